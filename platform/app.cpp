@@ -1,0 +1,192 @@
+#include "app.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "input.h"
+#include "log.h"
+#include "settings.h"
+#include "time.h"
+
+namespace {
+bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s, &end, 10);
+    if (errno || !end || *end || end == s || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+class NullBackend : public Backend {
+public:
+    bool Open(const AppOptions&, std::string&) override { return true; }
+    bool Pump() override { return true; }
+    void Draw(Scene&) override {}
+    bool Capture(Image&) override { return false; }
+    void Present() override {}
+    double WallSeconds() override {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+}  // namespace
+
+std::unique_ptr<Backend> MakeNullBackend() { return std::make_unique<NullBackend>(); }
+
+std::string AppUsage() {
+    return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
+           "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
+           "             [--script FILE] [--no-audio]\n";
+}
+
+bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                err = a + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            const char* v = value("a number of frames");
+            if (!v) return false;
+            if (!ParseInt(v, 0, 100000000, n)) return err = "bad --frames: " + std::string(v), false;
+            o.frames = int(n);
+        } else if (a == "--seconds") {
+            const char* v = value("a number of seconds");
+            if (!v) return false;
+            char* end = nullptr;
+            double s = std::strtod(v, &end);
+            if (!end || *end || s < 0 || s > 1e6) return err = "bad --seconds: " + std::string(v), false;
+            o.seconds = float(s);
+        } else if (a == "--screen") {
+            const char* v = value("WIDTHxHEIGHT");
+            if (!v) return false;
+            std::string s = v;
+            size_t x = s.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(s.substr(0, x).c_str(), 16, 16384, w) ||
+                !ParseInt(s.substr(x + 1).c_str(), 16, 16384, h))
+                return err = "bad --screen: " + s + " (want WIDTHxHEIGHT)", false;
+            o.width = int(w);
+            o.height = int(h);
+            o.screenGiven = true;
+        } else if (a == "--seed") {
+            const char* v = value("a number");
+            if (!v) return false;
+            if (!ParseInt(v, 0, INT64_MAX, n)) return err = "bad --seed: " + std::string(v), false;
+            o.seed = uint64_t(n);
+            o.seedGiven = true;
+        } else if (a == "--settings") {
+            const char* v = value("a file");
+            if (!v) return false;
+            o.settingsPath = v;
+        } else if (a == "--no-save") {
+            o.memorySettings = true;
+        } else if (a == "--assets") {
+            const char* v = value("a folder");
+            if (!v) return false;
+            o.assetsDir = v;
+        } else if (a == "--screenshot") {
+            const char* v = value("a PNG file");
+            if (!v) return false;
+            o.screenshot = v;
+        } else if (a == "--script") {
+            const char* v = value("a script file");
+            if (!v) return false;
+            o.script = v;
+        } else if (a == "--no-audio") {
+            o.noAudio = true;
+        } else if (a == "--help" || a == "-h") {
+            err = "";
+            return false;
+        } else {
+            err = "unknown option " + a;
+            return false;
+        }
+    }
+    if (o.headless && o.frames < 0 && o.seconds < 0 && o.script.empty()) o.frames = 1;
+    return true;
+}
+
+std::string DefaultAssetsDir(const char* argv0) {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    std::string exe = n > 0 ? std::string(buf, size_t(n)) : std::string(argv0 ? argv0 : "");
+    size_t slash = exe.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/assets";
+}
+
+int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks) {
+    std::unique_ptr<Backend> backend;
+    bool wantsPicture = !opt.headless || !opt.screenshot.empty() || !opt.script.empty();
+    if (wantsPicture && hooks.makeGraphics) backend = hooks.makeGraphics(opt.headless);
+    if (!backend) {
+        if (!opt.headless) {
+            std::fprintf(stderr, "slime: no window could be opened on this machine\n");
+            return 1;
+        }
+        backend = MakeNullBackend();
+    }
+    std::string err;
+    if (!backend->Open(opt, err)) {
+        std::fprintf(stderr, "slime: %s\n", err.c_str());
+        if (!opt.headless) return 1;
+        backend = MakeNullBackend();
+        backend->Open(opt, err);
+    }
+
+    Random::Seed(opt.seedGiven ? opt.seed : (opt.headless ? 0 : uint64_t(std::time(nullptr))));
+    Time::Reset();
+    Input::Reset();
+
+    int exitCode = 0;
+    {
+        Scene scene;
+        {
+            Scene::Batch batch(scene);
+            build(scene);
+        }
+        const float step = 1.0f / 60.0f;
+        double last = backend->WallSeconds();
+        for (int frame = 0;; ++frame) {
+            if (opt.frames >= 0 && frame >= opt.frames) break;
+            if (opt.seconds >= 0 && double(frame) * step >= double(opt.seconds) - 1e-9) break;
+            if (!backend->Pump()) break;
+            Input::BeginFrame();
+            if (hooks.beforeStep && !hooks.beforeStep(*backend, exitCode)) break;
+            float dt = step;
+            if (!opt.headless) {
+                double now = backend->WallSeconds();
+                dt = float(std::min(0.1, std::max(0.0, now - last)));
+                last = now;
+            }
+            scene.Step(dt);
+            backend->Draw(scene);
+            if (hooks.afterDraw) hooks.afterDraw(*backend);
+            scene.EndFrame();
+            backend->Present();
+        }
+        if (!opt.screenshot.empty() && exitCode == 0) {
+            Image img;
+            if (!backend->Capture(img) || !WritePng(opt.screenshot, img)) {
+                std::fprintf(stderr, "slime: could not write the screenshot %s\n", opt.screenshot.c_str());
+                exitCode = 1;
+            }
+        }
+    }
+    if (Prefs::Store().dirty()) Prefs::Flush();
+    return exitCode;
+}

@@ -1,0 +1,69 @@
+// The game loop and its command line, shared by the desktop, headless and web
+// entry points.
+//
+//   AppOptions opt;
+//   if (!ParseAppOptions(argc, argv, opt, err)) ...
+//   return RunApp(opt, [](Scene& s) { BuildGame(s); });
+//
+// One frame: backend events -> Input::BeginFrame -> hooks.beforeStep ->
+// Scene::Step -> backend draws -> hooks.afterDraw -> Scene::EndFrame.
+// Headless runs advance the clock by exactly 1/60 s per frame.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "resources.h"
+#include "scene.h"
+
+struct AppOptions {
+    bool headless = false;
+    int frames = -1;          // stop after this many frames (-1: no limit)
+    float seconds = -1;       // or after this much engine time
+    int width = 1080, height = 1920;  // headless screen
+    bool screenGiven = false;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string settingsPath; // empty: the default place
+    std::string assetsDir;    // empty: next to the executable
+    std::string screenshot;   // write the last frame here (PNG)
+    std::string script;       // scripted input
+    bool noAudio = false;
+    bool memorySettings = false;  // --no-save: nothing touches the disk
+};
+
+// Returns false with a message for a bad command line.
+bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
+std::string AppUsage();
+
+// What stands behind the loop: a window and GL, an offscreen context, or nothing.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool Open(const AppOptions& opt, std::string& error) = 0;
+    // Feeds input events; false when the player closed the game.
+    virtual bool Pump() = 0;
+    virtual void Draw(Scene& scene) = 0;
+    // The last drawn frame, row 0 at the top; false without a renderer.
+    virtual bool Capture(Image& out) = 0;
+    virtual void Present() = 0;
+    virtual double WallSeconds() = 0;
+};
+
+std::unique_ptr<Backend> MakeNullBackend();  // no window, no drawing
+
+struct AppHooks {
+    // SDL + GL (a window, or offscreen); nullptr or unset when unavailable.
+    std::function<std::unique_ptr<Backend>(bool offscreen)> makeGraphics;
+    // Before the scene steps, after input is applied: scripted input lives here.
+    // Return false to stop the run; set exitCode for a failure.
+    std::function<bool(Backend& backend, int& exitCode)> beforeStep;
+    // After the frame is drawn.
+    std::function<void(Backend& backend)> afterDraw;
+};
+
+int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks = {});
+
+// The asset folder next to the running executable.
+std::string DefaultAssetsDir(const char* argv0);

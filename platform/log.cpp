@@ -1,0 +1,40 @@
+#include "log.h"
+
+#include <cstdio>
+
+namespace {
+std::vector<std::string> g_lines;
+bool g_echo = true;
+constexpr size_t kKeep = 4096;
+
+void Add(std::string line) {
+    if (g_echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_lines.size() >= kKeep) g_lines.erase(g_lines.begin(), g_lines.begin() + kKeep / 2);
+    g_lines.push_back(std::move(line));
+}
+}  // namespace
+
+void DebugLog(std::string_view text) { Add(std::string(text)); }
+
+void LogLine(std::string_view tag, std::string_view text) {
+    std::string s(tag);
+    s += ": ";
+    s += text;
+    Add(std::move(s));
+}
+
+namespace Log {
+const std::vector<std::string>& Lines() { return g_lines; }
+bool Contains(std::string_view text) {
+    for (auto& l : g_lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+int Count(std::string_view exact) {
+    int n = 0;
+    for (auto& l : g_lines) n += l == exact ? 1 : 0;
+    return n;
+}
+void Clear() { g_lines.clear(); }
+void SetEcho(bool on) { g_echo = on; }
+}  // namespace Log

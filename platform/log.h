@@ -1,0 +1,21 @@
+// The debug log. Game code writes the fixed texts players never see ("Done",
+// "Coin Increase"); engine modules write tagged lines ("settings: ..."). Tests
+// read the lines back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A line of the game's own, as it stands.
+void DebugLog(std::string_view text);
+// A tagged line of an engine module: "tag: text".
+void LogLine(std::string_view tag, std::string_view text);
+
+namespace Log {
+const std::vector<std::string>& Lines();  // the most recent lines, oldest first
+bool Contains(std::string_view text);     // any line containing text
+int Count(std::string_view exactLine);
+void Clear();
+void SetEcho(bool toStderr);              // default: on
+}  // namespace Log

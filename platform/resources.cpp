@@ -1,0 +1,309 @@
+#include "resources.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "log.h"
+
+// ---- pictures ----
+
+bool DecodePng(const std::vector<uint8_t>& bytes, Image& out) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
+    if (!px) return false;
+    out.width = w;
+    out.height = h;
+    out.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+namespace {
+void AppendBytes(void* ctx, void* data, int size) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    auto* p = static_cast<uint8_t*>(data);
+    v->insert(v->end(), p, p + size);
+}
+}  // namespace
+
+bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
+    out.clear();
+    if (img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return false;
+    return stbi_write_png_to_func(AppendBytes, &out, img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+}
+
+bool WritePng(const std::string& path, const Image& img) {
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(img, bytes)) return false;
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(f);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(std::string name, Image img) {
+    auto t = std::make_shared<Texture>();
+    t->name = std::move(name);
+    t->image = std::move(img);
+    return t;
+}
+
+// ---- materials ----
+
+std::shared_ptr<Material> Material::Parse(std::string name, std::string_view text) {
+    auto m = std::make_shared<Material>();
+    m->name = std::move(name);
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string key;
+        if (!(ls >> key) || key[0] == '#') continue;
+        if (key == "shader") {
+            ls >> m->shader;
+        } else if (key == "texture") {
+            std::string path;
+            ls >> path;
+            m->mainTexture = Resources::LoadTexture(path);
+        } else if (key == "color" || key == "tint") {
+            Color c{1, 1, 1, 1};
+            ls >> c.r >> c.g >> c.b >> c.a;
+            m->SetColor(key == "color" ? "_Color" : "_TintColor", c);
+        }
+    }
+    return m;
+}
+
+// ---- sounds ----
+
+namespace {
+uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
+}
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(uint8_t(x));
+    v.push_back(uint8_t(x >> 8));
+}
+}  // namespace
+
+bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    size_t pos = 12;
+    int channels = 0, rate = 0, bits = 0, format = 0;
+    bool haveFmt = false;
+    while (pos + 8 <= b.size()) {
+        uint32_t size = U32(&b[pos + 4]);
+        const uint8_t* body = &b[pos + 8];
+        if (size > b.size() - pos - 8) return false;
+        if (std::memcmp(&b[pos], "fmt ", 4) == 0 && size >= 16) {
+            format = U16(body);
+            channels = U16(body + 2);
+            rate = int(U32(body + 4));
+            bits = U16(body + 14);
+            haveFmt = true;
+        } else if (std::memcmp(&b[pos], "data", 4) == 0) {
+            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 || rate <= 0) return false;
+            out.channels = channels;
+            out.sampleRate = rate;
+            out.samples.resize(size / 2);
+            for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(U16(body + 2 * i));
+            return true;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+bool EncodeWav(const AudioClip& c, std::vector<uint8_t>& v) {
+    v.clear();
+    uint32_t dataBytes = uint32_t(c.samples.size() * 2);
+    v.insert(v.end(), {'R', 'I', 'F', 'F'});
+    Put32(v, 36 + dataBytes);
+    v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    Put32(v, 16);
+    Put16(v, 1);
+    Put16(v, uint16_t(c.channels));
+    Put32(v, uint32_t(c.sampleRate));
+    Put32(v, uint32_t(c.sampleRate * c.channels * 2));
+    Put16(v, uint16_t(c.channels * 2));
+    Put16(v, 16);
+    v.insert(v.end(), {'d', 'a', 't', 'a'});
+    Put32(v, dataBytes);
+    for (int16_t s : c.samples) Put16(v, uint16_t(s));
+    return true;
+}
+
+// ---- the store ----
+
+namespace {
+struct Store {
+    std::string root = "assets";
+    AssetGenerator gen;
+    std::map<std::string, TexturePtr, std::less<>> textures;
+    std::map<std::string, SpritePtr, std::less<>> sprites;
+    std::map<std::string, MaterialPtr, std::less<>> materials;
+    std::map<std::string, AudioClipPtr, std::less<>> sounds;
+    std::map<std::string, Template, std::less<>> templates;
+    std::map<std::string, bool, std::less<>> missing;  // "kind:path" looked up and not found
+};
+Store& S() {
+    static Store s;
+    return s;
+}
+
+bool Missing(std::string_view kind, std::string_view path) {
+    std::string key = std::string(kind) + ":" + std::string(path);
+    return S().missing.count(key) != 0;
+}
+void MarkMissing(std::string_view kind, std::string_view path) {
+    S().missing[std::string(kind) + ":" + std::string(path)] = true;
+}
+std::string FilePath(std::string_view path, std::string_view ext) {
+    return S().root + "/" + std::string(path) + std::string(ext);
+}
+}  // namespace
+
+namespace Resources {
+void SetRoot(std::string dir) {
+    S().root = std::move(dir);
+    S().missing.clear();
+}
+const std::string& Root() { return S().root; }
+void SetGenerator(AssetGenerator gen) {
+    S().gen = std::move(gen);
+    S().missing.clear();
+}
+
+bool IsSafePath(std::string_view p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos || p.find(':') != std::string_view::npos)
+        return false;
+    if (p.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t slash = p.find('/', start);
+        std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+static bool LoadImage(std::string_view path, Image& img) {
+    std::vector<uint8_t> bytes;
+    if (ReadFile(FilePath(path, ".png"), bytes)) {
+        if (DecodePng(bytes, img)) return true;
+        LogLine("resources", "unreadable picture " + FilePath(path, ".png"));
+    }
+    return S().gen.image && S().gen.image(path, img);
+}
+
+TexturePtr LoadTexture(std::string_view path) {
+    if (!IsSafePath(path)) return nullptr;
+    if (auto it = S().textures.find(path); it != S().textures.end()) return it->second;
+    if (Missing("tex", path)) return nullptr;
+    Image img;
+    if (!LoadImage(path, img)) {
+        MarkMissing("tex", path);
+        return nullptr;
+    }
+    auto t = Texture::FromImage(std::string(path), std::move(img));
+    S().textures.emplace(std::string(path), t);
+    return t;
+}
+
+SpritePtr LoadSprite(std::string_view path) {
+    if (!IsSafePath(path)) return nullptr;
+    if (auto it = S().sprites.find(path); it != S().sprites.end()) return it->second;
+    TexturePtr tex = LoadTexture(path);
+    if (!tex) return nullptr;
+    auto s = std::make_shared<Sprite>();
+    s->name = std::string(path.substr(path.find_last_of('/') + 1));
+    s->texture = tex;
+    s->border = S().gen.nineSliceBorder ? S().gen.nineSliceBorder(path) : 0;
+    S().sprites.emplace(std::string(path), s);
+    return s;
+}
+
+MaterialPtr LoadMaterial(std::string_view path) {
+    if (!IsSafePath(path)) return nullptr;
+    if (auto it = S().materials.find(path); it != S().materials.end()) return it->second;
+    if (Missing("mat", path)) return nullptr;
+    std::string text;
+    std::vector<uint8_t> bytes;
+    if (ReadFile(FilePath(path, ".mat"), bytes))
+        text.assign(bytes.begin(), bytes.end());
+    else if (!(S().gen.text && S().gen.text(path, text))) {
+        MarkMissing("mat", path);
+        return nullptr;
+    }
+    auto m = Material::Parse(std::string(path.substr(path.find_last_of('/') + 1)), text);
+    S().materials.emplace(std::string(path), m);
+    return m;
+}
+
+AudioClipPtr LoadAudio(std::string_view path) {
+    if (!IsSafePath(path)) return nullptr;
+    if (auto it = S().sounds.find(path); it != S().sounds.end()) return it->second;
+    if (Missing("wav", path)) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::string(path.substr(path.find_last_of('/') + 1));
+    std::vector<uint8_t> bytes;
+    bool ok = ReadFile(FilePath(path, ".wav"), bytes) && DecodeWav(bytes, *clip);
+    if (!ok) ok = S().gen.sound && S().gen.sound(path, *clip);
+    if (!ok) {
+        MarkMissing("wav", path);
+        return nullptr;
+    }
+    S().sounds.emplace(std::string(path), clip);
+    return clip;
+}
+
+const Template* LoadTemplate(std::string_view path) {
+    if (!IsSafePath(path)) return nullptr;
+    auto it = S().templates.find(path);
+    return it == S().templates.end() ? nullptr : &it->second;
+}
+
+void RegisterTemplate(std::string path, Template t) { S().templates.insert_or_assign(std::move(path), std::move(t)); }
+
+std::string LoadText(std::string_view path) {
+    if (!IsSafePath(path)) return {};
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(S().root + "/" + std::string(path), bytes)) return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void ClearCache() {
+    S().textures.clear();
+    S().sprites.clear();
+    S().materials.clear();
+    S().sounds.clear();
+    S().missing.clear();
+}
+void ClearTemplates() { S().templates.clear(); }
+}  // namespace Resources

@@ -1,0 +1,116 @@
+// The resource store: pictures, materials, sounds and templates by path.
+//
+//   auto tex = Resources::LoadTexture("Textures/1");   // nullptr when missing
+//   auto mat = Resources::LoadMaterial("Materials/food");
+//   Resources::RegisterTemplate("Prefabs/coin", MakeCoin);
+//
+// A path is a folder plus a name without extension. The store looks for a file
+// of the requested kind under the asset folder (.png, .mat, .wav), then asks
+// the built-in generator, and caches what it finds. Paths come from saved data,
+// so anything that could leave the asset folder ("..", absolute, backslashes)
+// finds nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "math.h"
+#include "scene.h"
+
+// 8-bit RGBA, row 0 at the top.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+bool DecodePng(const std::vector<uint8_t>& bytes, Image& out);
+bool EncodePng(const Image& img, std::vector<uint8_t>& out);
+bool WritePng(const std::string& path, const Image& img);
+
+class Texture {
+public:
+    std::string name;
+    Image image;              // kept for the renderer's upload and for tests
+    uint32_t gpu = 0;         // the renderer's texture object, 0 until uploaded
+    uint32_t version = 1;     // bump after changing `image` to re-upload
+    int width() const { return image.width; }
+    int height() const { return image.height; }
+    static std::shared_ptr<Texture> FromImage(std::string name, Image img);
+};
+using TexturePtr = std::shared_ptr<Texture>;
+
+struct Sprite {
+    std::string name;
+    TexturePtr texture;
+    int border = 0;  // nine-slice border in pixels on every side; 0 = plain
+};
+using SpritePtr = std::shared_ptr<Sprite>;
+
+// A shader name plus named properties. Renderers hold their own copy.
+class Material {
+public:
+    std::string name;
+    std::string shader = "unlit";
+    TexturePtr mainTexture;
+    void SetColor(std::string_view prop, Color c) { colors_.insert_or_assign(std::string(prop), c); }
+    bool HasColor(std::string_view prop) const { return colors_.find(prop) != colors_.end(); }
+    Color GetColor(std::string_view prop, Color fallback = Color::White()) const {
+        auto it = colors_.find(prop);
+        return it == colors_.end() ? fallback : it->second;
+    }
+    const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
+    // "shader NAME", "texture PATH", "color R G B A", "tint R G B A", one per line.
+    static std::shared_ptr<Material> Parse(std::string name, std::string_view text);
+
+private:
+    std::map<std::string, Color, std::less<>> colors_;
+};
+using MaterialPtr = std::shared_ptr<Material>;
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 22050;
+    int channels = 1;
+    std::vector<int16_t> samples;  // interleaved
+    bool loop = false;             // a hint of the asset; sources decide
+    float length() const {
+        return sampleRate > 0 && channels > 0 ? float(samples.size() / size_t(channels)) / float(sampleRate) : 0.0f;
+    }
+};
+using AudioClipPtr = std::shared_ptr<AudioClip>;
+
+bool DecodeWav(const std::vector<uint8_t>& bytes, AudioClip& out);
+bool EncodeWav(const AudioClip& clip, std::vector<uint8_t>& out);
+
+// What the built-in asset generator offers; any member may be empty.
+struct AssetGenerator {
+    std::function<bool(std::string_view path, Image& out)> image;
+    std::function<bool(std::string_view path, AudioClip& out)> sound;
+    std::function<bool(std::string_view path, std::string& out)> text;
+    std::function<int(std::string_view path)> nineSliceBorder;
+};
+
+namespace Resources {
+void SetRoot(std::string dir);        // the asset folder
+const std::string& Root();
+void SetGenerator(AssetGenerator gen);
+bool IsSafePath(std::string_view path);
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+
+TexturePtr LoadTexture(std::string_view path);
+SpritePtr LoadSprite(std::string_view path);
+MaterialPtr LoadMaterial(std::string_view path);  // the shared original; copy before changing
+AudioClipPtr LoadAudio(std::string_view path);
+const Template* LoadTemplate(std::string_view path);
+void RegisterTemplate(std::string path, Template t);
+std::string LoadText(std::string_view pathWithExtension);  // any file under the asset folder, "" when missing
+
+void ClearCache();  // drops cached pictures, materials and sounds (tests)
+void ClearTemplates();
+}  // namespace Resources

@@ -1,0 +1,531 @@
+#include "scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "log.h"
+#include "time.h"
+
+namespace {
+Scene* g_current = nullptr;
+}
+
+namespace scene_detail {
+Entity* Resolve(Handle h) { return g_current ? g_current->Resolve(h) : nullptr; }
+}  // namespace scene_detail
+
+// ---- Transform ----
+
+Mat4 Transform::LocalToWorld() const {
+    Mat4 local = Mat4::TRS(localPosition, localRotation, localScale);
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform().LocalToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform().TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    localPosition = p ? p->transform().InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? p->transform().rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quat world) {
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    localRotation = p ? p->transform().rotation().Inverse() * world : world;
+}
+
+Vec3 Transform::lossyScale() const {
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    return p ? Vec3::Scale(p->transform().lossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint(local); }
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    // Walk down from the root so the common case (no rotation, unit scale)
+    // stays exact: subtract, unrotate, unscale per level.
+    SceneObject* p = owner_ ? owner_->parent() : nullptr;
+    Vec3 v = p ? p->transform().InverseTransformPoint(world) : world;
+    v = localRotation.Inverse().Rotate(v - localPosition);
+    return {localScale.x != 0 ? v.x / localScale.x : 0, localScale.y != 0 ? v.y / localScale.y : 0,
+            localScale.z != 0 ? v.z / localScale.z : 0};
+}
+
+// ---- Component ----
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!created_ || !object_->activeInHierarchy()) return;
+    if (on)
+        object_->scene().Show(this);
+    else
+        object_->scene().Hide(this);
+}
+
+void Component::StartSequence(Sequence seq) { object_->StartSequence(std::move(seq)); }
+
+// ---- SceneObject ----
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void SceneObject::SetActive(bool on) {
+    if (active_ == on) return;
+    bool parentActive = !parent_ || parent_->activeInHierarchy();
+    active_ = on;
+    if (!parentActive) return;
+    if (on)
+        scene_->ShowTree(this);
+    else
+        scene_->HideTree(this);
+}
+
+SceneObject* SceneObject::GetChild(int i) const {
+    return i >= 0 && i < int(children_.size()) ? children_[size_t(i)] : nullptr;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+    const SceneObject* o = this;
+    while (!path.empty() && o) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (auto* c : o->children_)
+            if (c->name_ == part) {
+                next = c;
+                break;
+            }
+        o = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(o);
+}
+
+int SceneObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : int(it - list.begin());
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
+    if (parent == parent_) return;
+    for (SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) {
+            LogLine("scene", "SetParent: '" + name_ + "' cannot become a child of its own descendant");
+            return;
+        }
+    bool wasActive = activeInHierarchy();
+    Vec3 wp = transform_.position();
+    Quat wr = transform_.rotation();
+    Vec3 ws = transform_.lossyScale();
+
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    from.erase(std::remove(from.begin(), from.end(), this), from.end());
+    parent_ = parent;
+    (parent_ ? parent_->children_ : scene_->roots_).push_back(this);
+
+    if (keepWorldPlacement) {
+        transform_.SetPosition(wp);
+        transform_.SetRotation(wr);
+        Vec3 ps = parent_ ? parent_->transform_.lossyScale() : Vec3{1, 1, 1};
+        transform_.localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                 ps.z != 0 ? ws.z / ps.z : ws.z};
+    }
+    bool nowActive = activeInHierarchy();
+    if (wasActive && !nowActive) scene_->HideTree(this);
+    if (!wasActive && nowActive) scene_->ShowTree(this);
+}
+
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->seq_ = scene_->nextSeq_++;
+    components_.push_back(std::move(c));
+    scene_->Register(raw);
+    scene_->newComponents_.push_back(raw);
+    if (scene_->batchDepth_ > 0)
+        scene_->batchCreated_.push_back(raw);
+    else
+        scene_->Created(raw);
+    return raw;
+}
+
+void SceneObject::Collect(const SceneObject* o, bool includeInactive, std::vector<const SceneObject*>& out) {
+    if (!includeInactive && !o->activeInHierarchy()) return;
+    out.push_back(o);
+    for (auto* c : o->children_)
+        if (includeInactive || c->active_) Collect(c, includeInactive, out);
+}
+
+void SceneObject::StartSequence(Sequence seq) { scene_->StartSequence(this, std::move(seq)); }
+
+void SceneObject::StopAllSequences() { scene_->KillSequences(this); }
+
+// ---- Scene ----
+
+Scene::Scene() {
+    if (g_current) LogLine("scene", "a second scene replaces the current one");
+    g_current = this;
+    slots_.resize(1);  // index 0 is the empty handle
+}
+
+Scene::~Scene() {
+    sequences_.clear();  // coroutine frames may hold refs; drop them first
+    tweens_.clear();
+    inRemoval_ = true;
+    while (!roots_.empty()) Destroy(roots_.back());
+    if (g_current == this) g_current = nullptr;
+}
+
+Scene* Scene::Current() { return g_current; }
+
+void Scene::Register(Entity* e) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[index].ptr = e;
+    e->handle_ = {index, slots_[index].gen};
+}
+
+void Scene::Unregister(Entity* e) {
+    Slot& s = slots_[e->handle_.index];
+    s.ptr = nullptr;
+    ++s.gen;  // every old handle to this slot now reads as empty
+    if (s.gen == 0) s.gen = 1;
+    freeSlots_.push_back(e->handle_.index);
+    e->handle_ = {};
+}
+
+Entity* Scene::Resolve(Handle h) const {
+    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.gen == h.gen ? s.ptr : nullptr;
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto* o = new SceneObject();
+    o->name_ = std::move(name);
+    o->scene_ = this;
+    o->transform_.owner_ = o;
+    o->parent_ = parent;
+    (parent ? parent->children_ : roots_).push_back(o);
+    Register(o);
+    ++liveObjects_;
+    return o;
+}
+
+SceneObject* Scene::Spawn(const Template& tmpl, SceneObject* parent) {
+    if (!tmpl) return nullptr;
+    Batch batch(*this);
+    return tmpl(*this, parent);
+}
+
+void Scene::EndBatch() {
+    if (--batchDepth_ > 0) return;
+    // Hooks may create more components; those run at once (depth is 0 now).
+    std::vector<Component*> created;
+    created.swap(batchCreated_);
+    std::vector<Ref<Component>> refs(created.begin(), created.end());
+    for (auto& r : refs)
+        if (Component* c = r.get()) c->created_ = true, c->OnCreate();
+    for (auto& r : refs)
+        if (Component* c = r.get())
+            if (c->object_->activeInHierarchy() && c->enabled_ && !c->shown_) Show(c);
+}
+
+void Scene::Created(Component* c) {
+    c->created_ = true;
+    Ref<Component> keep(c);
+    c->OnCreate();
+    if (keep && c->object_->activeInHierarchy() && c->enabled_ && !c->shown_) Show(c);
+}
+
+void Scene::Show(Component* c) {
+    if (c->shown_ || !c->created_) return;
+    c->shown_ = true;
+    c->OnShow();
+}
+
+void Scene::Hide(Component* c) {
+    if (!c->shown_) return;
+    c->shown_ = false;
+    c->OnHide();
+}
+
+void Scene::ShowTree(SceneObject* o) {
+    if (!o->active_) return;
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& r : comps)
+        if (Component* c = r.get())
+            if (c->enabled_ && o->activeInHierarchy()) Show(c);
+    std::vector<Ref<SceneObject>> kids(o->children_.begin(), o->children_.end());
+    for (auto& k : kids)
+        if (SceneObject* c = k.get())
+            if (c->parent_ == o && o->activeInHierarchy()) ShowTree(c);
+}
+
+void Scene::HideTree(SceneObject* o) {
+    KillSequences(o);
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& r : comps)
+        if (Component* c = r.get()) Hide(c);
+    std::vector<Ref<SceneObject>> kids(o->children_.begin(), o->children_.end());
+    for (auto& k : kids)
+        if (SceneObject* c = k.get())
+            if (c->parent_ == o && c->active_) HideTree(c);
+}
+
+void Scene::Remove(SceneObject* obj) {
+    if (!obj || obj->removing_) return;
+    obj->removing_ = true;
+    removals_.emplace_back(obj);
+}
+
+void Scene::Destroy(SceneObject* o) {
+    while (!o->children_.empty()) Destroy(o->children_.back());
+    if (o->activeInHierarchy() && !inRemoval_) HideTree(o);
+    KillSequences(o);
+    for (auto it = o->components_.rbegin(); it != o->components_.rend(); ++it) {
+        Component* c = it->get();
+        if (c->created_) c->OnRemove();
+    }
+    for (auto& c : o->components_) {
+        Component* raw = c.get();
+        components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
+        newComponents_.erase(std::remove(newComponents_.begin(), newComponents_.end(), raw), newComponents_.end());
+        toStart_.erase(std::remove(toStart_.begin(), toStart_.end(), raw), toStart_.end());
+        batchCreated_.erase(std::remove(batchCreated_.begin(), batchCreated_.end(), raw), batchCreated_.end());
+        Unregister(raw);
+    }
+    o->components_.clear();
+    auto& list = o->parent_ ? o->parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    Unregister(o);
+    --liveObjects_;
+    delete o;
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject* o) {
+        if (!found && o->name_ == name && o->activeInHierarchy()) found = o;
+    });
+    return found;
+}
+
+SceneObject* Scene::FindIncludingInactive(std::string_view name) const {
+    SceneObject* found = nullptr;
+    ForEachObject([&](SceneObject* o) {
+        if (!found && o->name_ == name) found = o;
+    });
+    return found;
+}
+
+void Scene::ForEachObject(const std::function<void(SceneObject*)>& fn, bool includeInactive) const {
+    std::vector<const SceneObject*> all;
+    for (auto* r : roots_) SceneObject::Collect(r, includeInactive, all);
+    for (auto* o : all) fn(const_cast<SceneObject*>(o));
+}
+
+bool Scene::UpdateOrder(const Component* a, const Component* b) {
+    int oa = a->StartOrder(), ob = b->StartOrder();
+    return oa != ob ? oa < ob : a->seq_ < b->seq_;
+}
+
+void Scene::Step(float dt) {
+    Time::Advance(dt);
+
+    // Components added since the last frame join the update list.
+    for (Component* c : newComponents_) {
+        components_.insert(std::upper_bound(components_.begin(), components_.end(), c, UpdateOrder), c);
+        toStart_.push_back(c);
+    }
+    newComponents_.clear();
+
+    // Start every component that is active now, in start order.
+    std::stable_sort(toStart_.begin(), toStart_.end(), UpdateOrder);
+    std::vector<Ref<Component>> starting;
+    for (size_t i = 0; i < toStart_.size();) {
+        Component* c = toStart_[i];
+        if (c->created_ && c->enabled_ && c->object_->activeInHierarchy()) {
+            starting.emplace_back(c);
+            toStart_.erase(toStart_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (auto& r : starting)
+        if (Component* c = r.get())
+            if (!c->started_) c->started_ = true, c->OnStart();
+
+    // Update: components added meanwhile wait in newComponents_, so the list
+    // does not change under the loop; removal is deferred to EndFrame.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled_ && !c->object_->removing_ && c->object_->activeInHierarchy()) c->OnUpdate();
+    }
+
+    AdvanceTweens(dt);
+    RunSequences(Sequence::Wait::Seconds);
+}
+
+void Scene::EndFrame() {
+    RunSequences(Sequence::Wait::EndOfFrame);
+    // Removal may queue more (an OnRemove removing another object): drain.
+    while (!removals_.empty()) {
+        std::vector<Ref<SceneObject>> batch;
+        batch.swap(removals_);
+        for (auto& r : batch)
+            if (SceneObject* o = r.get()) Destroy(o);
+    }
+    // Dead sequences whose frames could not be freed while running.
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](const Running& r) { return r.dead && !r.running; }),
+                     sequences_.end());
+}
+
+// ---- sequences ----
+
+void Scene::StartSequence(SceneObject* owner, Sequence seq) {
+    if (!seq.Valid() || !owner) return;
+    if (!owner->activeInHierarchy()) {
+        LogLine("scene", "sequence not started: '" + owner->name_ + "' is hidden");
+        return;
+    }
+    sequences_.push_back({Ref<SceneObject>(owner), std::move(seq), false, false});
+    size_t i = sequences_.size() - 1;
+    sequences_[i].running = true;
+    // The handle is stable even if the vector grows while it runs.
+    Sequence::Handle h = Sequence::Handle::from_promise(sequences_[i].seq.Promise());
+    h.promise().wait = Sequence::Wait::None;
+    h.resume();
+    // Find it again: the vector may have been reallocated.
+    for (auto& r : sequences_)
+        if (r.seq.Valid() && &r.seq.Promise() == &h.promise()) {
+            r.running = false;
+            if (r.seq.Done()) r.dead = true;
+            break;
+        }
+}
+
+void Scene::KillSequences(SceneObject* owner) {
+    for (auto& r : sequences_)
+        if (!r.dead && r.owner.handle() == owner->handle()) r.dead = true;
+}
+
+int Scene::sequenceCount() const {
+    int n = 0;
+    for (auto& r : sequences_) n += r.dead ? 0 : 1;
+    return n;
+}
+
+void Scene::RunSequences(Sequence::Wait phase) {
+    double now = Time::NowPrecise();
+    uint64_t frame = Time::FrameCount();
+    size_t count = sequences_.size();  // sequences started meanwhile wait for the next pass
+    for (size_t i = 0; i < count; ++i) {
+        Running* r = &sequences_[i];
+        if (r->dead || r->running) continue;
+        SceneObject* owner = r->owner.get();
+        if (!owner || !owner->activeInHierarchy()) {
+            r->dead = true;
+            continue;
+        }
+        auto& p = r->seq.Promise();
+        bool due = false;
+        switch (p.wait) {
+            case Sequence::Wait::Seconds: due = phase == Sequence::Wait::Seconds && now >= p.until - 1e-9; break;
+            case Sequence::Wait::Frame: due = phase == Sequence::Wait::Seconds && frame > p.frame; break;
+            case Sequence::Wait::EndOfFrame: due = phase == Sequence::Wait::EndOfFrame; break;
+            case Sequence::Wait::None: due = true; break;
+        }
+        if (!due) continue;
+        r->running = true;
+        Sequence::Handle h = Sequence::Handle::from_promise(p);
+        p.wait = Sequence::Wait::None;
+        h.resume();
+        r = &sequences_[i];  // may have moved
+        r->running = false;
+        if (r->seq.Done()) r->dead = true;
+    }
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](const Running& x) { return x.dead && !x.running; }),
+                     sequences_.end());
+}
+
+// ---- tweens ----
+
+float Scene::Evaluate(Ease e, float t) {
+    t = Clamp01(t);
+    constexpr float kPi = 3.14159265358979f;
+    switch (e) {
+        case Ease::Linear: return t;
+        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine: return std::sin(t * kPi / 2);
+        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Ease::OutBack: {
+            const float c1 = 1.70158f, c3 = c1 + 1;
+            return 1 + c3 * (t - 1) * (t - 1) * (t - 1) + c1 * (t - 1) * (t - 1);
+        }
+    }
+    return t;
+}
+
+void Scene::Tween(SceneObject* target, TweenKind kind, Vec3 to, float duration, Ease ease) {
+    if (!target) return;
+    Vec3 from = kind == TweenKind::Move        ? target->transform().position()
+                : kind == TweenKind::MoveLocal ? target->transform().localPosition
+                                               : target->transform().localScale;
+    tweens_.push_back({Ref<SceneObject>(target), kind, from, to, duration, 0.0f, ease});
+    if (duration <= 0) AdvanceTweens(0);
+}
+
+void Scene::KillTweens(SceneObject* target) {
+    Handle h = target ? target->handle() : Handle{};
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [&](const TweenState& t) { return t.target.handle() == h; }),
+                  tweens_.end());
+}
+
+void Scene::AdvanceTweens(float dt) {
+    for (auto& t : tweens_) {
+        SceneObject* o = t.target.get();
+        if (!o) {
+            t.duration = -1;  // target gone: finish quietly
+            continue;
+        }
+        t.elapsed += dt;
+        float k = t.duration > 0 ? Evaluate(t.ease, t.elapsed / t.duration) : 1.0f;
+        Vec3 v = t.elapsed >= t.duration ? t.to : Vec3::Lerp(t.from, t.to, k);
+        switch (t.kind) {
+            case TweenKind::Move: o->transform().SetPosition(v); break;
+            case TweenKind::MoveLocal: o->transform().localPosition = v; break;
+            case TweenKind::Scale: o->transform().localScale = v; break;
+        }
+        if (t.elapsed >= t.duration) t.duration = -1;
+    }
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const TweenState& t) { return t.duration < 0; }),
+                  tweens_.end());
+}

@@ -1,0 +1,341 @@
+// The scene: objects with a transform, a hierarchy and components.
+//
+//   Scene scene;                                   // becomes Scene::Current()
+//   SceneObject* slime = scene.CreateObject("VectorGrid");
+//   auto* grid = slime->AddComponent<VectorGrid>();  // OnCreate runs now
+//   scene.Step(1.0f / 60);                         // starts, updates, sequences, tweens
+//   scene.EndFrame();                              // end-of-frame waits, removals
+//
+// Hooks, in the engine's order: OnCreate (when the component is added, or when
+// a creation batch ends), OnShow (each time the object becomes active in the
+// hierarchy, and after OnCreate when it already is), OnStart (once, before the
+// first OnUpdate; lower StartOrder() first), OnUpdate (every frame while active
+// and enabled), OnHide (stops the object's sequences), OnRemove.
+//
+// Removal is deferred to EndFrame. Objects and components are reached through
+// Ref<T>, a generation-checked handle that reads as empty once its target is
+// gone; raw pointers are fine within one frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "coro.h"
+#include "math.h"
+
+class Scene;
+class SceneObject;
+class Component;
+
+struct Handle {
+    uint32_t index = 0;  // slot in the scene's table; 0 is never used
+    uint32_t gen = 0;
+    constexpr bool operator==(const Handle&) const = default;
+};
+
+// Anything that can be removed and referred to by handle.
+class Entity {
+public:
+    virtual ~Entity() = default;
+    Handle handle() const { return handle_; }
+
+private:
+    friend class Scene;
+    Handle handle_;
+};
+
+namespace scene_detail {
+Entity* Resolve(Handle h);
+}
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : h_(p ? p->handle() : Handle{}) {}
+    T* get() const { return static_cast<T*>(scene_detail::Resolve(h_)); }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return h_ == o.h_; }
+    void reset() { h_ = {}; }
+    Handle handle() const { return h_; }
+
+private:
+    Handle h_;
+};
+
+class Transform {
+    friend class Scene;
+public:
+    Vec3 localPosition{};
+    Quat localRotation{};
+    Vec3 localScale{1, 1, 1};
+
+    Vec3 position() const;            // world
+    void SetPosition(Vec3 world);
+    Quat rotation() const;            // world
+    void SetRotation(Quat world);
+    Vec3 lossyScale() const;
+    Vec3 forward() const { return rotation().Rotate({0, 0, 1}); }
+    void SetForward(Vec3 worldForward) { SetRotation(Quat::LookRotation(worldForward)); }
+
+    Mat4 LocalToWorld() const;
+    Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    SceneObject* object() const { return owner_; }
+
+private:
+    friend class SceneObject;
+    SceneObject* owner_ = nullptr;
+};
+
+class Component : public Entity {
+public:
+    SceneObject* object() const { return object_; }
+    Transform& transform() const;
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    bool started() const { return started_; }
+    // Components with a lower order start and update first (the slime before
+    // its controller); equal orders go in creation order.
+    virtual int StartOrder() const { return 0; }
+
+    // Starts a sequence owned by this component's object.
+    void StartSequence(Sequence seq);
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnShow() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnHide() {}
+    virtual void OnRemove() {}
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    uint64_t seq_ = 0;  // creation order
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool shown_ = false;  // OnShow delivered and no OnHide since
+};
+
+class SceneObject : public Entity {
+public:
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on);
+    bool removing() const { return removing_; }
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    int childCount() const { return int(children_.size()); }
+    SceneObject* GetChild(int i) const;  // nullptr when out of range
+    // Direct child by name, or a '/'-separated path of names.
+    SceneObject* FindChild(std::string_view path) const;
+    void SetParent(SceneObject* parent, bool keepWorldPlacement = true);
+    int siblingIndex() const;
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args);
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    void StartSequence(Sequence seq);
+    void StopAllSequences();
+
+private:
+    friend class Scene;
+    friend class Component;
+    Component* AttachComponent(std::unique_ptr<Component> c);
+    static void Collect(const SceneObject* o, bool includeInactive, std::vector<const SceneObject*>& out);
+
+    std::string name_;
+    Scene* scene_ = nullptr;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform transform_;
+    bool active_ = true;
+    bool removing_ = false;
+};
+
+// A template: builds an object (with its components and children) under the
+// given parent, keeping its own local placement.
+using Template = std::function<SceneObject*(Scene& scene, SceneObject* parent)>;
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    static Scene* Current();
+
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    SceneObject* Spawn(const Template& tmpl, SceneObject* parent = nullptr);
+    // Removes the object and everything under it at the end of the frame.
+    void Remove(SceneObject* obj);
+    void Remove(Ref<SceneObject> obj) { Remove(obj.get()); }
+
+    // First active object with this name, in hierarchy order.
+    SceneObject* Find(std::string_view name) const;
+    SceneObject* FindIncludingInactive(std::string_view name) const;
+    // The one component of a class on an active object (first in hierarchy order).
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    // Every object depth-first in hierarchy order.
+    void ForEachObject(const std::function<void(SceneObject*)>& fn, bool includeInactive = true) const;
+
+    // Defers creation hooks until the outermost batch ends, so a scene or a
+    // template can wire its references before anything runs.
+    class Batch {
+    public:
+        explicit Batch(Scene& s) : s_(s) { ++s_.batchDepth_; }
+        ~Batch() { s_.EndBatch(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Scene& s_;
+    };
+
+    // One frame: advance the clock by dt, start new components, update them,
+    // advance tweens, advance sequences.
+    void Step(float dt);
+    // After the frame is drawn: end-of-frame waits, then removals.
+    void EndFrame();
+    void Frame(float dt) { Step(dt); EndFrame(); }
+
+    // Tweens: move or scale an object to a target over a duration.
+    enum class Ease { Linear, InSine, OutSine, InOutSine, OutQuad, OutBack };
+    static float Evaluate(Ease e, float t);
+    enum class TweenKind { Move, MoveLocal, Scale };
+    void Tween(SceneObject* target, TweenKind kind, Vec3 to, float duration, Ease ease = Ease::Linear);
+    void MoveTo(SceneObject* t, Vec3 world, float d, Ease e = Ease::Linear) { Tween(t, TweenKind::Move, world, d, e); }
+    void ScaleTo(SceneObject* t, Vec3 s, float d, Ease e = Ease::Linear) { Tween(t, TweenKind::Scale, s, d, e); }
+    void KillTweens(SceneObject* target);
+    int tweenCount() const { return int(tweens_.size()); }
+
+    int sequenceCount() const;
+    size_t objectCount() const { return liveObjects_; }
+
+    // Resolution of handles (Ref<T> uses it through the current scene).
+    Entity* Resolve(Handle h) const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    struct Slot {
+        Entity* ptr = nullptr;
+        uint32_t gen = 1;
+    };
+    struct Running {
+        Ref<SceneObject> owner;
+        Sequence seq;
+        bool dead = false;
+        bool running = false;
+    };
+    struct TweenState {
+        Ref<SceneObject> target;
+        TweenKind kind;
+        Vec3 from, to;
+        float duration, elapsed;
+        Ease ease;
+    };
+
+    void Register(Entity* e);
+    void Unregister(Entity* e);
+    void EndBatch();
+    void Created(Component* c);  // OnCreate and, when active, OnShow
+    void ShowTree(SceneObject* o);
+    void HideTree(SceneObject* o);
+    void Show(Component* c);
+    void Hide(Component* c);
+    void KillSequences(SceneObject* owner);
+    void StartSequence(SceneObject* owner, Sequence seq);
+    void Destroy(SceneObject* o);
+    void RunSequences(Sequence::Wait phase);
+    void AdvanceTweens(float dt);
+    static bool UpdateOrder(const Component* a, const Component* b);
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_;      // sorted by update order
+    std::vector<Component*> newComponents_;   // joined at the next Step
+    std::vector<Component*> batchCreated_;
+    std::vector<Component*> toStart_;
+    std::vector<Running> sequences_;
+    std::vector<TweenState> tweens_;
+    std::vector<Ref<SceneObject>> removals_;
+    uint64_t nextSeq_ = 1;
+    int batchDepth_ = 0;
+    size_t liveObjects_ = 0;
+    bool inRemoval_ = false;
+};
+
+// ---- templates ----
+
+template <class T, class... A>
+T* SceneObject::AddComponent(A&&... args) {
+    return static_cast<T*>(AttachComponent(std::make_unique<T>(std::forward<A>(args)...)));
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+    std::vector<const SceneObject*> all;
+    Collect(this, includeInactive, all);
+    for (auto* o : all)
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    std::vector<const SceneObject*> all;
+    Collect(this, includeInactive, all);
+    for (auto* o : all)
+        for (auto& c : o->components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+T* Scene::FindComponent(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject(
+        [&](SceneObject* o) {
+            if (!found && (includeInactive || o->activeInHierarchy())) found = o->GetComponent<T>();
+        },
+        true);
+    return found;
+}

@@ -1,0 +1,206 @@
+#include "settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "json.h"
+#include "log.h"
+
+bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+int SettingsStore::GetInt(std::string_view key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* v = std::get_if<int>(&it->second)) return *v;
+    return fallback;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return fallback;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    values_.insert_or_assign(std::string(key), Value(value));
+    dirty_ = true;
+}
+
+void SettingsStore::SetString(std::string_view key, std::string value) {
+    values_.insert_or_assign(std::string(key), Value(std::move(value)));
+    dirty_ = true;
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    dirty_ = true;
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
+
+bool SettingsStore::Flush() {
+    if (!Write(Serialize())) return false;
+    dirty_ = false;
+    return true;
+}
+
+std::string SettingsStore::Serialize() const {
+    Json j = Json::object();
+    for (auto& [k, v] : values_) {
+        if (auto* i = std::get_if<int>(&v))
+            j[k] = *i;
+        else
+            j[k] = std::get<std::string>(v);
+    }
+    return j.dump(1, '\t');
+}
+
+bool SettingsStore::Deserialize(std::string_view text) {
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    std::map<std::string, Value, std::less<>> parsed;
+    for (auto& [k, v] : j.items()) {
+        if (v.is_number_integer()) {
+            long long n = v.get<long long>();
+            if (n < INT32_MIN || n > INT32_MAX) return false;
+            parsed.emplace(k, Value(int(n)));
+        } else if (v.is_string()) {
+            parsed.emplace(k, Value(v.get<std::string>()));
+        } else {
+            return false;
+        }
+    }
+    values_ = std::move(parsed);
+    dirty_ = false;
+    return true;
+}
+
+// ---- FileSettings ----
+
+std::string FileSettings::DefaultPath(std::string_view app) {
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.local/share";
+    else
+        base = ".";
+    return base + "/" + std::string(app) + "/settings.json";
+}
+
+FileSettings::FileSettings(std::string path) : path_(std::move(path)) { Load(); }
+
+FileSettings::~FileSettings() {
+    if (dirty_) Flush();
+}
+
+namespace {
+bool MakeParents(const std::string& path) {
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] != '/') continue;
+        std::string dir = path.substr(0, i);
+        if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+}  // namespace
+
+void FileSettings::Load() {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return;  // first run
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    in.close();
+    if (Deserialize(text)) return;
+    // Keep the unreadable file for a person to look at; start empty.
+    std::string aside = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
+    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
+        movedAside_ = aside;
+        LogLine("settings", "could not read " + path_ + "; moved it to " + aside + " and started with empty settings");
+    } else {
+        LogLine("settings", "could not read " + path_ + " and could not move it aside (" + std::strerror(errno) +
+                                "); starting with empty settings");
+    }
+    values_.clear();
+}
+
+bool FileSettings::Write(const std::string& text) {
+    if (!MakeParents(path_)) {
+        LogLine("settings", "cannot create the folder of " + path_ + ": " + std::strerror(errno));
+        return false;
+    }
+    std::string tmp = path_ + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        LogLine("settings", "cannot write " + tmp + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        LogLine("settings", "writing " + tmp + " failed: " + std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (beforeRename) beforeRename();
+    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+        LogLine("settings", "cannot replace " + path_ + ": " + std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    std::string dir = path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
+    if (!dir.empty()) {
+        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    return true;
+}
+
+// ---- Prefs ----
+
+namespace {
+std::unique_ptr<SettingsStore>& Current() {
+    static std::unique_ptr<SettingsStore> s = std::make_unique<MemorySettings>();
+    return s;
+}
+}  // namespace
+
+namespace Prefs {
+void Use(std::unique_ptr<SettingsStore> store) {
+    Current() = store ? std::move(store) : std::make_unique<MemorySettings>();
+}
+SettingsStore& Store() { return *Current(); }
+}  // namespace Prefs

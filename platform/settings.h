@@ -1,0 +1,92 @@
+// The key-value settings store: ints and strings by key, flushed explicitly.
+//
+//   Prefs::SetInt("coin", Prefs::GetInt("coin") + 1);
+//   Prefs::Flush();
+//
+// Prefs reaches the store the app installed (Prefs::Use); a fresh process has
+// an in-memory one, which is what tests use. The desktop store keeps one JSON
+// file and replaces it atomically on flush; the web store keeps localStorage.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+class SettingsStore {
+public:
+    using Value = std::variant<int, std::string>;
+    virtual ~SettingsStore() = default;
+
+    bool HasKey(std::string_view key) const;
+    int GetInt(std::string_view key, int fallback = 0) const;          // fallback when absent or not an int
+    std::string GetString(std::string_view key, std::string fallback = "") const;
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes the values to the backend; false (and a log line) on failure.
+    bool Flush();
+    bool dirty() const { return dirty_; }
+    const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+
+    // The JSON text of all values, and the reverse (false when unreadable).
+    std::string Serialize() const;
+    bool Deserialize(std::string_view text);
+
+protected:
+    virtual bool Write(const std::string& text) = 0;
+
+    std::map<std::string, Value, std::less<>> values_;
+    bool dirty_ = false;
+};
+
+class MemorySettings : public SettingsStore {
+public:
+    int flushCount = 0;
+    std::string lastWritten;
+
+protected:
+    bool Write(const std::string& text) override {
+        ++flushCount;
+        lastWritten = text;
+        return true;
+    }
+};
+
+// One file, written to a temporary file, synced, and renamed over the old one,
+// so a crash leaves either the old or the new contents. Mode 0600.
+class FileSettings : public SettingsStore {
+public:
+    explicit FileSettings(std::string path);
+    ~FileSettings() override;  // flushes unflushed values (a normal quit)
+    const std::string& path() const { return path_; }
+    // Where an unreadable file was moved, empty when the load was clean.
+    const std::string& movedAside() const { return movedAside_; }
+    // The default place: $XDG_DATA_HOME (or ~/.local/share)/<app>/settings.json.
+    static std::string DefaultPath(std::string_view app);
+
+    // Test hook: called after the temporary file is synced, before the rename.
+    void (*beforeRename)() = nullptr;
+
+protected:
+    bool Write(const std::string& text) override;
+
+private:
+    void Load();
+    std::string path_;
+    std::string movedAside_;
+};
+
+namespace Prefs {
+void Use(std::unique_ptr<SettingsStore> store);
+SettingsStore& Store();
+inline bool HasKey(std::string_view k) { return Store().HasKey(k); }
+inline int GetInt(std::string_view k, int fallback = 0) { return Store().GetInt(k, fallback); }
+inline std::string GetString(std::string_view k, std::string fallback = "") { return Store().GetString(k, std::move(fallback)); }
+inline void SetInt(std::string_view k, int v) { Store().SetInt(k, v); }
+inline void SetString(std::string_view k, std::string v) { Store().SetString(k, std::move(v)); }
+inline void DeleteKey(std::string_view k) { Store().DeleteKey(k); }
+inline bool Flush() { return Store().Flush(); }
+}  // namespace Prefs

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/resources.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("slime-res-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Textures");
+        fs::create_directories(root / "Sounds");
+        fs::create_directories(root / "Materials");
+        Image img{2, 1, {255, 0, 0, 255, 0, 0, 255, 128}};
+        ASSERT_TRUE(WritePng((root / "Textures" / "0.png").string(), img));
+        AudioClip clip;
+        clip.samples = {0, 1000, -1000, 0};
+        std::vector<uint8_t> wav;
+        EncodeWav(clip, wav);
+        std::ofstream(root / "Sounds" / "slime.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        std::ofstream(root / "Materials" / "food.mat") << "shader slime\ntexture Textures/0\ncolor 1 0.5 0.25 1\n";
+        // A secret outside the asset folder that no saved name may reach.
+        std::ofstream(root.parent_path() / "secret.png") << "x";
+        Resources::ClearCache();
+        Resources::SetRoot(root.string());
+        Resources::SetGenerator({});
+    }
+    void TearDown() override {
+        fs::remove_all(root);
+        Resources::ClearCache();
+    }
+    fs::path root;
+};
+
+TEST_F(ResourcesTest, LoadsEachKindByFolderAndName) {
+    auto tex = Resources::LoadTexture("Textures/0");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 2);
+    EXPECT_EQ(tex->image.rgba[7], 128);
+    EXPECT_EQ(Resources::LoadTexture("Textures/0"), tex) << "cached";
+    auto clip = Resources::LoadAudio("Sounds/slime");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples, (std::vector<int16_t>{0, 1000, -1000, 0}));
+    auto mat = Resources::LoadMaterial("Materials/food");
+    ASSERT_TRUE(mat);
+    EXPECT_EQ(mat->shader, "slime");
+    EXPECT_EQ(mat->mainTexture, tex);
+    EXPECT_EQ(mat->GetColor("_Color"), (Color{1, 0.5f, 0.25f, 1}));
+}
+
+TEST_F(ResourcesTest, MissingNamesWrongKindsAndEscapesGiveNothing) {
+    EXPECT_FALSE(Resources::LoadTexture("Textures/99"));
+    EXPECT_FALSE(Resources::LoadAudio("Textures/0")) << "a picture is not a sound";
+    EXPECT_FALSE(Resources::LoadMaterial("Textures/0"));
+    EXPECT_FALSE(Resources::LoadTemplate("Prefabs/coin"));
+    for (const char* bad : {"../secret", "Textures/../../secret", "/etc/passwd", "Textures\\0", "", "Textures//0",
+                            "./Textures/0", "C:/x"})
+        EXPECT_FALSE(Resources::LoadTexture(bad)) << bad;
+}
+
+TEST_F(ResourcesTest, TheGeneratorFillsInWhatNoFileProvides) {
+    int calls = 0;
+    AssetGenerator gen;
+    gen.image = [&](std::string_view path, Image& out) {
+        ++calls;
+        if (path != "Textures/7") return false;
+        out = {1, 1, {1, 2, 3, 4}};
+        return true;
+    };
+    Resources::SetGenerator(gen);
+    ASSERT_TRUE(Resources::LoadTexture("Textures/7"));
+    EXPECT_TRUE(Resources::LoadTexture("Textures/7"));
+    EXPECT_FALSE(Resources::LoadTexture("Textures/8"));
+    EXPECT_FALSE(Resources::LoadTexture("Textures/8"));
+    EXPECT_EQ(calls, 2) << "hits and misses are both remembered";
+    EXPECT_EQ(Resources::LoadTexture("Textures/0")->width(), 2) << "files come first";
+}
+
+TEST_F(ResourcesTest, TemplatesAreRegisteredFactories) {
+    Resources::RegisterTemplate("Prefabs/coin", [](Scene& s, SceneObject* p) { return s.CreateObject("coin", p); });
+    Scene scene;
+    const Template* t = Resources::LoadTemplate("Prefabs/coin");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(scene.Spawn(*t)->name(), "coin");
+    Resources::ClearTemplates();
+    EXPECT_FALSE(Resources::LoadTemplate("Prefabs/coin"));
+}
+
+TEST(WavTest, RejectsWhatIsNot16BitPcm) {
+    AudioClip c;
+    EXPECT_FALSE(DecodeWav({}, c));
+    EXPECT_FALSE(DecodeWav(std::vector<uint8_t>(44, 0), c));
+    AudioClip stereo;
+    stereo.channels = 2;
+    stereo.sampleRate = 44100;
+    stereo.samples = {1, -1, 2, -2};
+    std::vector<uint8_t> bytes;
+    EncodeWav(stereo, bytes);
+    ASSERT_TRUE(DecodeWav(bytes, c));
+    EXPECT_EQ(c.channels, 2);
+    EXPECT_FLOAT_EQ(c.length(), 2.0f / 44100);
+    bytes.resize(bytes.size() - 3);  // data chunk claims more than there is
+    EXPECT_FALSE(DecodeWav(bytes, c));
+}
+}  // namespace

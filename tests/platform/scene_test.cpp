@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace {
+std::vector<std::string> g_calls;
+
+struct Probe : Component {
+    std::string tag;
+    int order = 0;
+    explicit Probe(std::string t, int o = 0) : tag(std::move(t)), order(o) {}
+    int StartOrder() const override { return order; }
+    void OnCreate() override { g_calls.push_back(tag + ".create"); }
+    void OnShow() override { g_calls.push_back(tag + ".show"); }
+    void OnStart() override { g_calls.push_back(tag + ".start"); }
+    void OnUpdate() override { g_calls.push_back(tag + ".update"); }
+    void OnHide() override { g_calls.push_back(tag + ".hide"); }
+    void OnRemove() override { g_calls.push_back(tag + ".remove"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        Time::Reset();
+    }
+    Scene scene;
+};
+
+TEST_F(SceneTest, HooksRunInEngineOrderAndStartOrderIsHonoured) {
+    {
+        Scene::Batch batch(scene);
+        // The controller is created first but must start after the slime.
+        scene.CreateObject("controller")->AddComponent<Probe>("ui", 10);
+        scene.CreateObject("VectorGrid")->AddComponent<Probe>("grid", -10);
+        SceneObject* hidden = scene.CreateObject("panel");
+        hidden->SetActive(false);
+        hidden->AddComponent<Probe>("panel");
+        EXPECT_TRUE(g_calls.empty()) << "creation hooks wait for the batch";
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ui.create", "grid.create", "panel.create", "ui.show", "grid.show"}));
+    g_calls.clear();
+    scene.Frame(1.0f / 60);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"grid.start", "ui.start", "grid.update", "ui.update"}));
+    g_calls.clear();
+    scene.FindIncludingInactive("panel")->SetActive(true);
+    scene.Frame(1.0f / 60);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"panel.show", "panel.start", "grid.update", "panel.update", "ui.update"}));
+}
+
+TEST_F(SceneTest, ShowAndHideFollowTheHierarchy) {
+    SceneObject* root = scene.CreateObject("root");
+    SceneObject* child = scene.CreateObject("child", root);
+    child->AddComponent<Probe>("c");
+    g_calls.clear();
+    root->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    child->SetActive(false);  // already hidden through its parent: no second hide
+    root->SetActive(true);    // child stays hidden by its own flag
+    child->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.hide", "c.show"}));
+    EXPECT_EQ(scene.Find("child"), child);
+    root->SetActive(false);
+    EXPECT_EQ(scene.Find("child"), nullptr) << "find sees active objects only";
+    EXPECT_EQ(scene.FindIncludingInactive("child"), child);
+}
+
+TEST_F(SceneTest, RemovalWaitsForTheEndOfTheFrameAndHandlesReadEmpty) {
+    SceneObject* holder = scene.CreateObject("Effect");
+    SceneObject* deco = scene.CreateObject("deco", holder);
+    auto* probe = deco->AddComponent<Probe>("d");
+    Ref<SceneObject> holderRef(holder), decoRef(deco);
+    Ref<Probe> probeRef(probe);
+    scene.Step(1.0f / 60);
+    g_calls.clear();
+    scene.Remove(holder);
+    EXPECT_TRUE(decoRef) << "still there until the frame ends";
+    EXPECT_EQ(scene.Find("Effect"), holder);
+    scene.EndFrame();
+    EXPECT_FALSE(holderRef);
+    EXPECT_FALSE(decoRef);
+    EXPECT_FALSE(probeRef);
+    EXPECT_EQ(decoRef.get(), nullptr);
+    EXPECT_EQ(scene.Find("Effect"), nullptr);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"d.hide", "d.remove"}));
+    // A new object reusing the slot does not revive old handles.
+    SceneObject* fresh = scene.CreateObject("fresh");
+    EXPECT_FALSE(holderRef);
+    EXPECT_TRUE(Ref<SceneObject>(fresh));
+}
+
+TEST_F(SceneTest, StaleHandlesNeverResolveAcrossManyReuses) {
+    std::vector<Ref<SceneObject>> old;
+    for (int i = 0; i < 64; ++i) {
+        SceneObject* o = scene.CreateObject("o");
+        old.emplace_back(o);
+        scene.Remove(o);
+        scene.EndFrame();
+    }
+    for (auto& r : old) EXPECT_FALSE(r);
+}
+
+TEST_F(SceneTest, SpawnBuildsTemplateUnderParentKeepingLocalPlacement) {
+    SceneObject* holder = scene.CreateObject("Coins");
+    holder->transform().localPosition = {1, 2, 3};
+    Template coin = [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject("coin", parent);
+        o->transform().localPosition = {0, 0, -0.5f};
+        o->AddComponent<Probe>("coin");
+        EXPECT_TRUE(g_calls.empty()) << "hooks wait until the template is built";
+        return o;
+    };
+    g_calls.clear();
+    SceneObject* c = scene.Spawn(coin, holder);
+    EXPECT_EQ(c->parent(), holder);
+    EXPECT_EQ(c->transform().position(), (Vec3{1, 2, 2.5f}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"coin.create", "coin.show"}));
+}
+
+TEST_F(SceneTest, ParentingKeepsWorldPlacementOrLocal) {
+    SceneObject* a = scene.CreateObject("a");
+    a->transform().localPosition = {10, 0, 0};
+    a->transform().localScale = {2, 2, 2};
+    SceneObject* b = scene.CreateObject("b");
+    b->transform().localPosition = {12, 4, 0};
+    b->SetParent(a, true);
+    EXPECT_EQ(b->transform().position(), (Vec3{12, 4, 0}));
+    EXPECT_EQ(b->transform().localPosition, (Vec3{1, 2, 0}));
+    SceneObject* c = scene.CreateObject("c");
+    c->transform().localPosition = {1, 1, 0};
+    c->SetParent(a, false);
+    EXPECT_EQ(c->transform().position(), (Vec3{12, 2, 0}));
+    EXPECT_EQ(a->transform().InverseTransformPoint({12, 2, 0}), (Vec3{1, 1, 0}));
+    EXPECT_EQ(a->FindChild("c"), c);
+    EXPECT_EQ(a->GetChild(5), nullptr);
+}
+
+TEST_F(SceneTest, TweensEaseToTheirTargetAndStopWithTheirObject) {
+    SceneObject* btn = scene.CreateObject("btn");
+    btn->transform().localScale = {0, 0, 0};
+    scene.ScaleTo(btn, {1, 1, 1}, 0.7f, Scene::Ease::InSine);
+    SceneObject* coin = scene.CreateObject("coin");
+    scene.MoveTo(coin, {-8.9f, 3.9f, -0.17f}, 0.8f);
+    for (int i = 0; i < 21; ++i) scene.Frame(1.0f / 60);  // 0.35 s: half way in time
+    float expected = 1 - std::cos(0.5f * 3.14159265f / 2);  // in-sine lags behind linear
+    EXPECT_NEAR(btn->transform().localScale.x, expected, 1e-4);
+    EXPECT_NEAR(coin->transform().position().x, -8.9f * 0.35f / 0.8f, 1e-4);
+    scene.Remove(coin);
+    for (int i = 0; i < 60; ++i) scene.Frame(1.0f / 60);
+    EXPECT_EQ(btn->transform().localScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(scene.tweenCount(), 0);
+}
+
+TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
+    for (auto e : {Scene::Ease::Linear, Scene::Ease::InSine, Scene::Ease::OutSine, Scene::Ease::InOutSine,
+                   Scene::Ease::OutQuad, Scene::Ease::OutBack}) {
+        EXPECT_NEAR(Scene::Evaluate(e, 0), 0, 1e-6);
+        EXPECT_NEAR(Scene::Evaluate(e, 1), 1, 1e-6);
+    }
+    EXPECT_NEAR(Scene::Evaluate(Scene::Ease::InSine, 0.5f), 0.29289f, 1e-4);
+    EXPECT_FLOAT_EQ(Scene::Evaluate(Scene::Ease::Linear, 0.25f), 0.25f);
+}
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("slime-settings-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        path = (dir / "sub" / "settings.json").string();
+        Log::Clear();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string ReadAll(const std::string& p) {
+        std::ifstream f(p);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    fs::path dir;
+    std::string path;
+};
+
+TEST_F(SettingsFileTest, ValuesSurviveARestart) {
+    {
+        FileSettings s(path);
+        EXPECT_FALSE(s.HasKey("coin"));
+        EXPECT_EQ(s.GetInt("coin"), 0);
+        s.SetInt("coin", 41);
+        s.SetInt("Level", -3);
+        s.SetString("slime_list", "{\"m_slimeList\":[]} \"quoted\" \xC3\xA9");
+        ASSERT_TRUE(s.Flush());
+        s.SetInt("coin", 42);  // unflushed: written at a normal quit
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    FileSettings again(path);
+    EXPECT_EQ(again.GetInt("coin"), 42);
+    EXPECT_EQ(again.GetInt("Level"), -3);
+    EXPECT_EQ(again.GetString("slime_list"), "{\"m_slimeList\":[]} \"quoted\" \xC3\xA9");
+    EXPECT_EQ(again.GetInt("slime_list", 7), 7) << "a string is not an int";
+    EXPECT_TRUE(again.movedAside().empty());
+}
+
+TEST_F(SettingsFileTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
+    {
+        FileSettings s(path);
+        s.SetInt("coin", 5);
+        ASSERT_TRUE(s.Flush());
+    }
+    std::string before = ReadAll(path);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        FileSettings s(path);
+        s.SetInt("coin", 999);
+        s.beforeRename = [] { ::raise(SIGKILL); };
+        s.Flush();
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadAll(path), before);
+    FileSettings after(path);
+    EXPECT_EQ(after.GetInt("coin"), 5);
+}
+
+TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
+    fs::create_directories(fs::path(path).parent_path());
+    for (const char* bad : {"{not json", "[1, 2]", "{\"coin\": 1.5}", "{\"coin\": 99999999999}"}) {
+        { std::ofstream(path) << bad; }
+        Log::Clear();
+        FileSettings s(path);
+        EXPECT_TRUE(s.values().empty()) << bad;
+        ASSERT_FALSE(s.movedAside().empty()) << bad;
+        EXPECT_EQ(ReadAll(s.movedAside()), bad);
+        EXPECT_TRUE(Log::Contains("could not read")) << bad;
+        EXPECT_TRUE(Log::Contains(s.movedAside()));
+        fs::remove(s.movedAside());
+    }
+}
+
+TEST(SettingsTest, DefaultPathFollowsXdgDataHome) {
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(FileSettings::DefaultPath("slime"), "/tmp/xdg/slime/settings.json");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    ::setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(FileSettings::DefaultPath("slime"), "/home/p/.local/share/slime/settings.json");
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(SettingsTest, MemoryStoreCountsFlushesAndPrefsReachesTheInstalledStore) {
+    auto mem = std::make_unique<MemorySettings>();
+    MemorySettings* raw = mem.get();
+    Prefs::Use(std::move(mem));
+    Prefs::SetInt("rateCount", 2);
+    EXPECT_TRUE(Prefs::HasKey("rateCount"));
+    Prefs::Flush();
+    EXPECT_EQ(raw->flushCount, 1);
+    EXPECT_NE(raw->lastWritten.find("rateCount"), std::string::npos);
+    Prefs::DeleteKey("rateCount");
+    EXPECT_FALSE(Prefs::HasKey("rateCount"));
+    Prefs::Use(nullptr);
+}
+}  // namespace

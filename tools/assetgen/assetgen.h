@@ -1,0 +1,44 @@
+// Procedural pictures, sounds and materials of the game.
+//
+// Everything is computed from code on request, deterministically: the same
+// name gives the same bytes on every platform and compiler, so the web build
+// ships no asset files and the desktop build can write them out for
+// inspection. Each picture takes a few milliseconds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace assetgen {
+
+// 8-bit RGBA, straight (not premultiplied) alpha, row 0 is the top row.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Mono 16-bit samples.
+struct Sound {
+    int sampleRate = 22050;
+    std::vector<int16_t> samples;
+    bool loop = false;
+};
+
+// path is folder + name without extension: "Textures/3", "Textures/effect7",
+// "Sprites/food3", "Sprites/ui/button", "Sounds/slime", "Materials/food".
+bool MakeImage(std::string_view path, Image& out);        // false when no such picture
+bool MakeSound(std::string_view path, Sound& out);        // false when no such sound
+bool MakeText(std::string_view path, std::string& out);  // false when no such text
+
+// Every name the Make functions accept, in a stable order.
+std::vector<std::string> ImageNames();
+std::vector<std::string> SoundNames();
+std::vector<std::string> TextNames();
+
+// Border in pixels (the same on all four sides) of a picture meant to be drawn
+// as a nine-slice; 0 when the picture is not a nine-slice.
+int NineSliceBorder(std::string_view path);
+
+}  // namespace assetgen
