@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/resources.h"
+#include "shell/res_mgr.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,17 @@ TEST_F(ResourcesTest, TemplatesAreRegisteredFactories) {
     EXPECT_EQ(scene.Spawn(*t)->name(), "coin");
     Resources::ClearTemplates();
     EXPECT_FALSE(Resources::LoadTemplate("Prefabs/coin"));
+}
+
+TEST_F(ResourcesTest, ResMgrLooksInEachKindsFolder) {
+    EXPECT_EQ(ResMgr::GetTexture("0"), Resources::LoadTexture("Textures/0"));
+    EXPECT_TRUE(ResMgr::GetAudio("slime"));
+    EXPECT_TRUE(ResMgr::GetMaterial("food"));
+    EXPECT_FALSE(ResMgr::GetAudio("0")) << "Sounds/0 does not exist";
+    EXPECT_FALSE(ResMgr::GetTexture("slime")) << "a sound is not a texture";
+    EXPECT_FALSE(ResMgr::GetSprite("0")) << "Sprites/ is not Textures/";
+    EXPECT_FALSE(ResMgr::GetTexture("../Sounds/slime"));
+    EXPECT_FALSE(ResMgr::GetCell("Cell"));
 }
 
 TEST(WavTest, RejectsWhatIsNot16BitPcm) {
