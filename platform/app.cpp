@@ -130,63 +130,94 @@ std::string DefaultAssetsDir(const char* argv0) {
 }
 
 int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks) {
-    std::unique_ptr<Backend> backend;
+    AppRun run;
+    if (!run.Start(opt, build, std::move(hooks))) return run.exitCode();
+    while (run.Frame()) {
+    }
+    return run.Finish();
+}
+
+AppRun::AppRun() = default;
+AppRun::~AppRun() {
+    if (scene_ && !finished_) Finish();
+}
+
+bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks) {
+    opt_ = opt;
+    hooks_ = std::move(hooks);
+    exitCode_ = 0;
+    frame_ = 0;
+    finished_ = false;
     bool wantsPicture = !opt.headless || !opt.screenshot.empty() || !opt.script.empty();
-    if (wantsPicture && hooks.makeGraphics) backend = hooks.makeGraphics(opt.headless);
-    if (!backend) {
+    if (wantsPicture && hooks_.makeGraphics) backend_ = hooks_.makeGraphics(opt.headless);
+    if (!backend_) {
         if (!opt.headless) {
             std::fprintf(stderr, "slime: no window could be opened on this machine\n");
-            return 1;
+            exitCode_ = 1;
+            return false;
         }
-        backend = MakeNullBackend();
+        backend_ = MakeNullBackend();
     }
     std::string err;
-    if (!backend->Open(opt, err)) {
+    if (!backend_->Open(opt, err)) {
         std::fprintf(stderr, "slime: %s\n", err.c_str());
-        if (!opt.headless) return 1;
-        backend = MakeNullBackend();
-        backend->Open(opt, err);
+        if (!opt.headless) {
+            exitCode_ = 1;
+            return false;
+        }
+        backend_ = MakeNullBackend();
+        backend_->Open(opt, err);
     }
 
     Random::Seed(opt.seedGiven ? opt.seed : (opt.headless ? 0 : uint64_t(std::time(nullptr))));
     Time::Reset();
     Input::Reset();
 
-    int exitCode = 0;
+    scene_ = std::make_unique<Scene>();
     {
-        Scene scene;
-        {
-            Scene::Batch batch(scene);
-            build(scene);
-        }
-        const float step = 1.0f / 60.0f;
-        double last = backend->WallSeconds();
-        for (int frame = 0;; ++frame) {
-            if (opt.frames >= 0 && frame >= opt.frames) break;
-            if (opt.seconds >= 0 && double(frame) * step >= double(opt.seconds) - 1e-9) break;
-            if (!backend->Pump()) break;
-            Input::BeginFrame();
-            if (hooks.beforeStep && !hooks.beforeStep(*backend, exitCode)) break;
-            float dt = step;
-            if (!opt.headless) {
-                double now = backend->WallSeconds();
-                dt = float(std::min(0.1, std::max(0.0, now - last)));
-                last = now;
-            }
-            scene.Step(dt);
-            backend->Draw(scene);
-            if (hooks.afterDraw) hooks.afterDraw(*backend);
-            scene.EndFrame();
-            backend->Present();
-        }
-        if (!opt.screenshot.empty() && exitCode == 0) {
+        Scene::Batch batch(*scene_);
+        build(*scene_);
+    }
+    last_ = backend_->WallSeconds();
+    return true;
+}
+
+bool AppRun::Frame() {
+    if (!scene_ || finished_) return false;
+    const float step = 1.0f / 60.0f;
+    if (opt_.frames >= 0 && frame_ >= opt_.frames) return false;
+    if (opt_.seconds >= 0 && double(frame_) * step >= double(opt_.seconds) - 1e-9) return false;
+    if (!backend_->Pump()) return false;
+    Input::BeginFrame();
+    if (hooks_.beforeStep && !hooks_.beforeStep(*backend_, exitCode_)) return false;
+    float dt = step;
+    if (!opt_.headless) {
+        double now = backend_->WallSeconds();
+        dt = float(std::min(0.1, std::max(0.0, now - last_)));
+        last_ = now;
+    }
+    scene_->Step(dt);
+    backend_->Draw(*scene_);
+    if (hooks_.afterDraw) hooks_.afterDraw(*backend_);
+    scene_->EndFrame();
+    backend_->Present();
+    ++frame_;
+    return true;
+}
+
+int AppRun::Finish() {
+    if (finished_) return exitCode_;
+    finished_ = true;
+    if (scene_) {
+        if (!opt_.screenshot.empty() && exitCode_ == 0) {
             Image img;
-            if (!backend->Capture(img) || !WritePng(opt.screenshot, img)) {
-                std::fprintf(stderr, "slime: could not write the screenshot %s\n", opt.screenshot.c_str());
-                exitCode = 1;
+            if (!backend_->Capture(img) || !WritePng(opt_.screenshot, img)) {
+                std::fprintf(stderr, "slime: could not write the screenshot %s\n", opt_.screenshot.c_str());
+                exitCode_ = 1;
             }
         }
+        scene_.reset();
     }
     if (Prefs::Store().dirty()) Prefs::Flush();
-    return exitCode;
+    return exitCode_;
 }

@@ -65,5 +65,37 @@ struct AppHooks {
 
 int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks = {});
 
+// The same loop one frame at a time, for hosts that own the loop (the browser
+// calls Frame from its animation frame). RunApp is Start, Frame until false,
+// Finish.
+class AppRun {
+public:
+    AppRun();
+    ~AppRun();
+    AppRun(const AppRun&) = delete;
+    AppRun& operator=(const AppRun&) = delete;
+
+    // Opens the backend and builds the scene; false when the run cannot start
+    // (exitCode() says why).
+    bool Start(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks = {});
+    // One frame; false when the run is over (frame limit, quit, a hook).
+    bool Frame();
+    // The last screenshot, the scene torn down, settings flushed; the exit code.
+    int Finish();
+    int exitCode() const { return exitCode_; }
+    Backend* backend() const { return backend_.get(); }
+    Scene* scene() const { return scene_.get(); }
+
+private:
+    AppOptions opt_;
+    AppHooks hooks_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Scene> scene_;
+    int frame_ = 0;
+    double last_ = 0;
+    int exitCode_ = 0;
+    bool finished_ = false;
+};
+
 // The asset folder next to the running executable.
 std::string DefaultAssetsDir(const char* argv0);
