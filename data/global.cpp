@@ -1,0 +1,124 @@
+#include "global.h"
+
+#include <charconv>
+#include <climits>
+
+#include "platform/color.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+void Global::increaseRate() {
+    int n = Saved::RateCount();
+    Prefs::SetInt(Saved::kRateCount, n < INT_MAX ? n + 1 : n);
+    Prefs::Flush();
+}
+
+void Global::saveData() {
+    Saved::SetSlimeListText(SlimeListToJson(m_slimeData));
+    Prefs::Flush();
+}
+
+void Global::loadData() {
+    increaseRate();
+    std::string text = Saved::SlimeListText();
+    SlimeListRead read = ReadSlimeList(text);
+    m_slimeData = std::move(read.data);
+    if (!read.complete) {
+        // The next save replaces "slime_list"; keep the player's text first.
+        Prefs::SetString(Saved::kSlimeListBackup, text);
+        LogLine("data", "could not read all of \"slime_list\"; its text is kept under \"slime_list.bad\"");
+    }
+    bool empty = m_slimeData.m_slimeList.empty();
+    if (empty) m_slimeData.m_slimeList = FirstRunCatalogue();
+    if (empty || !read.complete) saveData();
+}
+
+std::vector<SlimeInfo> Global::FirstRunCatalogue() {
+    std::vector<SlimeInfo> list;
+    list.reserve(m_consitencyType.size());
+    for (size_t i = 0; i < m_consitencyType.size(); ++i) {
+        size_t kind = size_t(m_consitencyType[i]);
+        SlimeInfo s;
+        s.m_nTexture = int(i);
+        s.m_fRestDistanceScalar = m_RestDistanceScalar[kind];
+        s.m_fVelocityDamping = m_VelocityDamping[kind];
+        s.m_fDelay = m_fDelays[kind];
+        s.m_strMaterial = "food";
+        s.m_strColor = "#FFFFFF00";
+        s.m_nEffect = -1;
+        s.m_strSound = "slime";
+        s.m_strThumb = "food" + std::to_string(i);
+        list.push_back(std::move(s));
+    }
+    return list;
+}
+
+namespace Catalogue {
+
+namespace {
+// What COLOR_EFFECT is parsed as: the entries themselves, except the fourth,
+// which lost a digit of its alpha (see Global::COLOR_EFFECT).
+constexpr std::array<std::string_view, 4> kEffectTintText{
+    Global::COLOR_EFFECT[0], Global::COLOR_EFFECT[1], Global::COLOR_EFFECT[2], "#9550CF5A"};
+
+// "food12" -> 12; -1 when the text is not a prefix plus a plain decimal
+// (no sign, no leading zero).
+int NumberAfter(std::string_view text, std::string_view prefix) {
+    if (text.substr(0, prefix.size()) != prefix) return -1;
+    std::string_view digits = text.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == '0')) return -1;
+    int n = -1;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || n < 0) return -1;
+    return n;
+}
+}  // namespace
+
+std::optional<Color> PaletteColor(int index) {
+    std::string_view text = PaletteText(index);
+    Color c;
+    if (text.empty() || !ParseHtmlColor(text, c)) return std::nullopt;
+    return c;
+}
+
+std::string_view PaletteText(int index) {
+    if (index < 0 || index >= int(kPalette.size())) return {};
+    return kPalette[size_t(index)];
+}
+
+std::optional<Color> EffectTint(int entry) {
+    Color c;
+    if (entry < 0 || entry >= int(kEffectTintText.size()) || !ParseHtmlColor(kEffectTintText[size_t(entry)], c))
+        return std::nullopt;
+    return c;
+}
+
+Color ParseColorOr(std::string_view text, Color fallback) {
+    ParseHtmlColor(text, fallback);  // leaves fallback alone on failure
+    return fallback;
+}
+
+std::string TextureName(int texture) {
+    if (texture < 0 || texture >= kTextureCount) return {};
+    return std::to_string(texture);
+}
+
+bool IsKnownEffect(int effect) { return effect >= 0 && effect < kEffectCount; }
+
+std::string EffectPictureName(int effect) {
+    if (!IsKnownEffect(effect)) return {};
+    return "effect" + std::to_string(effect);
+}
+
+bool IsKnownThumb(std::string_view name) {
+    int n = NumberAfter(name, "food");
+    return n >= 0 && n < kTextureCount;
+}
+
+bool IsKnownSound(std::string_view name) {
+    for (std::string_view s : kSounds)
+        if (s == name) return true;
+    return false;
+}
+
+}  // namespace Catalogue

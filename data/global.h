@@ -1,0 +1,142 @@
+// Saved data and the slime catalogue.
+//
+//   Global::loadData();                       // once per run, by the home screen
+//   for (const SlimeInfo& s : Global::m_slimeData.m_slimeList) { ... }
+//   Global::m_slimeData.m_slimeList.insert(Global::m_slimeData.m_slimeList.begin(), made);
+//   Global::saveData();                       // writes "slime_list" and flushes
+//
+//   Saved::AddCoins(1);                       // never overflows
+//   if (Saved::IsColorUnlocked(12)) { ... }   // basic colours always, premium when bought
+//
+//   // Records are not checked on load, so read their fields through Catalogue:
+//   Color c = Catalogue::ParseColorOr(rec.m_strColor, Color(1, 1, 1, 0));
+//   std::string tex = Catalogue::TextureName(rec.m_nTexture);   // "" when unknown
+//   if (auto tint = Catalogue::EffectTint(n)) { ... }
+//
+// Global holds the class-wide tables and the one copy of the saved list. Saved
+// reads and writes every key of the settings store. Catalogue answers what a
+// number or name from saved data stands for, and says "nothing" for anything
+// out of range instead of indexing past a table.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/slime_info.h"
+#include "platform/math.h"
+
+class Global {
+public:
+    Global() = delete;
+
+    // The saved slime list; filled by loadData, changed in place by callers.
+    static inline SlimeInfoList m_slimeData;
+
+    // Slime kind of each first-run catalogue entry.
+    static constexpr std::array<int, 23> m_consitencyType{1, 1, 1, 1, 0, 2, 2, 1, 1, 0, 1, 0,
+                                                          2, 1, 1, 1, 1, 2, 2, 1, 1, 1, 2};
+    // Per slime kind 0, 1, 2.
+    static constexpr std::array<float, 3> m_RestDistanceScalar{0.95f, 0.95f, 0.55f};
+    static constexpr std::array<float, 3> m_VelocityDamping{0.8f, 0.05f, 0.1f};
+    static constexpr std::array<float, 3> m_fDelays{10.0f, 10.0f, 0.0f};  // seconds
+
+    // Decoration tints. The fourth entry is one digit short and does not parse;
+    // it is kept as it has always been stored, and Catalogue::EffectTint reads
+    // it as "#9550CF5A", the alpha 5A all the other tints share.
+    static constexpr std::array<std::string_view, 4> COLOR_EFFECT{"#1E92E55A", "#898A5E5A",
+                                                                  "#8910575A", "#9550CFA"};
+
+    // Counts a start, reads "slime_list" into m_slimeData and, when that holds
+    // no slime, builds and saves the first-run catalogue. A text that cannot be
+    // read in full is first copied to "slime_list.bad" (and logged), then what
+    // could be read is saved.
+    static void loadData();
+    // Writes m_slimeData under "slime_list" and flushes the store.
+    static void saveData();
+    // "rateCount" + 1, then flushes the store.
+    static void increaseRate();
+
+    // The 23 ready-made slimes of a first run, textures 0 to 22 in order.
+    static std::vector<SlimeInfo> FirstRunCatalogue();
+};
+
+namespace Catalogue {
+inline constexpr int kTextureCount = 23;     // slime textures "0" .. "22"
+inline constexpr int kEffectCount = 32;      // decoration pictures "effect0" .. "effect31"
+inline constexpr int kBasicEffectCount = 9;  // decorations 0..8 are free, the rest premium
+inline constexpr int kPremiumEffectCount = kEffectCount - kBasicEffectCount;
+
+// The 15 colours of the creator and the level screen, by colour index.
+inline constexpr std::array<std::string_view, 15> kPalette{
+    "#FFD300FF", "#F77329FF", "#163ECCFF", "#0FA013FF", "#FF1E0BFF",
+    "#0FA08CFF", "#A00F97FF", "#FF1493FF", "#000000FF", "#FFFFFFFF",  // basic
+    "#EF70BFFF", "#ADFF2FFF", "#00FFFFFF", "#808000FF", "#964B00FF",  // premium 0..4
+};
+inline constexpr int kBasicColorCount = 10;
+inline constexpr int kPremiumColorCount = int(kPalette.size()) - kBasicColorCount;
+
+// Sound clip names a slime can carry, in the creator's order.
+inline constexpr std::array<std::string_view, 5> kSounds{"slime", "waves", "fire", "forest", "rain"};
+
+// The colour of a palette entry; nothing outside 0..14.
+std::optional<Color> PaletteColor(int index);
+// The text of a palette entry; "" outside 0..14.
+std::string_view PaletteText(int index);
+// The parsed tint of a COLOR_EFFECT entry; nothing outside 0..3.
+std::optional<Color> EffectTint(int entry);
+// A record's colour text parsed, or `fallback` when it does not parse.
+Color ParseColorOr(std::string_view text, Color fallback);
+
+// "5" for texture 5; "" for a number with no texture.
+std::string TextureName(int texture);
+bool IsKnownEffect(int effect);  // a decoration picture exists (0..31)
+// "effect7" for decoration 7; "" for a number with no picture.
+std::string EffectPictureName(int effect);
+bool IsKnownThumb(std::string_view name);  // "food0" .. "food22"
+bool IsKnownSound(std::string_view name);  // one of kSounds
+}  // namespace Catalogue
+
+// Every key of the settings store. Ints read as 0 when absent. Only the slime
+// list (Global::saveData), "rateCount" and "splash" are flushed here; the other
+// writes are left to the store's own flushing.
+namespace Saved {
+inline constexpr std::string_view kCoin = "coin";
+inline constexpr std::string_view kLevel = "Level";
+inline constexpr std::string_view kSlimeList = "slime_list";
+inline constexpr std::string_view kSlimeListBackup = "slime_list.bad";
+inline constexpr std::string_view kRateCount = "rateCount";
+inline constexpr std::string_view kSplash = "splash";
+std::string ColorKey(int n);   // "color" + n, premium colour n
+std::string EffectKey(int n);  // "effect" + n, premium decoration n
+
+int Coins();
+void SetCoins(int coins);
+// Adds delta, stopping at the ends of the int range; returns the new balance.
+int AddCoins(int delta);
+
+int Level();
+void EnsureLevel();  // "Level" <- 1 when absent
+int IncreaseLevel();  // +1, stopping at the largest int; returns the new level
+
+// Premium items by premium number: owned when the key exists. Numbers with no
+// item read as not owned and are never written.
+bool HasColor(int n);
+void UnlockColor(int n);
+bool HasEffect(int n);
+void UnlockEffect(int n);
+// By colour index or decoration index: free items always, premium ones when
+// owned, unknown indexes (including -1) never.
+bool IsColorUnlocked(int colorIndex);
+bool IsEffectUnlocked(int effectIndex);
+
+std::string SlimeListText();  // "{}" when absent
+void SetSlimeListText(std::string text);
+
+int RateCount();
+
+bool SplashSeen();
+void SetSplashSeen();  // "splash" <- 1, then flushes the store
+}  // namespace Saved

@@ -1,0 +1,52 @@
+// One saved slime, the saved list, and the list's JSON text.
+//
+//   SlimeListRead r = ReadSlimeList(Prefs::GetString("slime_list", "{}"));
+//   if (!r.complete) { /* something in the text could not be taken */ }
+//   std::string text = SlimeListToJson(r.data);
+//
+// The text is one object {"m_slimeList": [ {...}, ... ]}, each record with its
+// nine members in declaration order. Reading takes the members in any order and
+// leaves a missing one at its default. Floats are written in the shortest form
+// that reads back to the very same float.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A plain record; every field is saved. Records come from saved data and are
+// not checked on load: look values up through the Catalogue helpers of
+// data/global.h, which turn an unknown value into "nothing".
+struct SlimeInfo {
+    int m_nTexture = 0;                // texture resource name in decimal ("0".."22")
+    float m_fRestDistanceScalar = 0;  // copied to the grid's rest-distance scale
+    float m_fVelocityDamping = 0;     // copied to the grid's velocity damping
+    float m_fDelay = 0;               // release delay, seconds
+    std::string m_strMaterial;        // material resource name
+    std::string m_strColor;           // "#RRGGBBAA"; alpha 00 = no colour
+    int m_nEffect = 0;                // decoration index, negative = none
+    std::string m_strSound;           // sound clip name
+    std::string m_strThumb;           // thumbnail picture name
+
+    bool operator==(const SlimeInfo&) const = default;
+};
+
+// The saved list, front first. An absent list and an empty one mean the same
+// thing to every reader, so the list is simply empty until something is loaded.
+struct SlimeInfoList {
+    std::vector<SlimeInfo> m_slimeList;
+
+    bool operator==(const SlimeInfoList&) const = default;
+};
+
+struct SlimeListRead {
+    SlimeInfoList data;
+    // False when the text is not JSON, is not shaped like the list, or holds a
+    // value of the wrong type. What could be read is still in `data`: records
+    // that are not objects are skipped, members of the wrong type keep their
+    // defaults.
+    bool complete = true;
+};
+
+SlimeListRead ReadSlimeList(std::string_view text);
+std::string SlimeListToJson(const SlimeInfoList& list);

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "data/global.h"
+#include "platform/color.h"
+
+namespace {
+
+Color Rgba(int r, int g, int b, int a) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
+
+TEST(DataCatalogue, PaletteLookupsStayInsideTheTable) {
+    ASSERT_EQ(Catalogue::kPalette.size(), 15u);
+    for (int i = 0; i < 15; ++i) {
+        SCOPED_TRACE(i);
+        auto c = Catalogue::PaletteColor(i);
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(c->a, 1.0f) << "every palette colour is opaque";
+        EXPECT_EQ(Catalogue::PaletteText(i), Catalogue::kPalette[size_t(i)]);
+    }
+    EXPECT_EQ(*Catalogue::PaletteColor(12), Rgba(0, 255, 255, 255));
+    EXPECT_EQ(Catalogue::PaletteText(3), "#0FA013FF");
+    for (int i : {-1, 15, 16, INT_MIN, INT_MAX}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(Catalogue::PaletteColor(i).has_value());
+        EXPECT_EQ(Catalogue::PaletteText(i), "");
+    }
+}
+
+TEST(DataCatalogue, EveryDecorationTintParsesAndTheShortOneGetsTheSharedAlpha) {
+    EXPECT_EQ(Global::COLOR_EFFECT[3], "#9550CFA") << "stored as it always was";
+    Color untouched(0.5f, 0.5f, 0.5f, 0.5f);
+    EXPECT_FALSE(ParseHtmlColor(Global::COLOR_EFFECT[3], untouched));
+    const Color want[] = {Rgba(0x1E, 0x92, 0xE5, 0x5A), Rgba(0x89, 0x8A, 0x5E, 0x5A), Rgba(0x89, 0x10, 0x57, 0x5A),
+                          Rgba(0x95, 0x50, 0xCF, 0x5A)};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        auto tint = Catalogue::EffectTint(i);
+        ASSERT_TRUE(tint.has_value());
+        EXPECT_EQ(*tint, want[i]);
+    }
+    for (int i : {-1, 4, INT_MAX}) EXPECT_FALSE(Catalogue::EffectTint(i).has_value()) << i;
+}
+
+TEST(DataCatalogue, RecordColoursFallBackWhenTheyDoNotParse) {
+    const Color fallback(1, 1, 1, 0);
+    EXPECT_EQ(Catalogue::ParseColorOr("#0FA013FF", fallback), Rgba(0x0F, 0xA0, 0x13, 0xFF));
+    EXPECT_EQ(Catalogue::ParseColorOr("#FFFFFF00", Color(0, 0, 0, 1)), Rgba(255, 255, 255, 0));
+    for (const char* bad : {"", "#", "red", "#9550CFA", "#GG0000FF", "0FA013FF", "#0FA013FF00"})
+        EXPECT_EQ(Catalogue::ParseColorOr(bad, fallback), fallback) << bad;
+}
+
+TEST(DataCatalogue, NumbersFromSavedDataNameOnlyWhatExists) {
+    struct Case {
+        int n;
+        const char* texture;
+        const char* effect;
+    };
+    const Case cases[] = {{0, "0", "effect0"},  {5, "5", "effect5"},   {22, "22", "effect22"},
+                          {23, "", "effect23"}, {31, "", "effect31"},  {32, "", ""},
+                          {-1, "", ""},         {INT_MIN, "", ""},     {INT_MAX, "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(Catalogue::TextureName(c.n), c.texture);
+        EXPECT_EQ(Catalogue::EffectPictureName(c.n), c.effect);
+        EXPECT_EQ(Catalogue::IsKnownEffect(c.n), *c.effect != '\0');
+    }
+}
+
+TEST(DataCatalogue, ThumbnailAndSoundNames) {
+    struct Case {
+        const char* name;
+        bool known;
+    };
+    const Case thumbs[] = {{"food0", true},   {"food5", true},   {"food22", true},  {"food23", false},
+                           {"food05", false}, {"food", false},   {"food-1", false}, {"food+1", false},
+                           {"Food1", false},  {"food1x", false}, {"", false},       {"food99999999999", false},
+                           {" food1", false}};
+    for (const Case& c : thumbs) EXPECT_EQ(Catalogue::IsKnownThumb(c.name), c.known) << c.name;
+    const Case sounds[] = {{"slime", true}, {"waves", true},  {"fire", true},    {"forest", true}, {"rain", true},
+                           {"Slime", false}, {"", false},     {"Bubble Slime", false}, {"wave", false}};
+    for (const Case& c : sounds) EXPECT_EQ(Catalogue::IsKnownSound(c.name), c.known) << c.name;
+}
+
+}  // namespace
