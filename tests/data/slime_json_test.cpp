@@ -206,6 +206,15 @@ TEST(DataJson, UnreadableValuesAreReportedAndTheRestIsKept) {
     }
 }
 
+TEST(DataJson, DeeplyNestedTextIsRefusedWithoutCrashing) {
+    std::string deep(100000, '[');
+    deep += std::string(100000, ']');
+    EXPECT_FALSE(ReadSlimeList(deep).complete);
+    SlimeListRead inList = ReadSlimeList("{\"m_slimeList\":[" + deep + "]}");
+    EXPECT_FALSE(inList.complete);
+    EXPECT_TRUE(inList.data.m_slimeList.empty());
+}
+
 TEST(DataJson, AWrongMemberKeepsItsDefaultAndTheOthersAreRead) {
     SlimeListRead r = ReadSlimeList(
         "{\"m_slimeList\":[{\"m_nTexture\":9,\"m_fDelay\":\"ten\",\"m_nEffect\":-4,\"m_strSound\":\"fire\"}]}");
