@@ -1,0 +1,145 @@
+// The browser entry point: the same game as app/main.cpp, on the web backend,
+// with the settings in localStorage and the loop driven by the browser's
+// animation frame.
+//
+// Besides main, a few functions are exported for the page and for the browser
+// tests (web/index.html reaches them through Module.ccall):
+//   slime_debug_stats()            JSON: frames, frame times, heap and malloc bytes
+//   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
+//   slime_debug_get_int(key)       a stored int (0 when absent)
+//   slime_debug_set_int(key, v)    stores an int and flushes, as the game does
+//   slime_debug_open_url(url)      System::OpenUrl
+//   slime_debug_save_picture(name) captures the next drawn frame, System::SavePicture
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
+
+#include "platform/app.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/system.h"
+#include "platform/web/web_backend.h"
+#include "platform/web/web_settings.h"
+
+namespace {
+AppRun g_run;
+bool g_running = false;
+
+// Frame timing for the page's measurements, kept in fixed buffers so the
+// record itself allocates nothing per frame.
+constexpr int kTimed = 600;
+double g_cpuMs[kTimed];
+double g_gapMs[kTimed];
+long long g_frames = 0;
+double g_lastStart = 0;
+std::string g_savePicture;  // a capture asked for, taken after the next draw
+
+EM_JS(void, slime_notify_first_frame, (), {
+    if (Module["onFirstFrame"]) Module["onFirstFrame"]();
+});
+
+EM_JS(void, slime_notify_stopped, (int code), {
+    if (Module["onStopped"]) Module["onStopped"](code);
+});
+
+void Tick() {
+    double start = emscripten_get_now();
+    if (!g_run.Frame()) {
+        emscripten_cancel_main_loop();
+        g_running = false;
+        slime_notify_stopped(g_run.Finish());
+        return;
+    }
+    double end = emscripten_get_now();
+    int i = int(g_frames % kTimed);
+    g_cpuMs[i] = end - start;
+    g_gapMs[i] = g_frames > 0 ? start - g_lastStart : 0;
+    g_lastStart = start;
+    if (++g_frames == 1) slime_notify_first_frame();
+}
+
+double Percentile(const double* v, int n, double q, std::vector<double>& scratch) {
+    if (n <= 0) return 0;
+    scratch.assign(v, v + n);
+    std::sort(scratch.begin(), scratch.end());
+    return scratch[size_t(std::min(n - 1, int(q * double(n))))];
+}
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
+    static std::string out;
+    std::vector<double> s;
+    int n = int(std::min<long long>(g_frames, kTimed));
+    // The first gap is 0 by definition; leave it out while the ring is unwrapped.
+    int gapFrom = g_frames <= kTimed ? 1 : 0;
+    struct mallinfo mi = mallinfo();
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"frames\":%lld,\"cpuMsP50\":%.3f,\"cpuMsP95\":%.3f,\"cpuMsMax\":%.3f,"
+                  "\"gapMsP50\":%.3f,\"gapMsP95\":%.3f,\"heapBytes\":%zu,\"mallocBytes\":%d,"
+                  "\"running\":%s}",
+                  g_frames, Percentile(g_cpuMs, n, 0.5, s), Percentile(g_cpuMs, n, 0.95, s),
+                  Percentile(g_cpuMs, n, 1.0, s), Percentile(g_gapMs + gapFrom, n - gapFrom, 0.5, s),
+                  Percentile(g_gapMs + gapFrom, n - gapFrom, 0.95, s), emscripten_get_heap_size(),
+                  int(mi.uordblks), g_running ? "true" : "false");
+    out = buf;
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* slime_debug_touches() {
+    static std::string out;
+    out = "[";
+    for (const Touch& t : Input::Touches()) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s{\"id\":%d,\"x\":%.1f,\"y\":%.1f}", out.size() > 1 ? "," : "", t.fingerId,
+                      double(t.position.x), double(t.position.y));
+        out += buf;
+    }
+    out += "]";
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int slime_debug_get_int(const char* key) { return Prefs::GetInt(key); }
+
+EMSCRIPTEN_KEEPALIVE int slime_debug_set_int(const char* key, int value) {
+    Prefs::SetInt(key, value);
+    return Prefs::Flush() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int slime_debug_open_url(const char* url) { return System::OpenUrl(url) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) { g_savePicture = name ? name : ""; }
+}
+
+int main() {
+    Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
+    Resources::SetRoot("/assets");  // the preloaded data file's folder
+
+    AppOptions opt;  // a live, windowed run: wall clock, no frame limit
+    AppHooks hooks;
+    hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
+    hooks.afterDraw = [](Backend& backend) {
+        if (g_savePicture.empty()) return;
+        std::string name;
+        name.swap(g_savePicture);
+        Image img;
+        if (!backend.Capture(img) || !System::SavePicture(name, img)) LogLine("web", "the capture failed");
+    };
+    if (!g_run.Start(opt, [](Scene&) {}, std::move(hooks))) {
+        slime_notify_stopped(g_run.exitCode());
+        return g_run.exitCode();
+    }
+    g_running = true;
+    // 0 fps: the browser's animation frame paces the loop.
+    emscripten_set_main_loop(Tick, 0, false);
+    return 0;
+}

@@ -1,0 +1,273 @@
+#include "web_backend.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "web_renderer.h"
+
+namespace {
+constexpr const char* kCanvas = "#canvas";
+// Phones report up to 3 (some 3.5); more pixels than that cost fill rate and
+// look no sharper.
+constexpr double kMaxPixelRatio = 3.0;
+constexpr int kMaxFingers = 10;
+
+class WebBackend : public Backend {
+public:
+    ~WebBackend() override {
+        RemoveCallbacks();
+        renderer_.reset();
+        if (ctx_) emscripten_webgl_destroy_context(ctx_);
+    }
+
+    bool Open(const AppOptions&, std::string& error) override {
+        EmscriptenWebGLContextAttributes attrs;
+        emscripten_webgl_init_context_attributes(&attrs);
+        attrs.majorVersion = 2;
+        attrs.minorVersion = 0;
+        attrs.alpha = EM_FALSE;  // opaque: the page behind never shows through
+        attrs.depth = EM_TRUE;
+        attrs.stencil = EM_FALSE;
+        attrs.antialias = EM_TRUE;
+        attrs.premultipliedAlpha = EM_TRUE;
+        attrs.preserveDrawingBuffer = EM_FALSE;
+        attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+        attrs.failIfMajorPerformanceCaveat = EM_FALSE;
+        ctx_ = emscripten_webgl_create_context(kCanvas, &attrs);
+        if (ctx_ <= 0) {
+            error = "this browser gives no WebGL 2 context (error " + std::to_string(int(ctx_)) + ")";
+            ctx_ = 0;
+            return false;
+        }
+        emscripten_webgl_make_context_current(ctx_);
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        std::string v = version ? version : "";
+        // A request for 2 can silently give 1 when the link flags are wrong.
+        if (v.find("WebGL 2") == std::string::npos && v.find("OpenGL ES 3") == std::string::npos) {
+            error = "expected WebGL 2, got \"" + v + "\"";
+            return false;
+        }
+        LogLine("web", "GL " + v);
+        Resize();
+        renderer_ = MakeWebRenderer();
+        std::string rerr;
+        if (!renderer_->Init(rerr)) {
+            error = "renderer: " + rerr;
+            return false;
+        }
+        AddCallbacks();
+        return true;
+    }
+
+    bool Pump() override {
+        Resize();
+        return true;
+    }
+
+    void Draw(Scene& scene) override {
+        glViewport(0, 0, width_, height_);
+        renderer_->Draw(scene, width_, height_);
+    }
+
+    bool Capture(Image& out) override {
+        // Valid only within the animation frame that drew, before the browser
+        // presents and clears the buffer: the loop's afterDraw hook is that.
+        if (width_ <= 0 || height_ <= 0) return false;
+        out.width = width_;
+        out.height = height_;
+        out.rgba.resize(size_t(width_) * size_t(height_) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+        // GL's row 0 is the bottom; Image's is the top.
+        size_t row = size_t(width_) * 4;
+        std::vector<uint8_t> tmp(row);
+        for (int y = 0; y < height_ / 2; ++y) {
+            uint8_t* a = out.rgba.data() + size_t(y) * row;
+            uint8_t* b = out.rgba.data() + size_t(height_ - 1 - y) * row;
+            std::memcpy(tmp.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, tmp.data(), row);
+        }
+        return true;
+    }
+
+    void Present() override {}  // the browser presents when the frame callback returns
+
+    double WallSeconds() override { return emscripten_get_now() / 1000.0; }
+
+private:
+    // ---- canvas size ----
+    void Resize() {
+        double cssW = 0, cssH = 0;
+        emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+        double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+        int w = std::max(1, int(std::lround(cssW * ratio)));
+        int h = std::max(1, int(std::lround(cssH * ratio)));
+        cssW_ = std::max(1.0, cssW);
+        cssH_ = std::max(1.0, cssH);
+        if (w == width_ && h == height_) return;
+        width_ = w;
+        height_ = h;
+        emscripten_set_canvas_element_size(kCanvas, w, h);
+        Screen::SetSize(w, h);
+    }
+
+    Vec2 ToPixels(double cssX, double cssY) const {
+        float x = float(cssX * double(width_) / cssW_);
+        float y = float(double(height_) - cssY * double(height_) / cssH_);
+        return {x, y};
+    }
+
+    // ---- fingers ----
+    int FingerFor(long touchId) const {
+        for (int i = 0; i < kMaxFingers; ++i)
+            if (slots_[size_t(i)].used && !slots_[size_t(i)].mouse && slots_[size_t(i)].touchId == touchId) return i;
+        return -1;
+    }
+    int FreeFinger() const {
+        for (int i = 0; i < kMaxFingers; ++i)
+            if (!slots_[size_t(i)].used) return i;
+        return -1;
+    }
+
+    bool OnTouch(int type, const EmscriptenTouchEvent& e) {
+        for (int i = 0; i < e.numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e.touches[i];
+            if (!t.isChanged) continue;
+            Vec2 p = ToPixels(double(t.targetX), double(t.targetY));
+            int f = FingerFor(t.identifier);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                if (f >= 0) continue;  // a repeated start: already down
+                f = FreeFinger();
+                if (f < 0) continue;   // more fingers than we track
+                slots_[size_t(f)] = {true, false, t.identifier, p};
+                Input::Queue(Input::EventKind::Down, f, p);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                if (f < 0) continue;
+                slots_[size_t(f)].pos = p;
+                Input::Queue(Input::EventKind::Move, f, p);
+            } else {  // end or cancel
+                if (f < 0) continue;
+                slots_[size_t(f)] = {};
+                Input::Queue(Input::EventKind::Up, f, p);
+            }
+        }
+        return true;  // preventDefault: no scrolling, zooming or emulated mouse events
+    }
+
+    bool OnMouse(int type, const EmscriptenMouseEvent& e) {
+        // The canvas sits at the viewport's origin, so client coordinates are
+        // canvas coordinates, also when the pointer leaves the canvas.
+        Vec2 p = ToPixels(double(e.clientX), double(e.clientY));
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            if (e.button != 0 || mouseFinger_ >= 0) return false;
+            int f = slots_[0].used ? FreeFinger() : 0;
+            if (f < 0) return false;
+            slots_[size_t(f)] = {true, true, -1, p};
+            mouseFinger_ = f;
+            Input::Queue(Input::EventKind::Down, f, p);
+            return true;
+        }
+        if (mouseFinger_ < 0) return false;
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            slots_[size_t(mouseFinger_)].pos = p;
+            Input::Queue(Input::EventKind::Move, mouseFinger_, p);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e.button == 0) {
+            Input::Queue(Input::EventKind::Up, mouseFinger_, p);
+            slots_[size_t(mouseFinger_)] = {};
+            mouseFinger_ = -1;
+        }
+        return false;
+    }
+
+    void ReleaseAll() {
+        for (int i = 0; i < kMaxFingers; ++i) {
+            if (!slots_[size_t(i)].used) continue;
+            Input::Queue(Input::EventKind::Up, i, slots_[size_t(i)].pos);
+            slots_[size_t(i)] = {};
+        }
+        mouseFinger_ = -1;
+    }
+
+    void OnHidden() {
+        // A finger held while the tab went away would otherwise stay down, and
+        // a phone may end a hidden tab without another chance to save.
+        ReleaseAll();
+        if (Prefs::Store().dirty()) Prefs::Flush();
+    }
+
+    static EM_BOOL TouchCb(int type, const EmscriptenTouchEvent* e, void* self) {
+        return static_cast<WebBackend*>(self)->OnTouch(type, *e);
+    }
+    static EM_BOOL MouseCb(int type, const EmscriptenMouseEvent* e, void* self) {
+        return static_cast<WebBackend*>(self)->OnMouse(type, *e);
+    }
+    static EM_BOOL VisibilityCb(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        if (e->hidden) static_cast<WebBackend*>(self)->OnHidden();
+        return false;
+    }
+    static EM_BOOL BlurCb(int, const EmscriptenFocusEvent*, void* self) {
+        static_cast<WebBackend*>(self)->ReleaseAll();
+        return false;
+    }
+    static EM_BOOL ContextLostCb(int, const void*, void*) {
+        LogLine("web", "the WebGL context was lost");
+        return true;
+    }
+
+    void AddCallbacks() {
+        emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, TouchCb);
+        emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, TouchCb);
+        emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, TouchCb);
+        emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, TouchCb);
+        emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, MouseCb);
+        // Move and up on the document: a drag that leaves the canvas still ends.
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, MouseCb);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, MouseCb);
+        emscripten_set_visibilitychange_callback(this, EM_FALSE, VisibilityCb);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, BlurCb);
+        emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, ContextLostCb);
+    }
+
+    void RemoveCallbacks() {
+        emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+        emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+        emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+        emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+        emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+        emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+        emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+    }
+
+    struct Slot {
+        bool used = false;
+        bool mouse = false;
+        long touchId = -1;
+        Vec2 pos{};  // last known, for a release the browser never sent
+    };
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx_ = 0;
+    std::unique_ptr<WebRenderer> renderer_;
+    int width_ = 0, height_ = 0;
+    double cssW_ = 1, cssH_ = 1;
+    std::array<Slot, kMaxFingers> slots_{};
+    int mouseFinger_ = -1;
+};
+}  // namespace
+
+std::unique_ptr<Backend> MakeWebBackend() { return std::make_unique<WebBackend>(); }

@@ -1,0 +1,53 @@
+#include "web_settings.h"
+
+#include <cstdlib>
+
+#include <emscripten/emscripten.h>
+
+#include "platform/log.h"
+
+// 1 written, 0 refused; the browser's reason goes to the console.
+EM_JS(int, slime_storage_set, (const char* key, const char* value), {
+    try {
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        return 1;
+    } catch (e) {
+        console.warn("localStorage refused the write: " + e.name + ": " + e.message);
+        return 0;
+    }
+});
+
+// A malloc'd copy of the item, or 0 when absent or unreadable.
+EM_JS(char*, slime_storage_get, (const char* key), {
+    var text = null;
+    try {
+        text = window.localStorage.getItem(UTF8ToString(key));
+    } catch (e) {
+        console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
+    }
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var p = _malloc(size);
+    stringToUTF8(text, p, size);
+    return p;
+});
+
+WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
+    char* raw = slime_storage_get(key_.c_str());
+    if (!raw) return;  // first visit
+    std::string text(raw);
+    std::free(raw);
+    if (Deserialize(text)) return;
+    std::string aside = key_ + ".corrupt";
+    slime_storage_set(aside.c_str(), text.c_str());
+    LogLine("settings", "could not read localStorage item " + key_ + "; kept it as " + aside +
+                            " and started with empty settings");
+    values_.clear();
+}
+
+bool WebSettings::Write(const std::string& text) {
+    if (slime_storage_set(key_.c_str(), text.c_str())) return true;
+    LogLine("settings", "the browser refused to store the settings (" + std::to_string(text.size()) +
+                            " bytes); they are kept for this visit only");
+    return false;
+}

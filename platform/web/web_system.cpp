@@ -1,0 +1,59 @@
+// The browser's side of platform/system.h.
+#include <vector>
+
+#include <emscripten/emscripten.h>
+
+#include "platform/log.h"
+#include "platform/system.h"
+
+// noopener: the store page gets no handle on this page (and no referrer).
+EM_JS(int, slime_open_url, (const char* url), {
+    // With noopener the browser returns null even when the tab opened, so
+    // there is nothing to test.
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+    return 1;
+});
+
+EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int size), {
+    try {
+        var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type : "image/png"});
+        var url = URL.createObjectURL(blob);
+        var a = document.createElement("a");
+        a.href = url;
+        a.download = UTF8ToString(name);
+        a.rel = "noopener";
+        document.body.appendChild(a);
+        a.click();
+        a.remove();
+        setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+        return 1;
+    } catch (e) {
+        console.warn("download failed: " + e);
+        return 0;
+    }
+});
+
+namespace System {
+bool OpenUrl(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        LogLine("system", "refused to open a non-web address");
+        return false;
+    }
+    std::string u(url);
+    return slime_open_url(u.c_str()) != 0;
+}
+
+bool SavePicture(std::string_view fileName, const Image& image) {
+    std::vector<uint8_t> png;
+    if (!EncodePng(image, png)) {
+        LogLine("system", "could not encode the picture");
+        return false;
+    }
+    std::string name = SafeFileName(fileName);
+    if (!slime_download(name.c_str(), png.data(), int(png.size()))) {
+        LogLine("system", "the browser refused the download of " + name);
+        return false;
+    }
+    return true;
+}
+}  // namespace System

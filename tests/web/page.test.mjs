@@ -1,0 +1,86 @@
+// The page loads on a phone, sizes its canvas to the screen's pixels, draws,
+// and maps touches and the mouse to the game's fingers.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { Harness, PHONE, background, shareUnlike, frames, nextFrame } from './harness.mjs';
+
+let h;
+before(async () => { h = await Harness.start(); });
+after(async () => { await h?.stop(); });
+
+test('the page loads, hides its loading screen and draws the game', async () => {
+  const { context, page, errors } = await h.phone();
+  await h.open(page);
+  await frames(page, 5);
+  const state = await page.evaluate(() => ({
+    canvas: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+    loaderGone: document.getElementById('loader').classList.contains('done'),
+    scrollable: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+    touchAction: getComputedStyle(document.body).touchAction,
+    userSelect: getComputedStyle(document.body).userSelect,
+  }));
+  assert.deepEqual(state.canvas, [PHONE.width * PHONE.scale, PHONE.height * PHONE.scale], 'canvas = viewport x DPR');
+  assert.ok(state.loaderGone, 'loading screen hidden after the first frame');
+  assert.equal(state.scrollable, false, 'nothing to scroll');
+  assert.equal(state.touchAction, 'none');
+  assert.equal(state.userSelect, 'none');
+  const img = await h.shot(page);
+  const bg = background(img);
+  // Something besides the background: the slime (or whatever the scene holds).
+  const share = shareUnlike(img, bg);
+  assert.ok(share > 0.05, `only ${(share * 100).toFixed(1)} % of the screen differs from the background`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the canvas follows the viewport when the phone turns', async () => {
+  const { context, page } = await h.phone();
+  await h.open(page);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await frames(page, 3);
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.deepEqual(size, [844 * PHONE.scale, 390 * PHONE.scale]);
+  await context.close();
+});
+
+test('touches become fingers 0, 1 in pixels from the bottom left; lifting frees the number', async () => {
+  const { context, page, touch } = await h.phone();
+  await h.open(page);
+  await touch.down([[100, 200], [300, 700]]);
+  await frames(page, 2);
+  let seen = await page.evaluate(() => window.slime.touches());
+  const H = PHONE.height * PHONE.scale;
+  assert.deepEqual(seen.map((t) => t.id).sort(), [0, 1]);
+  const byId = Object.fromEntries(seen.map((t) => [t.id, t]));
+  assert.deepEqual([byId[0].x, byId[0].y], [100 * PHONE.scale, H - 200 * PHONE.scale]);
+  assert.deepEqual([byId[1].x, byId[1].y], [300 * PHONE.scale, H - 700 * PHONE.scale]);
+  await touch.move([[120, 260], [280, 640]]);
+  await frames(page, 2);
+  seen = await page.evaluate(() => window.slime.touches());
+  assert.deepEqual(seen.find((t) => t.id === 0) && [seen.find((t) => t.id === 0).x, seen.find((t) => t.id === 0).y],
+                   [120 * PHONE.scale, H - 260 * PHONE.scale]);
+  await touch.up();
+  await frames(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.slime.touches()), []);
+  // A new finger gets the lowest free number again.
+  await touch.down([[50, 50]]);
+  await frames(page, 2);
+  assert.deepEqual((await page.evaluate(() => window.slime.touches())).map((t) => t.id), [0]);
+  await touch.up();
+  await context.close();
+});
+
+test('the mouse is finger 0 while its button is held', async () => {
+  const { context, page } = await h.phone({ context: { isMobile: false, hasTouch: false } });
+  await h.open(page);
+  await page.mouse.move(200, 300);
+  await page.mouse.down();
+  await page.mouse.move(220, 340);
+  await frames(page, 2);
+  const seen = await page.evaluate(() => window.slime.touches());
+  assert.deepEqual(seen, [{ id: 0, x: 220 * PHONE.scale, y: PHONE.height * PHONE.scale - 340 * PHONE.scale }]);
+  await page.mouse.up();
+  await frames(page, 2);
+  assert.deepEqual(await page.evaluate(() => window.slime.touches()), []);
+  await context.close();
+});
