@@ -28,6 +28,9 @@ class WebBackend : public Backend {
 public:
     ~WebBackend() override {
         RemoveCallbacks();
+#if SLIME_WEB_HAVE_GFX
+        ScreenCapture::SetReader(nullptr);
+#endif
         renderer_.reset();
         if (ctx_) emscripten_webgl_destroy_context(ctx_);
     }
@@ -38,9 +41,11 @@ public:
         attrs.majorVersion = 2;
         attrs.minorVersion = 0;
         attrs.alpha = EM_FALSE;  // opaque: the page behind never shows through
-        attrs.depth = EM_TRUE;
+        // The renderer draws into its own multisampled, depth-tested frame and
+        // copies it to the canvas: the canvas needs neither.
+        attrs.depth = EM_FALSE;
         attrs.stencil = EM_FALSE;
-        attrs.antialias = EM_TRUE;
+        attrs.antialias = EM_FALSE;
         attrs.premultipliedAlpha = EM_TRUE;
         attrs.preserveDrawingBuffer = EM_FALSE;
         attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
@@ -68,6 +73,9 @@ public:
             return false;
         }
         AddCallbacks();
+#if SLIME_WEB_HAVE_GFX
+        ScreenCapture::SetReader([this](Image& out) { return renderer_ && renderer_->Read(out); });
+#endif
         return true;
     }
 
@@ -76,34 +84,12 @@ public:
         return true;
     }
 
-    void Draw(Scene& scene) override {
-        glViewport(0, 0, width_, height_);
-        renderer_->Draw(scene, width_, height_);
-    }
+    void Draw(Scene& scene) override { renderer_->Draw(scene, width_, height_); }
 
-    bool Capture(Image& out) override {
-        // Valid only within the animation frame that drew, before the browser
-        // presents and clears the buffer: the loop's afterDraw hook is that.
-        if (width_ <= 0 || height_ <= 0) return false;
-        out.width = width_;
-        out.height = height_;
-        out.rgba.resize(size_t(width_) * size_t(height_) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-        // GL's row 0 is the bottom; Image's is the top.
-        size_t row = size_t(width_) * 4;
-        std::vector<uint8_t> tmp(row);
-        for (int y = 0; y < height_ / 2; ++y) {
-            uint8_t* a = out.rgba.data() + size_t(y) * row;
-            uint8_t* b = out.rgba.data() + size_t(height_ - 1 - y) * row;
-            std::memcpy(tmp.data(), a, row);
-            std::memcpy(a, b, row);
-            std::memcpy(b, tmp.data(), row);
-        }
-        return true;
-    }
+    bool Capture(Image& out) override { return renderer_ && renderer_->Read(out); }
 
-    void Present() override {}  // the browser presents when the frame callback returns
+    // The browser shows the canvas when the frame callback returns.
+    void Present() override { renderer_->Present(); }
 
     double WallSeconds() override { return emscripten_get_now() / 1000.0; }
 
