@@ -87,8 +87,15 @@ export class Harness {
     await waitFirstFrame(page);
   }
 
-  async shot(page) {
-    return decodePng(await page.screenshot({ type: 'png' }));
+  // The page as shown, in device pixels; clip = [x0, y0, x1, y1] in device
+  // pixels takes just that part (faster) but keeps full-page coordinates.
+  async shot(page, clip = null) {
+    if (!clip) return decodePng(await page.screenshot({ type: 'png' }));
+    const s = PHONE.scale;
+    const part = decodePng(await page.screenshot({
+      type: 'png', clip: { x: clip[0] / s, y: clip[1] / s, width: (clip[2] - clip[0]) / s, height: (clip[3] - clip[1]) / s },
+    }));
+    return { width: clip[2], height: clip[3], rgba: null, part, x0: clip[0], y0: clip[1] };
   }
 }
 
@@ -147,6 +154,7 @@ export function nextFrame(page) {
 // ---- pixels ----
 
 export function pixel(img, x, y) {
+  if (img.part) return pixel(img.part, x - img.x0, y - img.y0);
   const k = (y * img.width + x) * 4;
   return [img.rgba[k], img.rgba[k + 1], img.rgba[k + 2]];
 }
