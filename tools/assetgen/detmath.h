@@ -11,6 +11,12 @@ namespace assetgen::dm {
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTau = 6.28318530717958647692;
 
+// floor for |x| < 2^62, without a libm call.
+inline double Floor(double x) {
+    double t = static_cast<double>(static_cast<int64_t>(x));
+    return t > x ? t - 1.0 : t;
+}
+
 // sin on [-pi/4, pi/4].
 inline double SinCore(double x) {
     double x2 = x * x;
@@ -37,7 +43,7 @@ inline double CosCore(double x) {
 }
 
 inline double Sin(double x) {
-    double q = std::floor(x / (kPi / 2) + 0.5);
+    double q = Floor(x / (kPi / 2) + 0.5);
     double r = x - q * (kPi / 2);
     int k = static_cast<int>(static_cast<int64_t>(q) & 3);
     switch (k) {
@@ -54,7 +60,7 @@ inline double Exp(double x) {
     if (x < -700.0) return 0.0;
     if (x > 700.0) x = 700.0;
     constexpr double kLn2 = 0.69314718055994530942;
-    double k = std::floor(x / kLn2 + 0.5);
+    double k = Floor(x / kLn2 + 0.5);
     double r = x - k * kLn2;
     // Taylor series; |r| <= ln2/2 so 14 terms reach double precision.
     double term = 1.0, sum = 1.0;

@@ -32,8 +32,8 @@ const UiSprite* UiSprites(int& count);
 
 // Shared drawing for sprites: a glossy slime blob whose surface is the
 // given texture, centred at (cx, cy).
-void DrawSlimeBlob(Canvas& c, const Canvas& tex, float cx, float cy, float rx, float ry,
-                   float squash);
+void DrawSlimeBlob(Canvas& c, const Canvas& tex, float cx, float cy, float rx, float ryTop,
+                   float ryBottom);
 
 bool Synth(std::string_view name, Sound& out);
 const char* const* SoundList(int& count);

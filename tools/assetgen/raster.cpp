@@ -52,15 +52,18 @@ inline float Quintic(float t) { return t * t * t * (t * (t * 6.f - 15.f) + 10.f)
 
 float Noise(float x, float y, int px, int py, uint32_t seed) {
     const GradTable& g = Grads();
-    float fx0 = std::floor(x), fy0 = std::floor(y);
-    int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+    float fx0 = Floor(x), fy0 = Floor(y);
+    int ix = WrapI(static_cast<int>(fx0), px), iy = WrapI(static_cast<int>(fy0), py);
+    int ix1 = ix + 1 == px ? 0 : ix + 1, iy1 = iy + 1 == py ? 0 : iy + 1;
     float fx = x - fx0, fy = y - fy0;
-    auto dot = [&](int i, int j, float dx, float dy) {
-        uint32_t h = Hash(WrapI(ix + i, px), WrapI(iy + j, py), seed) & 31u;
-        return g.v[h][0] * dx + g.v[h][1] * dy;
-    };
-    float n00 = dot(0, 0, fx, fy), n10 = dot(1, 0, fx - 1, fy);
-    float n01 = dot(0, 1, fx, fy - 1), n11 = dot(1, 1, fx - 1, fy - 1);
+    uint32_t r0 = Hash(static_cast<uint32_t>(iy) ^ seed), r1 = Hash(static_cast<uint32_t>(iy1) ^ seed);
+    uint32_t cx0 = static_cast<uint32_t>(ix) * 0x8da6b343u, cx1 = static_cast<uint32_t>(ix1) * 0x8da6b343u;
+    const float* g00 = g.v[Hash(cx0 ^ r0) & 31u];
+    const float* g10 = g.v[Hash(cx1 ^ r0) & 31u];
+    const float* g01 = g.v[Hash(cx0 ^ r1) & 31u];
+    const float* g11 = g.v[Hash(cx1 ^ r1) & 31u];
+    float n00 = g00[0] * fx + g00[1] * fy, n10 = g10[0] * (fx - 1) + g10[1] * fy;
+    float n01 = g01[0] * fx + g01[1] * (fy - 1), n11 = g11[0] * (fx - 1) + g11[1] * (fy - 1);
     float u = Quintic(fx), v = Quintic(fy);
     return 1.4f * Lerp(Lerp(n00, n10, u), Lerp(n01, n11, u), v);
 }
@@ -81,27 +84,32 @@ float Fbm(float x, float y, int px, int py, int octaves, uint32_t seed, float ga
 
 Cell Cells(float x, float y, int px, int py, uint32_t seed, float jitter) {
     Cell c;
-    float fx0 = std::floor(x), fy0 = std::floor(y);
+    float fx0 = Floor(x), fy0 = Floor(y);
     int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+    float best = 81.f, second = 81.f;
+    uint32_t bestHash = 0;
     for (int j = -1; j <= 1; ++j) {
+        uint32_t row = Hash(static_cast<uint32_t>(WrapI(iy + j, py)) ^ seed);
         for (int i = -1; i <= 1; ++i) {
-            int cx = WrapI(ix + i, px), cy = WrapI(iy + j, py);
-            uint32_t h = Hash(cx, cy, seed);
-            float ox = 0.5f + jitter * (((h & 0xffff) / 65535.f) - 0.5f);
-            float oy = 0.5f + jitter * (((h >> 16) / 65535.f) - 0.5f);
+            uint32_t h = Hash(static_cast<uint32_t>(WrapI(ix + i, px)) * 0x8da6b343u ^ row);
+            float ox = 0.5f + jitter * (((h & 0xffff) * (1.f / 65535.f)) - 0.5f);
+            float oy = 0.5f + jitter * (((h >> 16) * (1.f / 65535.f)) - 0.5f);
             float dx = x - (fx0 + i + ox), dy = y - (fy0 + j + oy);
-            float d = Len(dx, dy);
-            if (d < c.f1) {
-                c.f2 = c.f1;
-                c.f1 = d;
-                c.id = Hash(h ^ 0x51ed27u);
+            float d2 = dx * dx + dy * dy;
+            if (d2 < best) {
+                second = best;
+                best = d2;
+                bestHash = h;
                 c.dx = dx;
                 c.dy = dy;
-            } else if (d < c.f2) {
-                c.f2 = d;
+            } else if (d2 < second) {
+                second = d2;
             }
         }
     }
+    c.f1 = std::sqrt(best);
+    c.f2 = std::sqrt(second);
+    c.id = Hash(bestHash ^ 0x51ed27u);
     return c;
 }
 
@@ -125,7 +133,7 @@ Col Canvas::Get(int x, int y) const {
 Col Canvas::SampleWrap(float u, float v) const {
     u -= 0.5f;
     v -= 0.5f;
-    float fu = std::floor(u), fv = std::floor(v);
+    float fu = Floor(u), fv = Floor(v);
     int x0 = WrapI(static_cast<int>(fu), w_), y0 = WrapI(static_cast<int>(fv), h_);
     int x1 = (x0 + 1) % w_, y1 = (y0 + 1) % h_;
     float tu = u - fu, tv = v - fv;
@@ -151,9 +159,21 @@ Image Canvas::ToImage() const {
     img.height = h_;
     img.rgba.assign(static_cast<size_t>(w_) * h_ * 4, 0);
     size_t n = static_cast<size_t>(w_) * h_;
+    auto q = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); };
+    bool opaque = true;
+    for (size_t i = 3; i < px_.size() && opaque; i += 4) opaque = px_[i] >= 0.999f;
+    if (opaque) {
+        for (size_t i = 0; i < n; ++i) {
+            const float* p = &px_[i * 4];
+            float inv = 1.f / p[3];
+            for (int k = 0; k < 3; ++k) img.rgba[i * 4 + k] = q(p[k] * inv);
+            img.rgba[i * 4 + 3] = 255;
+        }
+        return img;
+    }
+
     std::vector<float> rgb(n * 3, 0.f);
     std::vector<uint8_t> known(n, 0);
-    auto q = [](float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); };
     double sum[3] = {0, 0, 0};
     size_t count = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -267,7 +287,12 @@ Col Lit(Col base, const Surf& s, const Look& look) {
     // Half vector between the light and the viewer.
     const float hx = -0.2596f, hy = -0.3115f, hz = 0.9141f;
     float nh = std::max(0.f, nx * hx + ny * hy + nz * hz);
-    float spec = look.spec * static_cast<float>(dm::Pow(nh, look.shininess));
+    float p = 1.f, b = nh;
+    for (int e = look.shininess; e > 0; e >>= 1) {
+        if (e & 1) p *= b;
+        b *= b;
+    }
+    float spec = look.spec * p;
     float k = look.ambient + look.diffuse * diff;
     Col c{base.r * k, base.g * k, base.b * k, base.a};
     c.r = Clamp01(c.r + spec);

@@ -21,8 +21,15 @@ inline float Smooth(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3.f - 2.f * t);
 }
-inline float Fract(float x) { return x - std::floor(x); }
+// floor without a libm call (baseline x86-64 has no rounding instruction).
+inline float Floor(float x) {
+    float t = static_cast<float>(static_cast<int>(x));
+    return t > x ? t - 1.f : t;
+}
+inline float Fract(float x) { return x - Floor(x); }
 inline int WrapI(int v, int n) {
+    if (v >= 0 && v < n) return v;
+    if (v < 0 && v >= -n) return v + n;
     int m = v % n;
     return m < 0 ? m + n : m;
 }
@@ -213,8 +220,8 @@ struct Box {
 // soft widens the antialiasing ramp (in pixels) for blurry shapes.
 template <class SD, class SH>
 void Fill(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
-    int x0 = std::max(0, static_cast<int>(std::floor(b.x0)));
-    int y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+    int x0 = std::max(0, static_cast<int>(Floor(b.x0)));
+    int y0 = std::max(0, static_cast<int>(Floor(b.y0)));
     int x1 = std::min(c.W() - 1, static_cast<int>(std::ceil(b.x1)));
     int y1 = std::min(c.H() - 1, static_cast<int>(std::ceil(b.y1)));
     for (int y = y0; y <= y1; ++y) {
@@ -232,8 +239,8 @@ void Fill(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
 // Like Fill but also works out the outward gradient for lighting.
 template <class SD, class SH>
 void FillLit(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
-    int x0 = std::max(0, static_cast<int>(std::floor(b.x0)));
-    int y0 = std::max(0, static_cast<int>(std::floor(b.y0)));
+    int x0 = std::max(0, static_cast<int>(Floor(b.x0)));
+    int y0 = std::max(0, static_cast<int>(Floor(b.y0)));
     int x1 = std::min(c.W() - 1, static_cast<int>(std::ceil(b.x1)));
     int y1 = std::min(c.H() - 1, static_cast<int>(std::ceil(b.y1)));
     for (int y = y0; y <= y1; ++y) {
@@ -242,8 +249,8 @@ void FillLit(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
             float d = sd(px, py);
             float cov = Clamp01(0.5f - d / soft);
             if (cov <= 0.f) continue;
-            float gx = sd(px + 0.5f, py) - sd(px - 0.5f, py);
-            float gy = sd(px, py + 0.5f) - sd(px, py - 0.5f);
+            float gx = sd(px + 0.5f, py) - d;
+            float gy = sd(px, py + 0.5f) - d;
             float gl = Len(gx, gy);
             if (gl > 1e-6f) {
                 gx /= gl;
@@ -255,7 +262,7 @@ void FillLit(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
     }
 }
 
-inline Col Solid(Col c) { return c; }
+inline Col WhiteFill(const Surf&) { return {1, 1, 1, 1}; }
 
 // Rounded "candy" lighting: the shape is a pillow whose edge rises over
 // bevel pixels; light from the upper left.
@@ -264,7 +271,7 @@ struct Look {
     float ambient = 0.72f;
     float diffuse = 0.38f;
     float spec = 0.55f;
-    float shininess = 36.f;
+    int shininess = 36;
 };
 Col Lit(Col base, const Surf& s, const Look& look);
 
