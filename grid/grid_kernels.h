@@ -1,0 +1,38 @@
+// The grid's per-frame passes over GridState. Each has a portable build and,
+// on x86-64, an AVX2 build picked once at run time; both compute the very same
+// bits (no contraction, no reassociation, IEEE division and square root).
+#pragma once
+
+#include "grid/grid_state.h"
+#include "platform/math.h"
+
+namespace grid_detail {
+
+struct StepParams {
+    bool springsOn = false;      // the touch gate is open
+    bool revertEnabled = false;  // m_ColorRevertEnabled
+    float revertDelay = 0;       // seconds
+    float revertT = 0;           // m_ColorRevertSpeed clamped to 0..1
+    float now = 0;               // engine time of this frame
+};
+// Every spring, then every point's integration and colour.
+void StepGrid(GridState& s, const StepParams& p);
+
+struct PushParams {
+    Vec3 finger, previous;  // local space
+    float force = 0, radius = 0;
+    Color color;
+    bool hasColor = false;
+    float now = 0;
+};
+void PushGrid(GridState& s, const PushParams& p);
+void PaintGrid(GridState& s, Vec3 finger, float radius, Color color);
+// Positions and colours into the mesh buffers (count() entries each).
+void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors);
+
+// Which build runs. Tests force the portable one to compare both.
+enum class Kernels { Auto, Portable };
+void UseKernels(Kernels k);
+const char* ActiveKernels();  // "avx2" or "portable"
+
+}  // namespace grid_detail

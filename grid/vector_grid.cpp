@@ -1,0 +1,279 @@
+#include "grid/vector_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "grid/grid_kernels.h"
+#include "platform/time.h"
+#include "shell/touch_gate.h"
+
+using grid_detail::GridState;
+using grid_detail::SpringArrays;
+
+namespace {
+
+constexpr Color kStartRed{1, 0, 0, 1};
+
+// VectorGridPoint::Init on point i of the arrays.
+void InitPoint(GridState& s, int i, Vec3 position, float mass, float velocityDamping, Color color) {
+    const size_t k = size_t(i);
+    s.cr[k] = s.ir[k] = s.tr[k] = color.r;
+    s.cg[k] = s.ig[k] = s.tg[k] = color.g;
+    s.cb[k] = s.ib[k] = s.tb[k] = color.b;
+    s.ca[k] = s.ia[k] = s.ta[k] = color.a;
+    s.px[k] = s.ox[k] = position.x;
+    s.py[k] = s.oy[k] = position.y;
+    s.pz[k] = s.oz[k] = position.z;
+    if (mass > 0.0f) s.inverseMass[k] = 1.0f / mass;
+    s.damping[k] = s.defaultDamping[k] = velocityDamping;
+    s.vx[k] = s.vy[k] = s.vz[k] = 0.0f;
+    s.ax[k] = s.ay[k] = s.az[k] = 0.0f;
+}
+
+// VectorGridPoint::ConnectTo: the spring lives in slot `type` of point `from`.
+void Connect(GridState& s, int from, int to, GridSpringType type, float stiffness, float damping, float scalar) {
+    SpringArrays& sp = s.springs[size_t(type)];
+    const size_t a = size_t(from), b = size_t(to);
+    Vec3 o1{s.ox[a], s.oy[a], s.oz[a]}, o2{s.ox[b], s.oy[b], s.oz[b]};
+    sp.valid[a] = 1;
+    sp.stiffness[a] = stiffness;
+    sp.damping[a] = damping;
+    sp.rest[a] = (o1 - o2).Magnitude() * scalar;
+}
+
+}  // namespace
+
+void VectorGrid::OnStart() {
+    SceneObject* obj = object();
+    if (auto* r = obj->GetComponent<MeshRenderer>()) m_meshRenderer = r;
+    m_Mesh = std::make_shared<Mesh>(obj->name() + " Mesh");
+    m_Mesh->dynamic = true;
+    auto* holder = obj->GetComponent<MeshHolder>();
+    if (!holder) holder = obj->AddComponent<MeshHolder>();
+    holder->mesh = m_Mesh;
+    InitGrid();
+}
+
+void VectorGrid::OnUpdate() {
+    if (m_State.exists && (m_State.w != m_GridWidth || m_State.h != m_GridHeight)) InitGrid();
+    UpdateGrid();
+    UpdateMesh();
+}
+
+Vec3 VectorGrid::RestPosition(int x, int y) const {
+    const float s = m_GridScale;
+    return {s * float(x) - 0.5f * s * float(m_State.w), s * float(y) - 0.5f * s * float(m_State.h), 0.0f};
+}
+
+void VectorGrid::InitGrid() {
+    m_ThickLineSpacingX = std::max(m_ThickLineSpacingX, 1);
+    m_ThickLineSpacingY = std::max(m_ThickLineSpacingY, 1);
+    m_GridHeight = std::max(m_GridHeight, 0);
+    // The screen's proportions; a screen with no height keeps the width it has.
+    if (Screen::Height() > 0) {
+        int64_t w = int64_t(Screen::Width()) * int64_t(m_GridHeight) / int64_t(Screen::Height());
+        m_GridWidth = int(std::clamp<int64_t>(w, 0, INT_MAX));
+    }
+    m_GridWidth = std::max(m_GridWidth, 0);
+
+    const int w = m_GridWidth, h = m_GridHeight;
+    m_State.Allocate(w, h);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const bool thick = x % m_ThickLineSpacingX == 0 || y % m_ThickLineSpacingY == 0;
+            const int i = x * h + y;
+            InitPoint(m_State, i, RestPosition(x, y), m_VectorGridPointMass, m_VelocityDamping,
+                      thick ? m_ThickLineSpawnColor : m_ThinLineSpawnColor);
+            m_State.cr[size_t(i)] = kStartRed.r;
+            m_State.cg[size_t(i)] = kStartRed.g;
+            m_State.cb[size_t(i)] = kStartRed.b;
+            m_State.ca[size_t(i)] = kStartRed.a;
+        }
+    InitSprings();
+    BuildMesh();
+}
+
+void VectorGrid::InitSprings() {
+    GridState& s = m_State;
+    const int w = s.w, h = s.h;
+    const int loose = std::max(m_LooseSpringInterval, 1);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int i = x * h + y;
+            for (SpringArrays& sp : s.springs) sp.valid[size_t(i)] = 0;
+            s.clamped[size_t(i)] = 0;
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            if (border) {
+                if (m_ClampEdges)
+                    s.clamped[size_t(i)] = 1;
+                else
+                    Connect(s, i, i, GridSpringType::OriginalPosition, m_EdgeSpringStiffness, m_EdgeSpringDamping,
+                            m_RestDistanceScalar);
+            } else if (x % loose == 0 || y % loose == 0) {
+                Connect(s, i, i, GridSpringType::OriginalPosition, m_LooseSpringStiffness, m_LooseSpringDamping,
+                        m_RestDistanceScalar);
+            }
+            if (x > 0)
+                Connect(s, i - h, i, GridSpringType::Right, m_SpringStiffness, m_SpringDamping, m_RestDistanceScalar);
+            if (y > 0)
+                Connect(s, i - 1, i, GridSpringType::Up, m_SpringStiffness, m_SpringDamping, m_RestDistanceScalar);
+        }
+}
+
+void VectorGrid::UpdateGrid() {
+    grid_detail::StepParams p;
+    p.springsOn = UIMainGate::Open();
+    p.revertEnabled = m_ColorRevertEnabled;
+    p.revertDelay = m_ColorRevertDelay;
+    p.revertT = Clamp01(m_ColorRevertSpeed);
+    p.now = Time::Now();
+    grid_detail::StepGrid(m_State, p);
+}
+
+void VectorGrid::Reset(Color color) {
+    if (!m_State.exists) return;
+    const int w = m_State.w, h = m_State.h;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            InitPoint(m_State, x * h + y, RestPosition(x, y), m_VectorGridPointMass, m_VelocityDamping, color);
+}
+
+void VectorGrid::BuildMesh() {
+    const GridState& s = m_State;
+    const int w = s.w, h = s.h;
+    m_Vertices.clear();
+    m_VertexColors.clear();
+    m_UVs.clear();
+    m_Triangles.clear();
+    if (m_RenderMode == RenderMode::Plane) {
+        const size_t n = size_t(s.count());
+        m_Vertices.reserve(n);
+        m_VertexColors.reserve(n);
+        m_UVs.reserve(n);
+        m_Triangles.reserve(w > 1 && h > 1 ? size_t(6) * size_t(w - 1) * size_t(h - 1) : 0);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                const size_t i = size_t(x * h + y);
+                m_Vertices.push_back({s.px[i], s.py[i], s.pz[i]});
+                m_VertexColors.push_back({s.cr[i], s.cg[i], s.cb[i], s.ca[i]});
+                // One column or one row has no extent to spread the texture over.
+                m_UVs.push_back({w > 1 ? float(x) / float(w - 1) : 0.0f, h > 1 ? float(y) / float(h - 1) : 0.0f});
+                if (x >= 1 && y >= 1) {
+                    const int ll = (x - 1) * h + (y - 1), ul = (x - 1) * h + y, ur = x * h + y, lr = x * h + (y - 1);
+                    m_Triangles.insert(m_Triangles.end(), {ll, ul, ur, ur, lr, ll});
+                }
+            }
+    }
+    if (!m_Mesh) return;
+    m_Mesh->Clear();
+    m_Mesh->SetVertices(m_Vertices);
+    m_Mesh->SetColors(m_VertexColors);
+    m_Mesh->SetUVs(m_UVs);
+    m_Mesh->SetTriangles(m_Triangles);
+    m_Mesh->RecalculateBounds();
+    RecalculateNormals();
+}
+
+// Area-weighted vertex normals. The triangles run clockwise seen from the
+// camera, so the plain cross product (b - a) x (c - a) already points back at
+// the camera: toward -z for the flat sheet.
+void VectorGrid::RecalculateNormals() {
+    const size_t n = m_Vertices.size();
+    m_Normals.assign(n, Vec3{});
+    for (size_t t = 0; t + 2 < m_Triangles.size(); t += 3) {
+        const size_t a = size_t(m_Triangles[t]), b = size_t(m_Triangles[t + 1]), c = size_t(m_Triangles[t + 2]);
+        const Vec3 f = Vec3::Cross(m_Vertices[b] - m_Vertices[a], m_Vertices[c] - m_Vertices[a]);
+        m_Normals[a] += f;
+        m_Normals[b] += f;
+        m_Normals[c] += f;
+    }
+    for (Vec3& v : m_Normals) {
+        const Vec3 u = v.Normalized();
+        v = u.SqrMagnitude() > 0.0f ? u : Vec3{0.0f, 0.0f, -1.0f};
+    }
+    if (m_Mesh) m_Mesh->SetNormals(m_Normals);
+}
+
+void VectorGrid::UpdateMesh() {
+    GridState& s = m_State;
+    const size_t n = size_t(s.count());
+    if (m_RenderMode == RenderMode::Plane) {
+        // Switched to Plane after the build: build the buffers once.
+        if (m_Vertices.size() != n || m_VertexColors.size() != n) BuildMesh();
+        grid_detail::CopyToMesh(s, m_Vertices.data(), m_VertexColors.data());
+
+        // Decorations and coins ride 0.2 in front of their point, facing along
+        // the surface normal the mesh holds now (last frame's, or the build's).
+        const std::vector<Vec3>& normals = m_Normals;
+        auto carry = [&](const Ref<SceneObject>& ref, size_t i) {
+            if (ref.handle().index == 0) return;  // never set: skip the lookup
+            SceneObject* o = ref.get();
+            if (!o) return;
+            o->transform().localPosition = Vec3{s.px[i], s.py[i], s.pz[i]} + Vec3{0.0f, 0.0f, -0.2f};
+            o->transform().SetForward(i < normals.size() ? -normals[i] : Vec3{0.0f, 0.0f, 1.0f});
+        };
+        for (size_t i = 0; i < n; ++i) {
+            carry(s.effect[i], i);
+            carry(s.coins[i], i);
+        }
+        // The cell indices never change after the build; they are handed on as they are.
+        if (m_Mesh) m_Mesh->SetTriangles(m_Triangles);
+    }
+    if (!m_Mesh) return;
+    m_Mesh->SetVertices(m_Vertices);
+    m_Mesh->SetColors(m_VertexColors);
+    m_Mesh->RecalculateBounds();
+    if (m_CalculateNormals) RecalculateNormals();
+}
+
+void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius, Color color,
+                              bool hasColor) {
+    if (m_State.count() == 0) return;
+    grid_detail::PushParams p;
+    p.finger = transform().InverseTransformPoint(curPosition);
+    p.previous = transform().InverseTransformPoint(prePosition);
+    p.force = force;
+    p.radius = radius;
+    p.color = color;
+    p.hasColor = hasColor;
+    p.now = Time::Now();
+    grid_detail::PushGrid(m_State, p);
+}
+
+void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {
+    if (m_State.count() == 0) return;
+    grid_detail::PaintGrid(m_State, transform().InverseTransformPoint(worldPosition), radius, color);
+}
+
+std::optional<VectorGrid::PointRef> VectorGrid::Point(int x, int y) {
+    GridState& s = m_State;
+    if (x < 0 || y < 0 || x >= s.w || y >= s.h) return std::nullopt;
+    const int h = s.h;
+    const int i = x * h + y;
+    const size_t k = size_t(i);
+    auto spring = [&](GridSpringType t, int to) {
+        SpringArrays& sp = s.springs[size_t(t)];
+        const bool on = sp.valid[k] != 0;
+        return SpringRef{t, sp.stiffness[k], sp.damping[k], sp.rest[k], on ? i : -1, on ? to : -1};
+    };
+    return PointRef{x,
+                    y,
+                    i,
+                    {spring(GridSpringType::Right, i + h), spring(GridSpringType::Up, i + 1),
+                     spring(GridSpringType::OriginalPosition, i)},
+                    {s.px[k], s.py[k], s.pz[k]},
+                    {s.ox[k], s.oy[k], s.oz[k]},
+                    {s.vx[k], s.vy[k], s.vz[k]},
+                    {s.ax[k], s.ay[k], s.az[k]},
+                    {s.cr[k], s.cg[k], s.cb[k], s.ca[k]},
+                    {s.ir[k], s.ig[k], s.ib[k], s.ia[k]},
+                    {s.tr[k], s.tg[k], s.tb[k], s.ta[k]},
+                    s.inverseMass[k],
+                    s.damping[k],
+                    s.lastForceTime[k],
+                    {s.clamped[k]},
+                    s.defaultDamping[k],
+                    s.effect[k],
+                    s.coins[k]};
+}

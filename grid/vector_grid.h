@@ -1,0 +1,168 @@
+// The slime: a W x H grid of mass points joined by springs, stepped once per
+// frame and drawn as one textured, vertex-coloured mesh.
+//
+//   SceneObject* slime = scene.CreateObject("VectorGrid");
+//   slime->AddComponent<MeshRenderer>()->SetMaterial(ResMgr::GetMaterial("slime"));
+//   auto* grid = slime->AddComponent<VectorGrid>();
+//   grid->m_RenderMode = RenderMode::Plane;
+//   scene.Frame(dt);                        // start: grid, springs, mesh
+//   grid->AddGridForce(p, prev, -1.0f, 0.5f, paint, true);   // a finger, world space
+//   grid->SetEffect(2, true);               // dress it with decoration 2
+//
+// Point [x, y] is column x (0 at the left), row y (0 at the bottom); its
+// vertex is x * H + y. The points live in per-field arrays (grid_state.h);
+// Point(x, y) is a view of one of them with the fields of VectorGridPoint.
+// Positions are in the slime object's local space; forces and paint take
+// world positions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "grid/grid_state.h"
+#include "grid/vector_grid_point.h"
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+enum class RenderMode : int32_t { Grid = 0, Plane = 1 };
+
+class VectorGrid : public Component {
+public:
+    // ---- settings ----
+    Ref<MeshRenderer> m_meshRenderer;    // taken from the object at start; carries the look
+    int m_GridWidth = 16;                // columns; recomputed from the screen by InitGrid
+    int m_GridHeight = 16;               // rows
+    float m_GridScale = 0.1f;            // local units between neighbours
+    RenderMode m_RenderMode = RenderMode::Grid;  // Plane draws the surface
+    float m_VectorGridPointMass = 1.0f;
+    float m_VelocityDamping = 0.98f;     // velocity keep-factor per frame
+    Color m_ThickLineSpawnColor{0, 1, 0, 1};
+    Color m_ThinLineSpawnColor{1, 1, 1, 0.5f};
+    int m_ThickLineSpacingX = 6;         // raised to at least 1 by InitGrid
+    int m_ThickLineSpacingY = 6;
+    float m_SpringStiffness = 0.28f;     // neighbour springs
+    float m_SpringDamping = 0.06f;
+    float m_EdgeSpringStiffness = 1.0f;  // border anchors when edges are not clamped
+    float m_EdgeSpringDamping = 0.1f;
+    bool m_ClampEdges = true;            // border points fixed
+    float m_LooseSpringStiffness = 0.002f;  // anchors of every m_LooseSpringInterval-th column and row
+    float m_LooseSpringDamping = 0.002f;
+    int m_LooseSpringInterval = 3;       // below 1 counts as 1
+    float m_RestDistanceScalar = 1.0f;   // spring rest length / rest-shape length; read when springs are built
+    bool m_CalculateNormals = false;     // recompute mesh normals every frame
+    bool m_ColorRevertEnabled = false;
+    float m_ColorRevertDelay = 10.0f;    // seconds without a push before the drift back
+    float m_ColorRevertSpeed = 0.1f;     // fraction per frame of that drift
+
+    // ---- working values of RandomEffect ----
+    int nColorIndex = 0;  // tint entry of the latest decoration
+    int nLimitYTop = 0;   // lowest row that may receive a decoration
+
+    // The slime builds its grid before its controller starts.
+    int StartOrder() const override { return -100; }
+    void OnStart() override;
+    void OnUpdate() override;  // rebuild on a size change, UpdateGrid, UpdateMesh
+
+    void InitGrid();
+    void InitSprings();
+    void UpdateGrid();
+    void Reset(Color color);
+    void BuildMesh();
+    void UpdateMesh();
+
+    // curPosition and prePosition in world space; force < 0 pushes into the
+    // screen; radius is compared with the squared distance.
+    void AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius, Color color, bool hasColor);
+    // Paints within radius (a true distance) of worldPosition; force is unused.
+    void AddGridColor(Vec3 worldPosition, float force, float radius, Color color);
+
+    void ChangeTexture(std::string_view strTexture);
+    void SetTexture(TexturePtr tex);
+    void ChangeMaterial(std::string_view strMaterial);
+    void SetEffect(int nIndex, bool fFull);
+    void SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull);
+    void RandomEffect(int nIndex, int randomNo, bool fFull);
+    void SetCoins(int randomNo, bool fFull);
+    void DestroyEffect();
+
+    // ---- the points ----
+    struct Vec3Ref {
+        float& x;
+        float& y;
+        float& z;
+        operator Vec3() const { return {x, y, z}; }
+        Vec3Ref& operator=(Vec3 v) { return x = v.x, y = v.y, z = v.z, *this; }
+        Vec3Ref& operator=(const Vec3Ref& o) { return *this = Vec3(o); }
+    };
+    struct ColorRef {
+        float& r;
+        float& g;
+        float& b;
+        float& a;
+        operator Color() const { return {r, g, b, a}; }
+        ColorRef& operator=(Color c) { return r = c.r, g = c.g, b = c.b, a = c.a, *this; }
+        ColorRef& operator=(const ColorRef& o) { return *this = Color(o); }
+    };
+    struct BoolRef {
+        int32_t& v;
+        operator bool() const { return v != 0; }
+        BoolRef& operator=(bool on) { return v = on ? 1 : 0, *this; }
+    };
+    struct SpringRef {
+        GridSpringType m_SpringType;
+        float& m_Stiffness;
+        float& m_Damping;
+        float& m_RestDistance;
+        int point1, point2;  // vertex numbers of the ends, -1 when invalid
+        bool IsValid() const { return point1 >= 0; }
+    };
+    // A view of point [x, y]: VectorGridPoint's fields, read and written in place.
+    struct PointRef {
+        int x, y, index;
+        std::array<SpringRef, 3> m_GridSpring;  // by GridSpringType
+        Vec3Ref m_Position, m_OriginalPosition, m_Velocity, m_Acceleration;
+        ColorRef m_Color, m_InitialColor, m_TargetColor;
+        float& m_InverseMass;
+        float& m_Damping;
+        float& m_LastForceTime;
+        BoolRef m_Clamped;
+        float& m_DefaultDamping;
+        Ref<SceneObject>& m_objEffect;
+        Ref<SceneObject>& m_objCoins;
+        void ApplyForce(Vec3 force) { m_Acceleration = Vec3(m_Acceleration) + force * m_InverseMass; }
+    };
+    bool HasPoints() const { return m_State.exists; }  // m_VectorGridPoints exists
+    int PointsWidth() const { return m_State.w; }      // its dimensions
+    int PointsHeight() const { return m_State.h; }
+    // Nothing outside the grid.
+    std::optional<PointRef> Point(int x, int y);
+
+    // ---- the mesh ----
+    const std::vector<Vec3>& Vertices() const { return m_Vertices; }
+    const std::vector<Color>& VertexColors() const { return m_VertexColors; }
+    const std::vector<int>& Triangles() const { return m_Triangles; }
+    const std::vector<Vec2>& UVs() const { return m_UVs; }
+    const MeshPtr& mesh() const { return m_Mesh; }
+
+    // Where point [x, y] rests: (s x - s W / 2, s y - s H / 2, 0), s = m_GridScale.
+    Vec3 RestPosition(int x, int y) const;
+
+private:
+    SceneObject* FindHolder(std::string_view name) const;
+    SceneObject* MakeHolder(std::string_view name);
+    void PlaceEffects(int nIndex, std::string_view holderName, std::vector<Ref<SceneObject>>* generated, bool fFull);
+    int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_State.h / 3; }
+    void RecalculateNormals();
+
+    grid_detail::GridState m_State;  // m_VectorGridPoints
+    std::vector<Vec3> m_Vertices;
+    std::vector<Color> m_VertexColors;
+    std::vector<int> m_Triangles;
+    std::vector<Vec2> m_UVs;
+    std::vector<Vec3> m_Normals;  // handed to the mesh with the positions
+    MeshPtr m_Mesh;
+};

@@ -1,0 +1,173 @@
+// The slime's looks: its material and texture, and the decorations and coins
+// that ride on random points under the holders "Effect", "Effect1" and "Coins".
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "grid/vector_grid.h"
+#include "platform/color.h"
+#include "platform/time.h"
+#include "shell/ddol_effects.h"
+#include "shell/res_mgr.h"
+
+namespace {
+
+constexpr int kMaxEffectAttempts = 50;
+constexpr int kFullHolder = 50;
+constexpr std::string_view kEffectHolder = "Effect";
+constexpr std::string_view kRevealHolder = "Effect1";
+constexpr std::string_view kCoinHolder = "Coins";
+
+// Decoration tints, as the saved-data tables store them (Global.COLOR_EFFECT).
+// A copy until the grid links the saved-data library. The fourth entry is one
+// digit short; it reads as its six colour digits with the alpha 5A the others share.
+Color EffectTint(int entry) {
+    static constexpr std::array<std::string_view, 4> kTints{"#1E92E55A", "#898A5E5A", "#8910575A", "#9550CFA"};
+    Color c = Color::White();
+    if (entry < 0 || entry >= int(kTints.size())) return c;
+    std::string_view text = kTints[size_t(entry)];
+    if (!ParseHtmlColor(text, c) && text.size() == 8) ParseHtmlColor(std::string(text.substr(0, 7)) + "5A", c);
+    return c;
+}
+
+MeshRenderer* RendererOf(SceneObject* o) {
+    if (!o) return nullptr;
+    if (auto* r = o->GetComponent<MeshRenderer>()) return r;
+    return o->GetComponentInChildren<MeshRenderer>(true);
+}
+
+void SetPicture(SceneObject* o, const TexturePtr& tex) {
+    if (MeshRenderer* r = RendererOf(o))
+        if (r->material()) r->material()->mainTexture = tex;
+}
+
+void SetTint(SceneObject* o, int entry) {
+    if (MeshRenderer* r = RendererOf(o))
+        if (r->material()) r->material()->SetColor("_TintColor", EffectTint(entry));
+}
+
+bool Dying(const SceneObject* o) {
+    for (; o; o = o->parent())
+        if (o->removing()) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- the slime's material and texture ----
+
+void VectorGrid::ChangeTexture(std::string_view strTexture) {
+    MeshRenderer* r = m_meshRenderer.get();
+    if (r && r->material()) r->material()->mainTexture = ResMgr::GetTexture(strTexture);
+}
+
+void VectorGrid::SetTexture(TexturePtr tex) {
+    MeshRenderer* r = m_meshRenderer.get();
+    if (r && r->material()) r->material()->mainTexture = std::move(tex);
+}
+
+void VectorGrid::ChangeMaterial(std::string_view strMaterial) {
+    if (MeshRenderer* r = m_meshRenderer.get()) r->SetMaterial(ResMgr::GetMaterial(strMaterial));
+}
+
+// ---- holders ----
+
+// Holders are root objects. One already queued for removal counts as gone:
+// anything spawned under it would vanish with it at the end of the frame.
+SceneObject* VectorGrid::FindHolder(std::string_view name) const {
+    for (SceneObject* o : object()->scene().roots())
+        if (o->name() == name && o->activeSelf() && !Dying(o)) return o;
+    return nullptr;
+}
+
+SceneObject* VectorGrid::MakeHolder(std::string_view name) {
+    SceneObject* holder = object()->scene().CreateObject(std::string(name));
+    holder->transform().localPosition = transform().position();
+    return holder;
+}
+
+// ---- decorations and coins ----
+
+void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName, std::vector<Ref<SceneObject>>* generated,
+                              bool fFull) {
+    Scene& scene = object()->scene();
+    if (SceneObject* old = FindHolder(holderName)) scene.Remove(old);
+    if (nIndex < 0) return;
+    for (auto& ref : m_State.effect) ref.reset();
+    SceneObject* holder = MakeHolder(holderName);
+    const Template* tmpl = ResMgr::GetTemplate("Effect");
+    const TexturePtr picture = ResMgr::GetTexture("effect" + std::to_string(nIndex));
+    const int w = m_State.w, h = m_State.h, row = FirstFreeRow(fFull);
+    if (w <= 0 || h <= 0) return;
+    int tint = 0;
+    for (int attempt = 0; attempt < kMaxEffectAttempts; ++attempt) {
+        const int x = Random::Range(0, w);
+        const int y = Random::Range(row, h);
+        Ref<SceneObject>& slot = m_State.effect[size_t(x * h + y)];
+        if (slot) continue;
+        SceneObject* deco = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
+        slot = deco;
+        SetPicture(deco, picture);
+        if (generated && deco) generated->emplace_back(deco);
+        tint = (tint + 1) % 3;
+        SetTint(deco, tint);
+    }
+}
+
+void VectorGrid::SetEffect(int nIndex, bool fFull) { PlaceEffects(nIndex, kEffectHolder, nullptr, fFull); }
+
+void VectorGrid::SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull) {
+    PlaceEffects(nIndex, kRevealHolder, &generatedEffects, fFull);
+}
+
+void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
+    if (FindHolder(kEffectHolder)) return;
+    SceneObject* holder = FindHolder(kRevealHolder);
+    if (nIndex < 0) return;
+    if (!holder) holder = MakeHolder(kRevealHolder);
+    // Equality on purpose: a holder that grew past 50 keeps taking decorations.
+    if (holder->childCount() == kFullHolder) return;
+    Scene& scene = object()->scene();
+    const Template* tmpl = ResMgr::GetTemplate("Effect");
+    const TexturePtr picture = ResMgr::GetTexture("effect" + std::to_string(nIndex));
+    nColorIndex = 0;
+    nLimitYTop = FirstFreeRow(fFull);
+    const int w = m_State.w, h = m_State.h;
+    if (w <= 0 || h <= 0) return;
+    for (int attempt = 0; attempt < randomNo; ++attempt) {
+        const int x = Random::Range(0, w);
+        const int y = Random::Range(nLimitYTop, h);
+        Ref<SceneObject>& slot = m_State.effect[size_t(x * h + y)];
+        if (slot) continue;
+        nColorIndex = (nColorIndex + 1) % 4;
+        SceneObject* deco = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
+        slot = deco;
+        SetPicture(deco, picture);
+        if (deco) DDOLLists::EffectList().emplace_back(deco);
+        SetTint(deco, nColorIndex);
+    }
+}
+
+void VectorGrid::SetCoins(int randomNo, bool fFull) {
+    Scene& scene = object()->scene();
+    SceneObject* holder = FindHolder(kCoinHolder);
+    for (auto& ref : m_State.coins) ref.reset();
+    if (!holder) holder = scene.CreateObject(std::string(kCoinHolder));
+    holder->transform().SetPosition(transform().position());
+    const Template* tmpl = ResMgr::GetTemplate("coin");
+    const int w = m_State.w, h = m_State.h, row = FirstFreeRow(fFull);
+    if (w <= 0 || h <= 0) return;
+    for (int attempt = 0; attempt < randomNo; ++attempt) {
+        const int x = Random::Range(0, w);
+        const int y = Random::Range(row, h);
+        Ref<SceneObject>& slot = m_State.coins[size_t(x * h + y)];
+        if (slot) continue;
+        slot = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
+    }
+}
+
+void VectorGrid::DestroyEffect() {
+    Scene& scene = object()->scene();
+    if (SceneObject* set = FindHolder(kEffectHolder)) scene.Remove(set);
+    if (SceneObject* revealed = FindHolder(kRevealHolder)) scene.Remove(revealed);
+}

@@ -1,0 +1,79 @@
+// A frame of the slime allocates nothing: every buffer is sized when the grid
+// is built. Counted with a replacement of the global allocation functions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "grid_fixture.h"
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+
+void* Allocate(std::size_t n) {
+    if (g_counting) ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (g_counting) ++g_allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using GridAllocTest = GridTest;
+
+TEST_F(GridAllocTest, AFrameWithFingersDecorationsAndCoinsAllocatesNothing) {
+    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject("EffectQuad", parent);
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        return o;
+    });
+    Resources::RegisterTemplate("Prefabs/coin", [](Scene& s, SceneObject* parent) {
+        return s.CreateObject("coin", parent);
+    });
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) {
+        g.m_CalculateNormals = true;
+        g.m_ColorRevertEnabled = true;
+        g.m_ColorRevertDelay = 0.1f;
+    });
+    grid->SetEffect(3, true);
+    grid->SetCoins(5, true);
+    UIMainGate::m_bDown = true;
+    auto frame = [&](int i) {
+        Vec3 finger{0.01f * float(i % 20), 0.02f * float(i % 10), 0};
+        grid->AddGridForce(finger, finger + Vec3{0.01f, 0, 0}, -1.0f, 0.5f, {1, 0, 0, 1}, true);
+        grid->AddGridColor(finger, 0, 0.4f, {1, 1, 1, 1});
+        scene.Frame(1.0f / 60);
+    };
+    for (int i = 0; i < 3; ++i) frame(i);  // first uploads size the mesh's own arrays
+
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < 120; ++i) frame(i);
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 0);
+
+    // The count is live: building a bigger grid does allocate.
+    grid->m_GridHeight = 32;
+    g_counting = true;
+    grid->InitGrid();
+    g_counting = false;
+    EXPECT_GT(g_allocations, 0);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// Shared set-up of the grid tests: a fresh scene and clock, a 1080 x 1920
+// screen, the touch gate closed, and a slime object built like the game's.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "grid/vector_grid.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "shell/ddol_effects.h"
+#include "shell/touch_gate.h"
+
+inline uint32_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+inline void CloseGate() {
+    UIMainGate::m_bDown = false;
+    UIMainGate::m_fUpDelay = 0;
+}
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Screen::SetSize(1080, 1920);
+        Random::Seed(7);
+        CloseGate();
+        DDOLLists::EffectList().clear();
+    }
+    void TearDown() override {
+        CloseGate();
+        Screen::SetSize(1080, 1920);
+        Resources::ClearTemplates();
+        DDOLLists::EffectList().clear();
+    }
+
+    // The slime object "VectorGrid" with a renderer, started by one frame.
+    VectorGrid* MakeSlime(const std::function<void(VectorGrid&)>& configure = {}) {
+        SceneObject* o = scene.CreateObject("VectorGrid");
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        auto* grid = o->AddComponent<VectorGrid>();
+        grid->m_RenderMode = RenderMode::Plane;
+        if (configure) configure(*grid);
+        scene.Frame(0.02f);
+        return grid;
+    }
+
+    Scene scene;
+};

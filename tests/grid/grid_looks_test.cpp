@@ -1,0 +1,372 @@
+// The slime's material and texture, decorations and coins.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grid_fixture.h"
+#include "platform/color.h"
+
+namespace {
+
+Color Parsed(std::string_view html) {
+    Color c;
+    EXPECT_TRUE(ParseHtmlColor(html, c)) << html;
+    return c;
+}
+
+class GridLooksTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        AssetGenerator gen;
+        gen.image = [](std::string_view path, Image& out) {
+            if (path.substr(0, 9) != "Textures/" || path == "Textures/none") return false;
+            out.width = out.height = 1;
+            out.rgba = {255, 255, 255, 255};
+            return true;
+        };
+        gen.text = [](std::string_view path, std::string& out) {
+            if (path.substr(0, 10) != "Materials/" || path == "Materials/none") return false;
+            out = "shader " + std::string(path.substr(10));
+            return true;
+        };
+        Resources::SetGenerator(gen);
+        Resources::ClearCache();
+        // Stand-ins for the real templates: a tintable quad placed off its
+        // point, and a coin with a collider.
+        Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
+            SceneObject* o = s.CreateObject("EffectQuad", parent);
+            o->transform().localPosition = {1, 2, 3};
+            o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+            return o;
+        });
+        Resources::RegisterTemplate("Prefabs/coin", [](Scene& s, SceneObject* parent) {
+            SceneObject* o = s.CreateObject("coin", parent);
+            o->AddComponent<SphereCollider>();
+            return o;
+        });
+        grid = MakeSlime();
+    }
+    void TearDown() override {
+        Resources::SetGenerator({});
+        Resources::ClearCache();
+        GridTest::TearDown();
+    }
+
+    // Every point's decoration (or coin) that reads as present, with its row.
+    struct Placed {
+        SceneObject* obj;
+        int x, y;
+    };
+    std::vector<Placed> Riding(bool coins) {
+        std::vector<Placed> out;
+        for (int x = 0; x < grid->PointsWidth(); ++x)
+            for (int y = 0; y < grid->PointsHeight(); ++y) {
+                auto p = grid->Point(x, y);
+                if (SceneObject* o = (coins ? p->m_objCoins : p->m_objEffect).get()) out.push_back({o, x, y});
+            }
+        return out;
+    }
+    static Color Tint(SceneObject* o) { return o->GetComponent<MeshRenderer>()->material()->GetColor("_TintColor"); }
+    static const TexturePtr& Picture(SceneObject* o) { return o->GetComponent<MeshRenderer>()->material()->mainTexture; }
+    SceneObject* Holder(std::string_view name) { return scene.Find(name); }
+
+    VectorGrid* grid = nullptr;
+};
+
+// ---- material and texture ----
+
+TEST_F(GridLooksTest, LookChangesGoToTheRenderersOwnMaterial) {
+    grid->ChangeMaterial("food");
+    MeshRenderer* r = grid->m_meshRenderer.get();
+    ASSERT_TRUE(r->material());
+    EXPECT_EQ(r->material()->shader, "food");
+    EXPECT_NE(r->material(), Resources::LoadMaterial("Materials/food")) << "a copy";
+
+    grid->ChangeTexture("3");
+    ASSERT_TRUE(r->material()->mainTexture);
+    EXPECT_EQ(r->material()->mainTexture->name, "Textures/3");
+    EXPECT_FALSE(Resources::LoadMaterial("Materials/food")->mainTexture) << "the original is untouched";
+
+    auto picture = Texture::FromImage("asmr", Image{});
+    grid->SetTexture(picture);
+    EXPECT_EQ(r->material()->mainTexture, picture);
+
+    grid->ChangeTexture("none");
+    EXPECT_FALSE(r->material()->mainTexture) << "an empty result is applied as it is";
+    grid->ChangeMaterial("none");
+    EXPECT_FALSE(r->material());
+    grid->ChangeTexture("3");  // nothing to put it on: no crash
+    grid->SetTexture(picture);
+}
+
+// ---- SetEffect ----
+
+TEST_F(GridLooksTest, SetEffectDressesTheSlimeWithUpToFiftyDecorations) {
+    grid->transform().localPosition = {0.5f, -1, 2};
+    grid->SetEffect(2, true);
+    SceneObject* holder = Holder("Effect");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->transform().position(), (Vec3{0.5f, -1, 2}));
+    const auto riding = Riding(false);
+    EXPECT_LE(holder->childCount(), 50);
+    EXPECT_GT(holder->childCount(), 30) << "few of 50 random attempts collide on 144 points";
+    EXPECT_EQ(riding.size(), size_t(holder->childCount())) << "each on a different point";
+    for (const Placed& p : riding) {
+        EXPECT_EQ(p.obj->parent(), holder);
+        ASSERT_TRUE(Picture(p.obj));
+        EXPECT_EQ(Picture(p.obj)->name, "Textures/effect2");
+    }
+    // Tints cycle through entries 1, 2, 0 in placement order.
+    const Color entries[3] = {Parsed("#1E92E55A"), Parsed("#898A5E5A"), Parsed("#8910575A")};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Tint(holder->GetChild(i)), entries[(i + 1) % 3]) << "decoration " << i;
+}
+
+TEST_F(GridLooksTest, DecorationsSitInFrontOfTheirPointWhateverTheTemplatePlacement) {
+    grid->SetEffect(0, true);
+    scene.Frame(0.02f);
+    for (const Placed& p : Riding(false)) {
+        ASSERT_EQ(p.obj->transform().localPosition, Vec3(grid->Point(p.x, p.y)->m_Position) + Vec3(0, 0, -0.2f));
+    }
+}
+
+TEST_F(GridLooksTest, SetEffectWithANegativeIndexOnlyRemovesTheSet) {
+    grid->SetEffect(2, true);
+    const auto before = Riding(false);
+    ASSERT_FALSE(before.empty());
+    grid->SetEffect(-1, false);
+    EXPECT_EQ(Riding(false).size(), before.size()) << "references stay until the removal takes effect";
+    scene.EndFrame();
+    EXPECT_FALSE(Holder("Effect"));
+    EXPECT_TRUE(Riding(false).empty()) << "they read as empty once the set is gone";
+    scene.Frame(0.02f);  // and UpdateMesh skips them
+}
+
+TEST_F(GridLooksTest, ANewSetReplacesTheOldOneAndRevealedDecorationsStopFollowing) {
+    std::vector<Ref<SceneObject>> revealed;
+    grid->SetEffectAndHide(3, revealed, true);
+    ASSERT_FALSE(revealed.empty());
+    grid->SetEffect(1, true);
+    Ref<SceneObject> first = Holder("Effect");
+    grid->SetEffect(2, true);
+    scene.EndFrame();
+    EXPECT_FALSE(first) << "the old set is removed";
+    for (const Placed& p : Riding(false)) EXPECT_EQ(Picture(p.obj)->name, "Textures/effect2");
+    ASSERT_TRUE(revealed[0]) << "decorations under Effect1 stay in the scene";
+    const Vec3 where = revealed[0]->transform().localPosition;
+    grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1, 0.5f, {}, false);
+    UIMainGate::m_bDown = true;
+    for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
+    bool rides = false;
+    for (const Placed& p : Riding(false)) rides = rides || p.obj == revealed[0].get();
+    EXPECT_FALSE(rides);
+    EXPECT_EQ(revealed[0]->transform().localPosition, where);
+}
+
+// ---- SetEffectAndHide ----
+
+TEST_F(GridLooksTest, SetEffectAndHideListsItsDecorationsInPlacementOrder) {
+    std::vector<Ref<SceneObject>> generated;
+    grid->SetEffectAndHide(5, generated, true);
+    SceneObject* holder = Holder("Effect1");
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(Holder("Effect"));
+    ASSERT_EQ(generated.size(), size_t(holder->childCount()));
+    ASSERT_LE(generated.size(), 50u);
+    const Color entries[3] = {Parsed("#1E92E55A"), Parsed("#898A5E5A"), Parsed("#8910575A")};
+    for (size_t i = 0; i < generated.size(); ++i) {
+        EXPECT_EQ(generated[i].get(), holder->GetChild(int(i)));
+        EXPECT_TRUE(generated[i]->activeSelf()) << "hiding them is the caller's job";
+        EXPECT_EQ(Picture(generated[i].get())->name, "Textures/effect5");
+        EXPECT_EQ(Tint(generated[i].get()), entries[(i + 1) % 3]);
+    }
+}
+
+// ---- RandomEffect ----
+
+TEST_F(GridLooksTest, RandomEffectDoesNothingWhileAnEffectSetExists) {
+    grid->SetEffect(1, true);
+    const auto riding = Riding(false);
+    grid->nColorIndex = 77;
+    grid->nLimitYTop = 88;
+    grid->RandomEffect(4, 9, true);
+    EXPECT_EQ(grid->nColorIndex, 77);
+    EXPECT_EQ(grid->nLimitYTop, 88);
+    EXPECT_FALSE(Holder("Effect1"));
+    EXPECT_TRUE(DDOLLists::EffectList().empty());
+    EXPECT_EQ(Riding(false).size(), riding.size());
+}
+
+TEST_F(GridLooksTest, RandomEffectStopsOnlyAtExactlyFiftyDecorations) {
+    SceneObject* holder = scene.CreateObject("Effect1");
+    for (int i = 0; i < 50; ++i) scene.CreateObject("old", holder);
+    grid->RandomEffect(4, 5, true);
+    EXPECT_EQ(holder->childCount(), 50);
+    EXPECT_TRUE(DDOLLists::EffectList().empty());
+
+    scene.Remove(holder->GetChild(0));
+    scene.EndFrame();
+    ASSERT_EQ(holder->childCount(), 49);
+    grid->RandomEffect(4, 5, true);
+    const int after = holder->childCount();
+    EXPECT_GT(after, 50);
+    EXPECT_LE(after, 54);
+    EXPECT_EQ(DDOLLists::EffectList().size(), size_t(after - 49));
+    grid->RandomEffect(4, 5, true);
+    EXPECT_GT(holder->childCount(), after) << "past 50 the holder keeps taking decorations";
+    EXPECT_EQ(grid->nLimitYTop, 0);
+}
+
+TEST_F(GridLooksTest, RandomEffectTintsCycleFromEntryOneWithEveryCall) {
+    const Color entries[4] = {Parsed("#1E92E55A"), Parsed("#898A5E5A"), Parsed("#8910575A"), Parsed("#9550CF5A")};
+    grid->RandomEffect(6, 6, true);
+    SceneObject* holder = Holder("Effect1");
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(holder->childCount(), 6) << "six free points are hit with this seed";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Tint(holder->GetChild(i)), entries[(i + 1) % 4]) << i;
+        EXPECT_EQ(DDOLLists::EffectList()[size_t(i)].get(), holder->GetChild(i));
+        EXPECT_EQ(Picture(holder->GetChild(i))->name, "Textures/effect6");
+    }
+    EXPECT_EQ(grid->nColorIndex, 6 % 4);
+    grid->RandomEffect(6, 1, true);
+    ASSERT_EQ(holder->childCount(), 7);
+    EXPECT_EQ(Tint(holder->GetChild(6)), entries[1]) << "each call starts afresh";
+}
+
+TEST_F(GridLooksTest, RandomEffectWithANegativeIndexCreatesNoHolder) {
+    grid->RandomEffect(-1, 5, true);
+    EXPECT_FALSE(Holder("Effect1"));
+    grid->RandomEffect(2, 0, true);
+    ASSERT_TRUE(Holder("Effect1"));
+    EXPECT_EQ(Holder("Effect1")->childCount(), 0);
+}
+
+// ---- SetCoins ----
+
+TEST_F(GridLooksTest, SetCoinsTwiceLeavesTheFirstCoinsWhereTheyWere) {
+    UIMainGate::m_bDown = true;
+    grid->SetCoins(3, false);
+    SceneObject* holder = Holder("Coins");
+    ASSERT_TRUE(holder);
+    const auto first = Riding(true);
+    ASSERT_FALSE(first.empty());
+    ASSERT_LE(first.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        grid->AddGridForce({0, 0, 0}, {0.05f, 0, 0}, -1, 0.5f, {}, false);
+        scene.Frame(0.02f);
+    }
+    std::vector<Vec3> where;
+    for (const Placed& p : first) where.push_back(p.obj->transform().localPosition);
+
+    grid->SetCoins(3, false);
+    EXPECT_EQ(Holder("Coins"), holder) << "the holder is reused";
+    const auto second = Riding(true);
+    for (int i = 0; i < 10; ++i) {
+        grid->AddGridForce({0, 0, 0}, {-0.05f, 0.02f, 0}, -1, 0.5f, {}, false);
+        scene.Frame(0.02f);
+    }
+    for (size_t i = 0; i < first.size(); ++i) {
+        bool reused = false;
+        for (const Placed& s : second) reused = reused || s.obj == first[i].obj;
+        EXPECT_FALSE(reused);
+        EXPECT_EQ(first[i].obj->transform().localPosition, where[i]) << "coin " << i << " stays put";
+    }
+    for (const Placed& s : second) {
+        EXPECT_NE(s.obj->name().find("coin"), std::string::npos);
+        EXPECT_TRUE(s.obj->GetComponent<SphereCollider>());
+        EXPECT_EQ(s.obj->transform().localPosition, Vec3(grid->Point(s.x, s.y)->m_Position) + Vec3(0, 0, -0.2f));
+    }
+    EXPECT_EQ(holder->childCount(), int(first.size() + second.size()));
+}
+
+TEST_F(GridLooksTest, CoinHolderFollowsTheSlimeAndAPickedCoinReadsEmpty) {
+    grid->SetCoins(2, true);
+    SceneObject* holder = Holder("Coins");
+    grid->transform().localPosition = {0, 3, 0};
+    grid->SetCoins(0, true);
+    EXPECT_EQ(holder->transform().position(), (Vec3{0, 3, 0}));
+
+    grid->SetCoins(4, true);
+    auto coins = Riding(true);
+    ASSERT_FALSE(coins.empty());
+    scene.Remove(coins[0].obj);  // picked up
+    scene.EndFrame();
+    EXPECT_FALSE(grid->Point(coins[0].x, coins[0].y)->m_objCoins);
+    scene.Frame(0.02f);
+}
+
+// fFull false keeps the bottom third (rows 0 to 4 of 16) free.
+TEST_F(GridLooksTest, WithoutFullTheBottomThirdStaysFree) {
+    std::vector<Ref<SceneObject>> generated;
+    for (int round = 0; round < 4; ++round) {
+        grid->SetEffect(1, false);
+        for (const Placed& p : Riding(false)) EXPECT_GE(p.y, 5);
+        grid->SetEffectAndHide(1, generated, false);
+        for (const Placed& p : Riding(false)) EXPECT_GE(p.y, 5);
+        grid->DestroyEffect();
+        scene.EndFrame();
+        for (int i = 0; i < 10; ++i) grid->RandomEffect(1, 9, false);
+        EXPECT_EQ(grid->nLimitYTop, 5);
+        for (const Placed& p : Riding(false)) EXPECT_GE(p.y, 5);
+        grid->SetCoins(40, false);
+        for (const Placed& p : Riding(true)) EXPECT_GE(p.y, 5);
+        grid->DestroyEffect();
+        scene.EndFrame();
+    }
+    bool rowFive = false;
+    for (const Placed& p : Riding(true)) rowFive = rowFive || p.y == 5;
+    EXPECT_TRUE(rowFive) << "row 5 itself may receive coins";
+}
+
+TEST_F(GridLooksTest, DestroyEffectRemovesBothDecorationHolders) {
+    std::vector<Ref<SceneObject>> generated;
+    grid->SetEffectAndHide(1, generated, true);
+    scene.EndFrame();
+    grid->SetEffect(2, true);
+    grid->SetCoins(3, true);
+    grid->DestroyEffect();
+    scene.EndFrame();
+    EXPECT_FALSE(Holder("Effect"));
+    EXPECT_FALSE(Holder("Effect1"));
+    EXPECT_TRUE(Holder("Coins"));
+    EXPECT_TRUE(Riding(false).empty());
+    EXPECT_FALSE(Riding(true).empty());
+    scene.Frame(0.02f);
+}
+
+// A holder removed earlier in the same frame is gone for these operations.
+TEST_F(GridLooksTest, AHolderBeingRemovedIsNotReused) {
+    grid->SetCoins(3, true);
+    scene.Remove(Holder("Coins"));
+    grid->SetCoins(3, true);
+    scene.EndFrame();
+    ASSERT_TRUE(Holder("Coins"));
+    EXPECT_FALSE(Riding(true).empty()) << "the new coins survive the end of the frame";
+
+    grid->SetEffect(1, true);
+    grid->DestroyEffect();
+    grid->RandomEffect(2, 3, true);
+    scene.EndFrame();
+    EXPECT_TRUE(Holder("Effect1"));
+    EXPECT_FALSE(Riding(false).empty());
+}
+
+TEST_F(GridLooksTest, MissingTemplatesPlaceNothing) {
+    Resources::ClearTemplates();
+    std::vector<Ref<SceneObject>> generated;
+    grid->SetEffect(1, true);
+    grid->SetEffectAndHide(1, generated, true);
+    grid->RandomEffect(1, 5, true);
+    grid->SetCoins(5, true);
+    EXPECT_TRUE(Riding(false).empty());
+    EXPECT_TRUE(Riding(true).empty());
+    EXPECT_TRUE(generated.empty());
+    EXPECT_EQ(Holder("Effect")->childCount(), 0);
+    scene.Frame(0.02f);
+}
+
+}  // namespace
