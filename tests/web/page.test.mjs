@@ -33,6 +33,28 @@ test('the page loads, hides its loading screen and draws the game', async () => 
   await context.close();
 });
 
+test('a progress bar shows while the game downloads', async () => {
+  const { context, page } = await h.phone();
+  let release;
+  const held = new Promise((r) => { release = r; });
+  // Hold the data file back: the wasm has arrived, the data has not.
+  await page.route('**/slime.data', async (route) => { await held; await route.continue(); });
+  await page.goto(h.url);
+  await page.waitForFunction(() => +document.getElementById('loader').getAttribute('aria-valuenow') > 0);
+  const shown = await page.evaluate(() => ({
+    value: +document.getElementById('loader').getAttribute('aria-valuenow'),
+    visible: !document.getElementById('loader').classList.contains('done'),
+    fill: parseFloat(document.getElementById('fill').style.width),
+  }));
+  assert.ok(shown.visible, 'the loading screen covers the page');
+  assert.ok(shown.value > 0 && shown.value < 100, `part way (${shown.value} %)`);
+  assert.ok(shown.fill > 0 && shown.fill < 100);
+  release();
+  await page.waitForFunction(() => window.slimeFirstFrameAt !== undefined);
+  assert.ok(await page.evaluate(() => document.getElementById('loader').classList.contains('done')));
+  await context.close();
+});
+
 test('the canvas follows the viewport when the phone turns', async () => {
   const { context, page } = await h.phone();
   await h.open(page);
