@@ -245,7 +245,8 @@ void SlimeSound(const SlimeVoice& v, Sound& out) {
         float e = env[k];
         if (r.Uniform() < e) {
             float f = v.crackleF * r.Range(0.6f, 1.5f);
-            Blip(b, t, 0.012f, f, f * r.Range(0.8f, 1.1f), 0.3f * e * r.Range(0.3f, 1.f), 0.0006f, r.Range(0.0015f, 0.003f));
+            float glide = r.Range(0.8f, 1.1f), amp = r.Range(0.3f, 1.f), decay = r.Range(0.0015f, 0.003f);
+            Blip(b, t, 0.012f, f, f * glide, 0.3f * e * amp, 0.0006f, decay);
         }
     }
     // Bubbles: short pops whose pitch rises as the air pocket closes.
@@ -257,7 +258,8 @@ void SlimeSound(const SlimeVoice& v, Sound& out) {
         if (r.Uniform() > e) continue;
         float f = v.fLo * static_cast<float>(dm::Pow(v.fHi / v.fLo, r.Uniform()));
         float d = r.Range(0.008f, 0.02f) * static_cast<float>(std::sqrt(800.f / f));
-        Blip(b, t, d * 4.f, f, f * r.Range(1.3f, 1.8f), 0.8f * e * r.Range(0.4f, 1.f), 0.001f, d);
+        float glide = r.Range(1.3f, 1.8f), amp = r.Range(0.4f, 1.f);
+        Blip(b, t, d * 4.f, f, f * glide, 0.8f * e * amp, 0.001f, d);
     }
     // Soften the top end: wet, not hissy.
     OnePole a, c;
@@ -330,11 +332,14 @@ void Fire(Sound& out) {
     while (t < len + tail) {
         t += -static_cast<float>(dm::Log(1.0 - r.Uniform() * 0.999)) / 16.f;
         float a = r.Uniform();
-        Tick(b, r, t, r.Range(1500, 5000), 3.f, 0.25f + 0.5f * a * a, r.Range(0.0008f, 0.003f));
+        float f = r.Range(1500, 5000), decay = r.Range(0.0008f, 0.003f);
+        Tick(b, r, t, f, 3.f, 0.25f + 0.5f * a * a, decay);
         if (r.Chance(0.12f)) {
             Tick(b, r, t, r.Range(300, 700), 2.f, 0.5f, 0.006f);
-            for (int k = 0; k < 4; ++k)
-                Tick(b, r, t + r.Range(0.005f, 0.05f), r.Range(2500, 6000), 4.f, 0.2f, 0.001f);
+            for (int k = 0; k < 4; ++k) {
+                float dt = r.Range(0.005f, 0.05f), fk = r.Range(2500, 6000);
+                Tick(b, r, t + dt, fk, 4.f, 0.2f, 0.001f);
+            }
         }
     }
     Finish(LoopFold(b, len), -4.f, true, out, 1.5f);
@@ -399,7 +404,8 @@ void Rain(Sound& out) {
     for (int i = 0; i < 520; ++i) {
         float t = r.Range(0.f, len + tail);
         float a = r.Uniform();
-        Tick(b, r, t, r.Range(2000, 7000), 5.f, 0.05f + 0.25f * a * a * a, r.Range(0.0006f, 0.002f));
+        float f = r.Range(2000, 7000), decay = r.Range(0.0006f, 0.002f);
+        Tick(b, r, t, f, 5.f, 0.05f + 0.25f * a * a * a, decay);
     }
     for (int i = 0; i < 26; ++i) {
         float t = r.Range(0.f, len + tail);

@@ -164,8 +164,9 @@ Canvas FoodThumb(int index) {
         return g.rimY + g.ry * std::sqrt(std::max(0.f, 1.f - dx * dx));
     };
     float x1 = g.cx - r.Range(30, 48), x2 = g.cx + r.Range(22, 44);
-    Drip(c, tex, 128, 156, x1, rimFront(x1) - 3, r.Range(18, 30), r.Range(9, 11));
-    Drip(c, tex, 128, 156, x2, rimFront(x2) - 3, r.Range(8, 18), r.Range(7, 9));
+    float len1 = r.Range(18, 30), rad1 = r.Range(9, 11), len2 = r.Range(8, 18), rad2 = r.Range(7, 9);
+    Drip(c, tex, 128, 156, x1, rimFront(x1) - 3, len1, rad1);
+    Drip(c, tex, 128, 156, x2, rimFront(x2) - 3, len2, rad2);
     return c;
 }
 

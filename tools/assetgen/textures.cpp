@@ -471,7 +471,8 @@ void Lemon(Canvas& c) {
     });
     Bubbles(c, 112, 14, 2.f, 5.f, Hex(0xFFFFFF), 0.7f);
     Scatter(c, 3, 113, 0.9f, [&](float x, float y, Rng& r) {
-        DrawLemonSlice(c, x, y, r.Range(19.f, 25.f) * s, r.Uniform(), Hex(0xF2C200), Hex(0xFFD51F));
+        float rad = r.Range(19.f, 25.f) * s, rot = r.Uniform();
+        DrawLemonSlice(c, x, y, rad, rot, Hex(0xF2C200), Hex(0xFFD51F));
     }, 0.3f);
 }
 
@@ -518,7 +519,9 @@ void CookiesCream(Canvas& c) {
         return Mix(Hex(0xF3ECDF), Hex(0xFFFCF5), Clamp01(0.5f + g.At(x, y)));
     });
     Scatter(c, 7, 132, 0.8f, [&](float x, float y, Rng& r) {
-        Chip(c, r, x, y, r.Range(4.f, 8.f) * s, r.Chance(0.5f) ? Hex(0x2E211C) : Hex(0x46332B), 3.f * s);
+        float rad = r.Range(4.f, 8.f) * s;
+        Col col = r.Chance(0.5f) ? Hex(0x2E211C) : Hex(0x46332B);
+        Chip(c, r, x, y, rad, col, 3.f * s);
     });
     Scatter(c, 18, 133, 0.6f, [&](float x, float y, Rng& r) {
         Chip(c, r, x, y, r.Range(1.2f, 2.8f) * s, Hex(0x3A2A24), 1.5f * s);
@@ -582,7 +585,8 @@ void StrawberryMilk(Canvas& c) {
         return Mix(col, Hex(0xFF8FAB), 0.6f * ribbon);
     });
     Scatter(c, 3, 142, 0.9f, [&](float x, float y, Rng& r) {
-        DrawStrawberry(c, x, y, r.Range(12.f, 16.f) * s, r.Range(-0.5f, 0.5f));
+        float rad = r.Range(12.f, 16.f) * s, rot = r.Range(-0.5f, 0.5f);
+        DrawStrawberry(c, x, y, rad, rot);
     });
 }
 
@@ -686,7 +690,9 @@ void Kiwi(Canvas& c) {
     });
     Bubbles(c, 182, 12, 2.f, 5.f, Hex(0xFFFFFF), 0.6f);
     Scatter(c, 3, 183, 0.9f, [&](float x, float y, Rng& r) {
-        DrawKiwiSlice(c, x, y, r.Range(20.f, 25.f) * s, r.Uniform(), r.Next());
+        float rad = r.Range(20.f, 25.f) * s, rot = r.Uniform();
+        uint64_t seed = r.Next();
+        DrawKiwiSlice(c, x, y, rad, rot, seed);
     }, 0.3f);
 }
 
