@@ -21,6 +21,11 @@ export const SITE = path.resolve(process.env.WEB_SITE || path.join(here, '../../
 
 // A phone in portrait: 390 x 844 CSS pixels at 2 device pixels each.
 export const PHONE = { width: 390, height: 844, scale: 2 };
+// Software WebGL pays for every pixel: at 1 device pixel per CSS pixel a frame
+// costs about a third (45 ms instead of 156 ms on two cores). Tests that are
+// about touches, pixels of the slime, storage or the network use it; the page
+// tests keep the phone's 2 and check what depends on it.
+export const FAST = 1;
 
 export function findChromium() {
   if (process.env.CHROMIUM_PATH) return process.env.CHROMIUM_PATH;
@@ -62,23 +67,24 @@ export class Harness {
 
   // A fresh context (own storage, own service worker) with one page; console
   // lines and page errors are collected for the test to read.
-  async phone({ serviceWorkers = 'block', context: ctxOptions = {} } = {}) {
+  async phone({ serviceWorkers = 'block', scale = PHONE.scale, context: ctxOptions = {} } = {}) {
     const context = await this.browser.newContext({
       viewport: { width: PHONE.width, height: PHONE.height },
-      deviceScaleFactor: PHONE.scale,
+      deviceScaleFactor: scale,
       isMobile: true,
       hasTouch: true,
       serviceWorkers,
       ...ctxOptions,
     });
     const page = await context.newPage();
+    pageScale.set(page, scale);
     const log = [];
     const errors = [];
     page.on('console', (m) => log.push(m.text()));
     page.on('pageerror', (e) => errors.push(String(e)));
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
-    return { context, page, log, errors, touch: new Touch(cdp, page) };
+    return { context, page, log, errors, scale, touch: new Touch(cdp, page) };
   }
 
   // Navigates and waits until the game has drawn its first frame.
@@ -91,13 +97,15 @@ export class Harness {
   // pixels takes just that part (faster) but keeps full-page coordinates.
   async shot(page, clip = null) {
     if (!clip) return decodePng(await page.screenshot({ type: 'png' }));
-    const s = PHONE.scale;
+    const s = pageScale.get(page) || PHONE.scale;
     const part = decodePng(await page.screenshot({
       type: 'png', clip: { x: clip[0] / s, y: clip[1] / s, width: (clip[2] - clip[0]) / s, height: (clip[3] - clip[1]) / s },
     }));
     return { width: clip[2], height: clip[3], rgba: null, part, x0: clip[0], y0: clip[1] };
   }
 }
+
+const pageScale = new WeakMap();
 
 export async function waitFirstFrame(page, timeout = 20000) {
   await page.waitForFunction(() => window.slimeFirstFrameAt !== undefined || document.getElementById('error')

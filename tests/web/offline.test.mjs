@@ -2,14 +2,14 @@
 // works with the network gone.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Harness, background, shareUnlike, frames } from './harness.mjs';
+import { FAST, Harness, background, shareUnlike, frames } from './harness.mjs';
 
 let h;
 before(async () => { h = await Harness.start(); });
 after(async () => { await h?.stop(); });
 
 test('the second load plays offline from the service worker', async () => {
-  const { context, page } = await h.phone({ serviceWorkers: 'allow' });
+  const { context, page } = await h.phone({ serviceWorkers: 'allow', scale: FAST });
   await h.open(page);
   // Installed, caching done, and this page under its control.
   await page.waitForFunction(async () => {

@@ -2,7 +2,7 @@
 // and maps touches and the mouse to the game's fingers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Harness, PHONE, background, shareUnlike, frames, nextFrame } from './harness.mjs';
+import { FAST, Harness, PHONE, background, shareUnlike, frames, nextFrame } from './harness.mjs';
 
 let h;
 before(async () => { h = await Harness.start(); });
@@ -34,7 +34,7 @@ test('the page loads, hides its loading screen and draws the game', async () => 
 });
 
 test('a progress bar shows while the game downloads', async () => {
-  const { context, page } = await h.phone();
+  const { context, page } = await h.phone({ scale: FAST });
   let release;
   const held = new Promise((r) => { release = r; });
   // Hold the data file back: the wasm has arrived, the data has not.

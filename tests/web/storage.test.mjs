@@ -2,7 +2,7 @@
 // after a reload, and a browser that refuses the write does not stop the game.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Harness, frames } from './harness.mjs';
+import { FAST, Harness, frames } from './harness.mjs';
 
 const KEY = 'slime.settings';
 let h;
@@ -10,7 +10,7 @@ before(async () => { h = await Harness.start(); });
 after(async () => { await h?.stop(); });
 
 test('coins are written to localStorage at once and survive a reload', async () => {
-  const { context, page } = await h.phone();
+  const { context, page } = await h.phone({ scale: FAST });
   await h.open(page);
   assert.equal(await page.evaluate(() => window.slime.getInt('coin')), 0, 'a first visit has no coins');
   assert.equal(await page.evaluate(() => window.slime.setInt('coin', 137)), true);
@@ -23,7 +23,7 @@ test('coins are written to localStorage at once and survive a reload', async () 
 });
 
 test('values stored before the game starts are what the game reads', async () => {
-  const { context, page } = await h.phone();
+  const { context, page } = await h.phone({ scale: FAST });
   await page.addInitScript((k) => {
     if (!sessionStorage.getItem('seeded')) {
       localStorage.setItem(k, JSON.stringify({ coin: 42, Level: 7, slime_list: '{"list":[]}' }));
@@ -36,7 +36,7 @@ test('values stored before the game starts are what the game reads', async () =>
 });
 
 test('a refused write is logged and the game keeps running', async () => {
-  const { context, page, log, errors } = await h.phone();
+  const { context, page, log, errors } = await h.phone({ scale: FAST });
   await page.addInitScript(() => {
     Storage.prototype.setItem = function () {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
@@ -54,7 +54,7 @@ test('a refused write is logged and the game keeps running', async () => {
 });
 
 test('an unreadable item is kept aside and the game starts empty', async () => {
-  const { context, page, log } = await h.phone();
+  const { context, page, log } = await h.phone({ scale: FAST });
   await page.addInitScript((k) => {
     if (!sessionStorage.getItem('seeded')) {
       localStorage.setItem(k, '{"coin": 12, broken');

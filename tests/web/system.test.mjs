@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { Harness, PHONE } from './harness.mjs';
+import { FAST, Harness, PHONE } from './harness.mjs';
 import { decodePng } from '../../web/tools/png.mjs';
 
 let h;
@@ -11,7 +11,7 @@ before(async () => { h = await Harness.start(); });
 after(async () => { await h?.stop(); });
 
 test('opening a store page opens a new tab with noopener', async () => {
-  const { context, page } = await h.phone();
+  const { context, page } = await h.phone({ scale: FAST });
   await h.open(page);
   // The address is ours, on loopback: nothing leaves the machine.
   const target = h.url + 'manifest.webmanifest?store';
@@ -23,7 +23,7 @@ test('opening a store page opens a new tab with noopener', async () => {
 });
 
 test('addresses other than http and https are refused', async () => {
-  const { context, page, log } = await h.phone();
+  const { context, page, log } = await h.phone({ scale: FAST });
   await h.open(page);
   let opened = false;
   context.on('page', () => { opened = true; });
@@ -36,12 +36,12 @@ test('addresses other than http and https are refused', async () => {
 });
 
 test('a captured frame downloads as a PNG of the canvas', async () => {
-  const { context, page } = await h.phone({ context: { acceptDownloads: true } });
+  const { context, page } = await h.phone({ scale: FAST, context: { acceptDownloads: true } });
   await h.open(page);
   const [download] = await Promise.all([page.waitForEvent('download'),
                                         page.evaluate(() => window.slime.savePicture('../my slime!.png'))]);
   assert.equal(download.suggestedFilename(), 'myslime.png', 'folders and odd characters removed');
   const img = decodePng(fs.readFileSync(await download.path()));
-  assert.deepEqual([img.width, img.height], [PHONE.width * PHONE.scale, PHONE.height * PHONE.scale]);
+  assert.deepEqual([img.width, img.height], [PHONE.width * FAST, PHONE.height * FAST]);
   await context.close();
 });
