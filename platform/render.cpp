@@ -111,3 +111,14 @@ bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) {
     return found;
 }
 }  // namespace Physics
+
+namespace ScreenCapture {
+namespace {
+std::function<bool(Image&)>& Reader() {
+    static std::function<bool(Image&)> reader;
+    return reader;
+}
+}  // namespace
+bool Capture(Image& out) { return Reader() && Reader()(out); }
+void SetReader(std::function<bool(Image&)> reader) { Reader() = std::move(reader); }
+}  // namespace ScreenCapture

@@ -9,6 +9,7 @@
 //   r->material()->mainTexture = Resources::LoadTexture("Textures/1");
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,3 +121,11 @@ namespace Physics {
 // Nearest active collider hit within maxDistance.
 bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit);
 }  // namespace Physics
+
+// The last drawn frame read back into a picture (row 0 at the top), for a
+// capture after the frame is drawn. The backend that draws installs the
+// reader; without one (headless runs) Capture returns false.
+namespace ScreenCapture {
+bool Capture(Image& out);
+void SetReader(std::function<bool(Image&)> reader);
+}  // namespace ScreenCapture

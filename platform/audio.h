@@ -1,0 +1,83 @@
+// Sound: clips played by audio source components through one audio device.
+//
+//   auto* src = obj->AddComponent<AudioSource>();
+//   src->SetClip(Resources::LoadAudio("Sounds/slime"));
+//   src->loop = true;
+//   src->Play();              // from the start
+//   src->Pause(); src->UnPause(); src->Stop();
+//   if (src->isPlaying()) ...
+//
+// The device is the null device until a backend installs a real one
+// (Audio::SetDevice). The null device plays nothing but keeps every voice's
+// state in engine time: a clip that does not loop stops playing once its
+// length has elapsed, a loop plays on, a pause keeps the position. Headless
+// runs and tests use it, so game logic behaves the same with or without a
+// sound card.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/resources.h"
+#include "platform/scene.h"
+
+// What stands behind the sources. A voice is one playing slot; 0 is never one.
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual const char* name() const = 0;
+    virtual uint32_t CreateVoice() = 0;
+    virtual void DestroyVoice(uint32_t voice) = 0;
+    // Starts the clip from its beginning; a null or empty clip stops the voice.
+    virtual void Play(uint32_t voice, const AudioClipPtr& clip, bool loop, float volume) = 0;
+    virtual void Pause(uint32_t voice) = 0;   // only a playing voice pauses
+    virtual void Resume(uint32_t voice) = 0;  // only a paused voice resumes
+    virtual void Stop(uint32_t voice) = 0;
+    virtual void SetLoop(uint32_t voice, bool loop) = 0;
+    virtual void SetVolume(uint32_t voice, float volume) = 0;
+    virtual bool IsPlaying(uint32_t voice) = 0;  // sounding: neither paused nor finished
+    virtual bool IsPaused(uint32_t voice) = 0;
+    virtual float Position(uint32_t voice) = 0;  // seconds into the clip
+};
+
+namespace Audio {
+AudioDevice& Device();
+// Replaces the device (nullptr: a fresh null device). Sources move their
+// voices to the new device on their next call; what played on the old one
+// does not carry over.
+void SetDevice(std::unique_ptr<AudioDevice> device);
+uint64_t DeviceGeneration();  // changes with every SetDevice
+// The silent device that keeps time by the engine clock (Time::NowPrecise).
+std::unique_ptr<AudioDevice> MakeNullDevice();
+}  // namespace Audio
+
+class AudioSource : public Component {
+public:
+    AudioClipPtr clip;
+    bool loop = false;
+    float volume = 1;
+
+    ~AudioSource() override;
+    // Assigning a clip stops whatever the source was playing.
+    void SetClip(AudioClipPtr c);
+    void Play();     // the current clip from its start; nothing without a clip
+    void Pause();
+    void UnPause();
+    void Stop();
+    bool isPlaying() const;
+    bool isPaused() const;
+    float time() const;  // seconds into the clip
+
+protected:
+    void OnUpdate() override;  // hands changed loop and volume settings to the device
+    void OnHide() override;    // a hidden source falls silent
+    void OnRemove() override;
+
+private:
+    uint32_t Voice() const;  // creates one on the current device when needed
+    void Release();
+    mutable uint32_t voice_ = 0;
+    mutable uint64_t generation_ = 0;
+    bool sentLoop_ = false;
+    float sentVolume_ = 1;
+};

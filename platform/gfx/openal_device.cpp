@@ -1,0 +1,193 @@
+#include "platform/gfx/openal_device.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+namespace {
+ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+}  // namespace
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error) {
+    ALCdevice* dev = alcOpenDevice(nullptr);
+    if (!dev) {
+        error = "no sound output could be opened";
+        return nullptr;
+    }
+    ALCcontext* ctx = alcCreateContext(dev, nullptr);
+    if (!ctx || !alcMakeContextCurrent(ctx)) {
+        if (ctx) alcDestroyContext(ctx);
+        alcCloseDevice(dev);
+        error = "no OpenAL context";
+        return nullptr;
+    }
+    std::unique_ptr<OpenAlDevice> d(new OpenAlDevice());
+    d->device_ = dev;
+    d->context_ = ctx;
+    return d;
+}
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::string& error) {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        error = "no ALC_SOFT_loopback";
+        return nullptr;
+    }
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!open || !render) {
+        error = "loopback functions missing";
+        return nullptr;
+    }
+    ALCdevice* dev = open(nullptr);
+    if (!dev) {
+        error = "loopback device did not open";
+        return nullptr;
+    }
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                            ALC_FREQUENCY, sampleRate, 0};
+    ALCcontext* ctx = alcCreateContext(dev, attrs);
+    if (!ctx || !alcMakeContextCurrent(ctx)) {
+        if (ctx) alcDestroyContext(ctx);
+        alcCloseDevice(dev);
+        error = "loopback context failed";
+        return nullptr;
+    }
+    std::unique_ptr<OpenAlDevice> d(new OpenAlDevice());
+    d->device_ = dev;
+    d->context_ = ctx;
+    d->render_ = reinterpret_cast<void (*)(void*, void*, int)>(render);
+    return d;
+}
+
+OpenAlDevice::~OpenAlDevice() {
+    if (context_) alcMakeContextCurrent(Ctx(context_));  // AL calls act on the current context
+    for (ALuint s : sources_)
+        if (s) {
+            alSourceStop(s);
+            alDeleteSources(1, &s);
+        }
+    for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
+    if (alcGetCurrentContext() == Ctx(context_)) alcMakeContextCurrent(nullptr);
+    if (context_) alcDestroyContext(Ctx(context_));
+    if (device_) alcCloseDevice(Dev(device_));
+}
+
+bool OpenAlDevice::Render(int16_t* out, int frames) {
+    if (!render_ || frames <= 0) return false;
+    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(Dev(device_), out, frames);
+    return true;
+}
+
+uint32_t OpenAlDevice::Source(uint32_t voice) const {
+    return voice >= 1 && voice <= sources_.size() ? sources_[voice - 1] : 0;
+}
+
+uint32_t OpenAlDevice::CreateVoice() {
+    ALuint s = 0;
+    alGetError();
+    alGenSources(1, &s);
+    if (alGetError() != AL_NO_ERROR) return 0;  // out of sources: the voice stays mute
+    for (size_t i = 0; i < sources_.size(); ++i)
+        if (!sources_[i]) {
+            sources_[i] = s;
+            return uint32_t(i + 1);
+        }
+    sources_.push_back(s);
+    return uint32_t(sources_.size());
+}
+
+void OpenAlDevice::DestroyVoice(uint32_t voice) {
+    ALuint s = Source(voice);
+    if (!s) return;
+    alSourceStop(s);
+    alDeleteSources(1, &s);
+    sources_[voice - 1] = 0;
+}
+
+// Drops buffers whose clip is gone and that no source still holds.
+void OpenAlDevice::FreeUnusedBuffers() {
+    for (auto it = buffers_.begin(); it != buffers_.end();) {
+        if (!it->second.clip.expired()) {
+            ++it;
+            continue;
+        }
+        alGetError();
+        alDeleteBuffers(1, &it->second.id);
+        if (alGetError() == AL_NO_ERROR)
+            it = buffers_.erase(it);
+        else
+            ++it;
+    }
+}
+
+uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
+    auto it = buffers_.find(clip.get());
+    if (it != buffers_.end() && it->second.clip.lock() == clip && it->second.samples == clip->samples.size())
+        return it->second.id;
+    FreeUnusedBuffers();
+    it = buffers_.find(clip.get());
+    if (it != buffers_.end()) {  // stale: the clip changed, or another clip took the address
+        alGetError();
+        alDeleteBuffers(1, &it->second.id);
+        if (alGetError() != AL_NO_ERROR) return 0;
+        buffers_.erase(it);
+    }
+    Buffer b;
+    alGenBuffers(1, &b.id);
+    ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    alBufferData(b.id, format, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+    b.clip = clip;
+    b.samples = clip->samples.size();
+    buffers_.emplace(clip.get(), b);
+    return b.id;
+}
+
+void OpenAlDevice::Play(uint32_t voice, const AudioClipPtr& clip, bool loop, float volume) {
+    ALuint s = Source(voice);
+    if (!s) return;
+    alSourceStop(s);
+    alSourcei(s, AL_BUFFER, 0);
+    if (!clip || clip->samples.empty() || clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) return;
+    ALuint b = BufferFor(clip);
+    if (!b) return;
+    alSourcei(s, AL_BUFFER, ALint(b));
+    alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcef(s, AL_GAIN, volume < 0 ? 0 : volume);
+    alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);  // no 3D: every sound plays at the listener
+    alSourcePlay(s);
+}
+
+void OpenAlDevice::Pause(uint32_t voice) {
+    if (IsPlaying(voice)) alSourcePause(Source(voice));
+}
+void OpenAlDevice::Resume(uint32_t voice) {
+    if (IsPaused(voice)) alSourcePlay(Source(voice));
+}
+void OpenAlDevice::Stop(uint32_t voice) {
+    if (ALuint s = Source(voice)) alSourceStop(s);
+}
+void OpenAlDevice::SetLoop(uint32_t voice, bool loop) {
+    if (ALuint s = Source(voice)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+}
+void OpenAlDevice::SetVolume(uint32_t voice, float volume) {
+    if (ALuint s = Source(voice)) alSourcef(s, AL_GAIN, volume < 0 ? 0 : volume);
+}
+bool OpenAlDevice::IsPlaying(uint32_t voice) {
+    ALuint s = Source(voice);
+    ALint st = AL_STOPPED;
+    if (s) alGetSourcei(s, AL_SOURCE_STATE, &st);
+    return st == AL_PLAYING;
+}
+bool OpenAlDevice::IsPaused(uint32_t voice) {
+    ALuint s = Source(voice);
+    ALint st = AL_STOPPED;
+    if (s) alGetSourcei(s, AL_SOURCE_STATE, &st);
+    return st == AL_PAUSED;
+}
+float OpenAlDevice::Position(uint32_t voice) {
+    ALuint s = Source(voice);
+    ALfloat t = 0;
+    if (s) alGetSourcef(s, AL_SEC_OFFSET, &t);
+    return t;
+}

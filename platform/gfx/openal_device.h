@@ -1,0 +1,57 @@
+// The audio device on OpenAL: one AL source per voice, one AL buffer per clip.
+//
+//   if (auto dev = OpenAlDevice::OpenDefault(err)) Audio::SetDevice(std::move(dev));
+//
+// OpenDefault returns nullptr when the machine has no sound output; the
+// caller then keeps the null device. OpenLoopback mixes into memory instead
+// of a sound card, on demand and faster than real time (mixer tests).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio.h"
+
+class OpenAlDevice : public AudioDevice {
+public:
+    static std::unique_ptr<OpenAlDevice> OpenDefault(std::string& error);
+    // Stereo 16-bit at the given rate; nullptr without the loopback extension.
+    static std::unique_ptr<OpenAlDevice> OpenLoopback(int sampleRate, std::string& error);
+    ~OpenAlDevice() override;
+
+    // Loopback only: mixes the next `frames` stereo frames into out (2 x frames).
+    bool Render(int16_t* out, int frames);
+
+    const char* name() const override { return "openal"; }
+    uint32_t CreateVoice() override;
+    void DestroyVoice(uint32_t voice) override;
+    void Play(uint32_t voice, const AudioClipPtr& clip, bool loop, float volume) override;
+    void Pause(uint32_t voice) override;
+    void Resume(uint32_t voice) override;
+    void Stop(uint32_t voice) override;
+    void SetLoop(uint32_t voice, bool loop) override;
+    void SetVolume(uint32_t voice, float volume) override;
+    bool IsPlaying(uint32_t voice) override;
+    bool IsPaused(uint32_t voice) override;
+    float Position(uint32_t voice) override;
+
+private:
+    OpenAlDevice() = default;
+    struct Buffer {
+        std::weak_ptr<AudioClip> clip;
+        uint32_t id = 0;
+        size_t samples = 0;
+    };
+    uint32_t Source(uint32_t voice) const;
+    uint32_t BufferFor(const AudioClipPtr& clip);
+    void FreeUnusedBuffers();
+
+    void* device_ = nullptr;   // ALCdevice*
+    void* context_ = nullptr;  // ALCcontext*
+    void (*render_)(void*, void*, int) = nullptr;
+    std::vector<uint32_t> sources_;  // voice v is sources_[v - 1]; 0 = free slot
+    std::map<const AudioClip*, Buffer> buffers_;
+};

@@ -1,0 +1,90 @@
+#include "platform/gfx/templates.h"
+
+#include "platform/render.h"
+#include "platform/resources.h"
+
+namespace {
+// A square of the given edge in the x-y plane, centred on the origin, wound
+// clockwise as seen from the camera so its normal faces -z. UV (0,0) is the
+// bottom-left corner.
+MeshPtr MakeQuad(const char* name, float size) {
+    auto m = std::make_shared<Mesh>(name);
+    float h = size * 0.5f;
+    m->SetVertices({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}});
+    m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    m->SetColors({Color::White(), Color::White(), Color::White(), Color::White()});
+    m->SetTriangles({0, 1, 2, 2, 3, 0});
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+}
+
+RenderTemplateSizes g_sizes;
+
+// One mesh per size and one original material for all copies: renderers
+// copy the material, and nothing changes the shared mesh.
+struct QuadCache {
+    MeshPtr mesh;
+    float size = 0;
+};
+const MeshPtr& Quad(QuadCache& cache, const char* name, float size) {
+    if (!cache.mesh || cache.size != size) cache = {MakeQuad(name, size), size};
+    return cache.mesh;
+}
+const MeshPtr& EffectQuad() {
+    static QuadCache c;
+    return Quad(c, "Effect Quad", g_sizes.effect);
+}
+const MeshPtr& CoinQuad() {
+    static QuadCache c;
+    return Quad(c, "coin Quad", g_sizes.coin);
+}
+const MaterialPtr& EffectMaterial() {
+    static MaterialPtr m = [] {
+        auto mat = std::make_shared<Material>();
+        mat->name = "Effect";
+        mat->shader = "tint";
+        mat->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});  // neutral: the tint shader doubles it
+        return mat;
+    }();
+    return m;
+}
+const MaterialPtr& CoinMaterial() {
+    static MaterialPtr m = [] {
+        auto mat = std::make_shared<Material>();
+        mat->name = "coin";
+        mat->shader = "coin";
+        mat->SetColor("_Color", Color::White());
+        return mat;
+    }();
+    return m;
+}
+}  // namespace
+
+SceneObject* MakeEffect(Scene& scene, SceneObject* parent) {
+    SceneObject* o = scene.CreateObject("Effect", parent);
+    o->AddComponent<MeshHolder>()->mesh = EffectQuad();
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMaterial(EffectMaterial());
+    r->transparent = true;
+    return o;
+}
+
+SceneObject* MakeCoin(Scene& scene, SceneObject* parent) {
+    SceneObject* o = scene.CreateObject("coin", parent);
+    o->AddComponent<MeshHolder>()->mesh = CoinQuad();
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMaterial(CoinMaterial());
+    r->transparent = true;
+    r->sortingOrder = 1;  // above the decorations it may overlap
+    o->AddComponent<SphereCollider>()->radius = g_sizes.coin * 0.5f;
+    return o;
+}
+
+void SetRenderTemplateSizes(RenderTemplateSizes sizes) { g_sizes = sizes; }
+RenderTemplateSizes GetRenderTemplateSizes() { return g_sizes; }
+
+void RegisterRenderTemplates() {
+    Resources::RegisterTemplate("Prefabs/Effect", MakeEffect);
+    Resources::RegisterTemplate("Prefabs/coin", MakeCoin);
+}
