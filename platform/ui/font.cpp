@@ -1,0 +1,213 @@
+#include "platform/ui/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+#include "platform/log.h"
+
+namespace ui {
+
+namespace {
+constexpr int kAtlasSize = 1024;
+constexpr const char* kFallbackFace = "DejaVuSans-Bold";
+
+// One shared atlas, packed in shelves; starting over when full is cheaper
+// than a second texture and only happens when many sizes are on screen.
+struct Atlas {
+    TexturePtr texture;
+    uint32_t generation = 1;
+    int x = 1, y = 1, rowH = 0;
+
+    void Ensure() {
+        if (texture) return;
+        ::Image img;
+        img.width = img.height = kAtlasSize;
+        img.rgba.assign(size_t(kAtlasSize) * kAtlasSize * 4, 0);
+        for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
+        texture = Texture::FromImage("ui font atlas", std::move(img));
+    }
+    void Reset() {
+        Ensure();
+        auto& px = texture->image.rgba;
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
+        x = y = 1;
+        rowH = 0;
+        ++generation;
+        ++texture->version;
+    }
+    // Space for w x h pixels; false when the atlas is full.
+    bool Allocate(int w, int h, int& outX, int& outY) {
+        Ensure();
+        if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
+        if (x + w + 1 > kAtlasSize) {
+            x = 1;
+            y += rowH + 1;
+            rowH = 0;
+        }
+        if (y + h + 1 > kAtlasSize) return false;
+        outX = x;
+        outY = y;
+        x += w + 1;
+        rowH = std::max(rowH, h);
+        return true;
+    }
+};
+Atlas& TheAtlas() {
+    static Atlas a;
+    return a;
+}
+
+bool ReadFont(std::string_view name, std::vector<uint8_t>& bytes) {
+    std::string file = std::string(name) + ".ttf";
+    if (Resources::ReadFile(Resources::Root() + "/Fonts/" + file, bytes)) return true;
+    // Desktop runs from the source tree and tests may have no asset folder.
+    for (const char* dir : {"/usr/share/fonts/truetype/quicksand/", "/usr/share/fonts/truetype/dejavu/"})
+        if (Resources::ReadFile(dir + file, bytes)) return true;
+    return false;
+}
+}  // namespace
+
+struct Font::Face {
+    std::vector<uint8_t> bytes;
+    stbtt_fontinfo info{};
+    float emScale = 0;  // font units -> em
+};
+
+Font::~Font() = default;
+
+Font* Font::Get(std::string_view name) {
+    static std::map<std::string, std::unique_ptr<Font>, std::less<>> fonts;
+    static std::map<std::string, bool, std::less<>> missing;
+    if (auto it = fonts.find(name); it != fonts.end()) return it->second.get();
+    if (missing.count(name)) return name == kFallbackFace ? nullptr : Get(kFallbackFace);
+
+    auto face = std::make_unique<Face>();
+    if (!Resources::IsSafePath(name) || !ReadFont(name, face->bytes) ||
+        !stbtt_InitFont(&face->info, face->bytes.data(), stbtt_GetFontOffsetForIndex(face->bytes.data(), 0))) {
+        LogLine("ui", "no font " + std::string(name) + (name == kFallbackFace ? "; labels stay empty" : "; using " + std::string(kFallbackFace)));
+        missing.emplace(std::string(name), true);
+        return name == kFallbackFace ? nullptr : Get(kFallbackFace);
+    }
+    std::unique_ptr<Font> f(new Font());
+    face->emScale = stbtt_ScaleForMappingEmToPixels(&face->info, 1.0f);
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&face->info, &asc, &desc, &gap);
+    f->ascent_ = float(asc) * face->emScale;
+    f->descent_ = float(desc) * face->emScale;
+    f->lineGap_ = float(gap) * face->emScale;
+    f->face_ = std::move(face);
+    if (name != kFallbackFace) f->fallback_ = Get(kFallbackFace);
+    Font* raw = f.get();
+    fonts.emplace(std::string(name), std::move(f));
+    return raw;
+}
+
+Font::Face* Font::FaceFor(uint32_t cp, int& glyph) {
+    glyph = stbtt_FindGlyphIndex(&face_->info, int(cp));
+    if (glyph != 0 || !fallback_) return glyph != 0 ? face_.get() : nullptr;
+    return fallback_->FaceFor(cp, glyph);
+}
+
+float Font::Advance(uint32_t cp) {
+    int g = 0;
+    Face* f = FaceFor(cp, g);
+    if (!f) return 0;
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&f->info, g, &adv, &lsb);
+    return float(adv) * f->emScale;
+}
+
+float Font::Kern(uint32_t a, uint32_t b) {
+    int ga = 0, gb = 0;
+    Face* fa = FaceFor(a, ga);
+    Face* fb = FaceFor(b, gb);
+    if (!fa || fa != fb) return 0;
+    return float(stbtt_GetGlyphKernAdvance(&fa->info, ga, gb)) * fa->emScale;
+}
+
+const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
+    Atlas& atlas = TheAtlas();
+    if (glyphsGen_ != atlas.generation) {
+        glyphs_.clear();
+        glyphsGen_ = atlas.generation;
+    }
+    uint64_t key = uint64_t(uint32_t(pixelSize)) << 32 | cp;
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+
+    int g = 0;
+    Face* f = FaceFor(cp, g);
+    if (!f) return nullptr;
+    float scale = f->emScale * float(pixelSize);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&f->info, g, scale, scale, &x0, &y0, &x1, &y1);
+    Glyph out;
+    int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        int ax = 0, ay = 0;
+        if (!atlas.Allocate(w, h, ax, ay)) {
+            // Full: start over. Glyphs already handed out this frame are
+            // stale; the caller sees the new generation and lays out again.
+            LogLine("ui", "font atlas full; starting over");
+            atlas.Reset();
+            glyphs_.clear();
+            glyphsGen_ = atlas.generation;
+            if (!atlas.Allocate(w, h, ax, ay)) return nullptr;
+        }
+        static std::vector<uint8_t> coverage;
+        coverage.assign(size_t(w) * size_t(h), 0);
+        stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, g);
+        auto& px = atlas.texture->image.rgba;
+        for (int r = 0; r < h; ++r)
+            for (int c = 0; c < w; ++c) px[(size_t(ay + r) * kAtlasSize + size_t(ax + c)) * 4 + 3] = coverage[size_t(r) * w + c];
+        ++atlas.texture->version;
+        const float inv = 1.0f / float(kAtlasSize);
+        out.x0 = float(x0);
+        out.x1 = float(x1);
+        out.y0 = float(-y1);  // stb's boxes grow downwards
+        out.y1 = float(-y0);
+        out.uv0 = {float(ax) * inv, float(ay) * inv};
+        out.uv1 = {float(ax + w) * inv, float(ay + h) * inv};
+        out.empty = false;
+    }
+    return &glyphs_.emplace(key, out).first->second;
+}
+
+TexturePtr Font::AtlasTexture() {
+    TheAtlas().Ensure();
+    return TheAtlas().texture;
+}
+uint32_t Font::AtlasGeneration() { return TheAtlas().generation; }
+void Font::ResetAtlas() { TheAtlas().Reset(); }
+
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = uint8_t(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+        bool ok = len > 0 && i + size_t(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            auto c = uint8_t(s[i + size_t(k)]);
+            if ((c >> 6) != 2) ok = false;
+            cp = cp << 6 | (c & 0x3Fu);
+        }
+        // Overlong forms and surrogates are malformed too.
+        static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+        out.push_back(ok ? cp : 0xFFFDu);
+        i += ok ? size_t(len) : 1;
+    }
+}
+
+}  // namespace ui

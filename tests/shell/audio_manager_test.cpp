@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "shell/audio_manager.h"
+
+namespace {
+
+AudioClipPtr Clip(const char* name, float seconds) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = name;
+    c->samples.assign(size_t(seconds * float(c->sampleRate)), 0);
+    return c;
+}
+
+class AudioManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Audio::SetDevice(nullptr);
+        SceneObject* o = scene.CreateObject("AudioManager");
+        source = o->AddComponent<AudioSource>();
+        {
+            Scene::Batch batch(scene);
+            manager = o->AddComponent<AudioManager>();
+            manager->Click = Clip("click", 0.3f);
+            manager->Coin = Clip("coin", 0.2f);
+        }
+        scene.Frame(1.0f / 60);
+    }
+    Scene scene;
+    AudioSource* source = nullptr;
+    AudioManager* manager = nullptr;
+};
+
+TEST_F(AudioManagerTest, TheCoinSoundCutsTheClickOff) {
+    EXPECT_EQ(AudioManager::instance, manager);
+    manager->PlayButtonClick();
+    for (int f = 0; f < 3; ++f) scene.Frame(1.0f / 60);
+    ASSERT_TRUE(source->isPlaying());
+    manager->playCoinSound();
+    EXPECT_EQ(source->clip, manager->Coin);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FLOAT_EQ(source->time(), 0) << "from its start";
+    for (int f = 0; f < 15; ++f) scene.Frame(1.0f / 60);  // 0.25 s: past the coin, inside the old click
+    EXPECT_FALSE(source->isPlaying()) << "the click does not come back";
+}
+
+TEST_F(AudioManagerTest, SoundsPlayBeforeTheStartStepToo) {
+    SceneObject* o = scene.CreateObject("LateManager");
+    AudioSource* src = o->AddComponent<AudioSource>();
+    auto* m = o->AddComponent<AudioManager>();
+    m->Done = Clip("done", 0.5f);
+    m->playDoneSound();  // its start step has not run yet
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(src->clip, m->Done);
+}
+
+}  // namespace
