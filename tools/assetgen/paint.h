@@ -65,6 +65,38 @@ void StickerSolid(Canvas& c, Box b, SD sd, Col base, const Style& st) {
     Sticker(c, b, sd, [&](const Surf&) { return base; }, st);
 }
 
+// A signed-distance function sampled once per pixel over a box and then
+// read back with bilinear filtering: expensive shapes (many strokes) can then
+// go through the several passes of a sticker at the cost of one.
+class Baked {
+public:
+    // step > 1 samples a coarser grid, fine for smooth, rounded shapes.
+    template <class SD>
+    Baked(Box b, SD sd, int step = 1)
+        : x0_(Floor(b.x0)), y0_(Floor(b.y0)), step_(static_cast<float>(step)),
+          w_(static_cast<int>((b.x1 - x0_) / step) + 3), h_(static_cast<int>((b.y1 - y0_) / step) + 3),
+          d_(static_cast<size_t>(w_) * h_) {
+        for (int j = 0; j < h_; ++j)
+            for (int i = 0; i < w_; ++i)
+                d_[static_cast<size_t>(j) * w_ + i] = sd(x0_ + i * step_ + 0.5f, y0_ + j * step_ + 0.5f);
+    }
+    float operator()(float x, float y) const {
+        float fx = (x - 0.5f - x0_) / step_, fy = (y - 0.5f - y0_) / step_;
+        float ix = Floor(fx), iy = Floor(fy);
+        int i = static_cast<int>(ix), j = static_cast<int>(iy);
+        if (i < 0 || j < 0 || i + 1 >= w_ || j + 1 >= h_) return 1e4f;
+        float tx = fx - ix, ty = fy - iy;
+        const float* r0 = &d_[static_cast<size_t>(j) * w_ + i];
+        const float* r1 = r0 + w_;
+        return Lerp(Lerp(r0[0], r0[1], tx), Lerp(r1[0], r1[1], tx), ty);
+    }
+
+private:
+    float x0_, y0_, step_;
+    int w_, h_;
+    std::vector<float> d_;
+};
+
 // Shared fruit motifs (drawn in textures and as decorations).
 void DrawLemonSlice(Canvas& c, float x, float y, float rad, float rot, Col rind, Col flesh);
 void DrawKiwiSlice(Canvas& c, float x, float y, float rad, float rot, uint64_t seed);

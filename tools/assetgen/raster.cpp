@@ -113,6 +113,49 @@ Cell Cells(float x, float y, int px, int py, uint32_t seed, float jitter) {
     return c;
 }
 
+CellGrid::CellGrid(int px, int py, uint32_t seed, float jitter)
+    : px_(px), py_(py), ox_(static_cast<size_t>(px) * py), oy_(ox_.size()), id_(ox_.size()) {
+    for (int j = 0; j < py; ++j) {
+        uint32_t row = Hash(static_cast<uint32_t>(j) ^ seed);
+        for (int i = 0; i < px; ++i) {
+            uint32_t h = Hash(static_cast<uint32_t>(i) * 0x8da6b343u ^ row);
+            size_t k = static_cast<size_t>(j) * px + i;
+            ox_[k] = 0.5f + jitter * (((h & 0xffff) * (1.f / 65535.f)) - 0.5f);
+            oy_[k] = 0.5f + jitter * (((h >> 16) * (1.f / 65535.f)) - 0.5f);
+            id_[k] = Hash(h ^ 0x51ed27u);
+        }
+    }
+}
+
+Cell CellGrid::At(float x, float y) const {
+    Cell c;
+    float fx0 = Floor(x), fy0 = Floor(y);
+    int ix = static_cast<int>(fx0), iy = static_cast<int>(fy0);
+    float best = 81.f, second = 81.f;
+    size_t bestK = 0;
+    for (int j = -1; j <= 1; ++j) {
+        size_t row = static_cast<size_t>(WrapI(iy + j, py_)) * px_;
+        for (int i = -1; i <= 1; ++i) {
+            size_t k = row + WrapI(ix + i, px_);
+            float dx = x - (fx0 + i + ox_[k]), dy = y - (fy0 + j + oy_[k]);
+            float d2 = dx * dx + dy * dy;
+            if (d2 < best) {
+                second = best;
+                best = d2;
+                bestK = k;
+                c.dx = dx;
+                c.dy = dy;
+            } else if (d2 < second) {
+                second = d2;
+            }
+        }
+    }
+    c.f1 = std::sqrt(best);
+    c.f2 = std::sqrt(second);
+    c.id = id_[bestK];
+    return c;
+}
+
 // ---------------------------------------------------------------- canvas
 
 Canvas::Canvas(int w, int h, Col fill) : w_(w), h_(h), px_(static_cast<size_t>(w) * h * 4) {
@@ -189,32 +232,34 @@ Image Canvas::ToImage() const {
             ++count;
         }
     }
-    // Grow the colours a few pixels into the transparent area.
-    std::vector<uint8_t> next = known;
-    for (int pass = 0; pass < 4 && count < n; ++pass) {
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                size_t i = static_cast<size_t>(y) * w_ + x;
-                if (known[i]) continue;
-                float acc[3] = {0, 0, 0};
-                int m = 0;
-                const int nx[4] = {x - 1, x + 1, x, x};
-                const int ny[4] = {y, y, y - 1, y + 1};
-                for (int k = 0; k < 4; ++k) {
-                    if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w_ || ny[k] >= h_) continue;
-                    size_t j = static_cast<size_t>(ny[k]) * w_ + nx[k];
+    // Spread edge colours one pixel into the transparent area, so bilinear
+    // filtering at the outline blends towards the shape's own colour.
+    std::vector<uint8_t> grown = known;
+    for (int y = 0; y < h_; ++y) {
+        for (int x = 0; x < w_; ++x) {
+            size_t i = static_cast<size_t>(y) * w_ + x;
+            if (known[i]) continue;
+            float acc[3] = {0, 0, 0};
+            int m = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                int yy = y + dy;
+                if (yy < 0 || yy >= h_) continue;
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int xx = x + dx;
+                    if (xx < 0 || xx >= w_) continue;
+                    size_t j = static_cast<size_t>(yy) * w_ + xx;
                     if (!known[j]) continue;
                     for (int c = 0; c < 3; ++c) acc[c] += rgb[j * 3 + c];
                     ++m;
                 }
-                if (m) {
-                    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = acc[c] / m;
-                    next[i] = 1;
-                }
+            }
+            if (m) {
+                for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = acc[c] / m;
+                grown[i] = 1;
             }
         }
-        known = next;
     }
+    known.swap(grown);
     float fill[3] = {1, 1, 1};
     if (count) {
         for (int k = 0; k < 3; ++k) fill[k] = static_cast<float>(sum[k] / count);

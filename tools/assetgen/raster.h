@@ -115,6 +115,19 @@ struct Cell {
 };
 Cell Cells(float x, float y, int px, int py, uint32_t seed, float jitter = 0.9f);
 
+// The same cellular noise with the feature points worked out once up front,
+// for pictures that look it up at every pixel.
+class CellGrid {
+public:
+    CellGrid(int px, int py, uint32_t seed, float jitter = 0.9f);
+    Cell At(float x, float y) const;
+
+private:
+    int px_, py_;
+    std::vector<float> ox_, oy_;
+    std::vector<uint32_t> id_;
+};
+
 // ---------------------------------------------------------------- canvas
 
 class Canvas {

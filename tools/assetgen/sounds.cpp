@@ -95,13 +95,15 @@ void Blip(Buf& b, float t0, float dur, float f0, float f1, float amp, float atta
 void Bell(Buf& b, float t0, float dur, float f, float amp, float ratio, float index, float decay) {
     int i0 = static_cast<int>(t0 * kRate), n = static_cast<int>(dur * kRate);
     double pc = 0, pm = 0;
-    for (int i = 0; i < n; ++i) {
+    const double fall = dm::Exp(-1.0 / (decay * kRate)), mellow = dm::Exp(-1.0 / (decay * 0.4 * kRate));
+    double ex = 1.0, ix = index;
+    for (int i = 0; i < n; ++i, ex *= fall, ix *= mellow) {
         int k = i0 + i;
         if (k < 0 || k >= b.N()) continue;
         float t = static_cast<float>(i) / kRate;
-        float env = std::min(1.f, t / 0.003f) * static_cast<float>(dm::Exp(-t / decay));
+        float env = std::min(1.f, t / 0.003f) * static_cast<float>(ex);
         env *= std::min(1.f, (n - i) / (0.03f * kRate));
-        float idx = index * static_cast<float>(dm::Exp(-t / (decay * 0.4f)));
+        float idx = static_cast<float>(ix);
         pm += kTwoPi * f * ratio / kRate;
         pc += kTwoPi * f / kRate;
         b.s[k] += amp * env * static_cast<float>(dm::Sin(pc + idx * dm::Sin(pm)));
@@ -138,14 +140,17 @@ std::vector<float> LoopFold(const Buf& b, float length) {
     return out;
 }
 
+// Smooth saturation curve (a Pade approximation of tanh, good to |x| = 3).
+inline float SoftClip(float x) { return x * (27.f + x * x) / (27.f + 9.f * x * x); }
+
 // Normalises to the given peak. drive > 0 first rounds off the loudest
-// transients (tanh), so busy textures sound fuller at the same peak.
+// transients, so busy textures sound fuller at the same peak.
 void Finish(std::vector<float> x, float peakDb, bool loop, Sound& out, float drive = 0.f) {
     float peak = 1e-9f;
     for (float v : x) peak = std::max(peak, std::fabs(v));
     if (drive > 0.f) {
-        const double norm = dm::Tanh(drive);
-        for (float& v : x) v = static_cast<float>(dm::Tanh(drive * v / peak) / norm);
+        const float norm = SoftClip(drive);
+        for (float& v : x) v = SoftClip(drive * v / peak) / norm;
         peak = 1.f;
         for (float v : x) peak = std::max(peak, std::fabs(v));
     }
@@ -286,10 +291,11 @@ void Waves(Sound& out) {
         float wash = static_cast<float>(dm::Exp(-std::max(0.f, tt - 1.1f) / 0.9f));
         return size * swell * wash;
     };
+    float e = 0;
     for (int i = 0; i < b.N(); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float e = wave(t);
+        // The swell is slow: work it out (and retune) every 16 samples.
         if (i % 16 == 0) {
+            e = wave(static_cast<float>(i) / kRate);
             body.Set(300.f + 1800.f * e, 0.7f);
             fizz.Set(3000.f + 2000.f * e, 0.8f);
         }

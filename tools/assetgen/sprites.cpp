@@ -695,9 +695,9 @@ std::vector<Stroke> Letter(char ch) {
     switch (ch) {
         case 'S': {
             Stroke a;
-            Bezier(a.pts, 0.88f, 0.2f, 0.75f, -0.05f, 0.08f, -0.02f, 0.14f, 0.28f, 10);
-            Bezier(a.pts, 0.14f, 0.28f, 0.2f, 0.52f, 0.85f, 0.45f, 0.86f, 0.72f, 10);
-            Bezier(a.pts, 0.86f, 0.72f, 0.88f, 1.04f, 0.2f, 1.04f, 0.1f, 0.8f, 10);
+            Bezier(a.pts, 0.88f, 0.2f, 0.75f, -0.05f, 0.08f, -0.02f, 0.14f, 0.28f, 8);
+            Bezier(a.pts, 0.14f, 0.28f, 0.2f, 0.52f, 0.85f, 0.45f, 0.86f, 0.72f, 8);
+            Bezier(a.pts, 0.86f, 0.72f, 0.88f, 1.04f, 0.2f, 1.04f, 0.1f, 0.8f, 8);
             s.push_back(a);
             break;
         }
@@ -746,13 +746,13 @@ Canvas Title() {
                 seg.insert(seg.end(), {p[0], p[1], p[2], p[3]});
             }
         }
-        auto sd = [&](float px, float py) {
+        Box b{ox - rad - 24, oy - rad - 24, ox + lw + rad + 24, oy + lh + rad + 24};
+        const Baked sd(Grow(b, 12), [&](float px, float py) {
             float d = 1e9f;
             for (size_t k = 0; k < seg.size(); k += 4)
                 d = std::min(d, SdSegment(px, py, seg[k], seg[k + 1], seg[k + 2], seg[k + 3], rad));
             return d;
-        };
-        Box b{ox - rad - 30, oy - rad - 30, ox + lw + rad + 30, oy + lh + rad + 30};
+        }, 2);
         // Dark rim, thick white rim, then the candy letter.
         Style st;
         st.bevel = 22;

@@ -287,9 +287,10 @@ void GoldGlitter(Canvas& c) {
     float s = W / static_cast<float>(kTexW);
     Field g(W, H, 4, [](float u, float v) { return Marble(u, v, 2, 41, 0.4f, 3); });
     const Col ramp[] = {Hex(0xA8740A), Hex(0xE0A928), Hex(0xFFD65C), Hex(0xFFF3C4)};
+    const CellGrid flakes(48, Down(48), 42, 0.85f);
     PerPixel(c, [&](float x, float y) {
         float u = x / W, v = y / H;
-        Cell cl = Cells(u * 48, v * Down(48), 48, Down(48), 42, 0.85f);
+        Cell cl = flakes.At(u * 48, v * Down(48));
         float b = (cl.id & 0xffff) / 65535.f;
         float edge = Smooth(0.f, 0.09f, cl.f2 - cl.f1);
         float t = Clamp01(0.25f + 0.5f * b + 0.35f * g.At(x, y));
@@ -321,12 +322,18 @@ void Ocean(Canvas& c) {
     Field d(W, H, 4, [](float u, float v) { return Plain(u, v, 3, 61, 3); });
     Field wx(W, H, 4, [](float u, float v) { return Plain(u, v, 4, 62, 2); });
     Field wy(W, H, 4, [](float u, float v) { return Plain(u, v, 4, 65, 2); });
+    const int n = 5;
+    // The faint second ripple layer is soft enough to work out at half size.
+    const CellGrid coarse(n, Down(n), 63, 0.9f), small(2 * n, 2 * Down(n), 66, 0.9f);
+    Field fine(W, H, 2, [&](float u0, float v0) {
+        float u = u0 * n + 0.45f * wx.At(u0 * W, v0 * H), v = v0 * Down(n) + 0.45f * wy.At(u0 * W, v0 * H);
+        Cell b = small.At(u * 2.f + 0.3f, v * 2.f + 0.7f);
+        return Smooth(0.1f, 0.f, b.f2 - b.f1);
+    });
     PerPixel(c, [&](float x, float y) {
-        const int n = 5;
         float u = x / W * n + 0.45f * wx.At(x, y), v = y / H * Down(n) + 0.45f * wy.At(x, y);
-        Cell a = Cells(u, v, n, Down(n), 63, 0.9f);
-        Cell b = Cells(u * 2.f + 0.3f, v * 2.f + 0.7f, 2 * n, 2 * Down(n), 66, 0.9f);
-        float la = Smooth(0.12f, 0.f, a.f2 - a.f1), lb = Smooth(0.1f, 0.f, b.f2 - b.f1);
+        Cell a = coarse.At(u, v);
+        float la = Smooth(0.12f, 0.f, a.f2 - a.f1), lb = fine.At(x, y);
         Col base = Mix(Hex(0x2B94E6), Hex(0x5CCDF3), Clamp01(0.5f + 0.9f * d.At(x, y)));
         base = Mix(base, Hex(0xBDF3FF), 0.3f * lb);
         return Mix(base, Hex(0xF0FDFF), 0.75f * la * la);
@@ -369,10 +376,13 @@ void Watermelon(Canvas& c) {
     int W = c.W(), H = c.H();
     float s = W / static_cast<float>(kTexW);
     Field g(W, H, 4, [](float u, float v) { return Plain(u, v, 4, 91, 3); });
+    const CellGrid cells(30, Down(30), 92, 0.9f);
+    Field juice(W, H, 2, [&](float u, float v) {
+        Cell cl = cells.At(u * 30, v * Down(30));
+        return Smooth(0.55f, 0.f, cl.f1);  // juicy cells
+    });
     PerPixel(c, [&](float x, float y) {
-        float u = x / W, v = y / H;
-        Cell cl = Cells(u * 30, v * Down(30), 30, Down(30), 92, 0.9f);
-        float grain = Smooth(0.55f, 0.f, cl.f1);  // juicy cells
+        float grain = juice.At(x, y);
         Col base = Mix(Hex(0xFF5473), Hex(0xFF8A9E), Clamp01(0.5f + 0.9f * g.At(x, y)));
         return Mix(base, Hex(0xFFC2CC), 0.22f * grain);
     });
@@ -518,9 +528,9 @@ void CookiesCream(Canvas& c) {
     PerPixel(c, [&](float x, float y) {
         return Mix(Hex(0xF3ECDF), Hex(0xFFFCF5), Clamp01(0.5f + g.At(x, y)));
     });
-    Scatter(c, 7, 132, 0.8f, [&](float x, float y, Rng& r) {
-        float rad = r.Range(4.f, 8.f) * s;
-        Col col = r.Chance(0.5f) ? Hex(0x2E211C) : Hex(0x46332B);
+    Scatter(c, 7, 132, 0.7f, [&](float x, float y, Rng& r) {
+        float rad = r.Range(3.f, 6.5f) * s;
+        Col col = r.Chance(0.5f) ? Hex(0x3A2A25) : Hex(0x54423A);
         Chip(c, r, x, y, rad, col, 3.f * s);
     });
     Scatter(c, 18, 133, 0.6f, [&](float x, float y, Rng& r) {
