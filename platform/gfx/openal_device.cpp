@@ -2,7 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)  // the web's OpenAL has no extensions header (nor loopback)
 #include <AL/alext.h>
+#endif
 
 namespace {
 ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
@@ -29,6 +31,11 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error) {
 }
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::string& error) {
+#ifndef ALC_SOFT_loopback
+    (void)sampleRate;
+    error = "no ALC_SOFT_loopback";
+    return nullptr;
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
         error = "no ALC_SOFT_loopback";
         return nullptr;
@@ -58,6 +65,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::st
     d->context_ = ctx;
     d->render_ = reinterpret_cast<void (*)(void*, void*, int)>(render);
     return d;
+#endif
 }
 
 OpenAlDevice::~OpenAlDevice() {
@@ -75,8 +83,13 @@ OpenAlDevice::~OpenAlDevice() {
 
 bool OpenAlDevice::Render(int16_t* out, int frames) {
     if (!render_ || frames <= 0) return false;
+#ifdef ALC_SOFT_loopback
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(Dev(device_), out, frames);
     return true;
+#else
+    (void)out;
+    return false;
+#endif
 }
 
 uint32_t OpenAlDevice::Source(uint32_t voice) const {

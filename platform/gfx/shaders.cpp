@@ -159,13 +159,14 @@ void main() {
     vec3 L = normalize(uLightDir);
     float diff = clamp(dot(N, L), 0.0, 1.0);
     vec3 K = normalize(uKeyLightPos - vWorld);
-    float spec = pow(max(dot(N, normalize(L + V)), 0.0), 48.0) + 0.5 * pow(max(dot(N, normalize(K + V)), 0.0), 90.0);
+    float spec = pow(max(dot(N, normalize(L + V)), 0.0), 48.0) + 0.25 * pow(max(dot(N, normalize(K + V)), 0.0), 90.0);
     vec3 R = reflect(-V, N);
     float sky = smoothstep(-0.35, 0.45, dot(R, normalize(vec3(-0.5, 1.0, 0.0))));
 
     vec3 metal = mix(kGoldDeep, kGold, 0.25 + 0.75 * diff);
     metal = mix(metal, kGoldLight, sky * 0.55);
     metal *= 0.92 + 0.16 * dot(q, vec2(-0.45, 0.6));  // a sweep of light across the face
+    metal *= 1.0 + 0.12 * (1.0 - smoothstep(-0.01, 0.02, sd));  // the star's raised face catches more
     metal += vec3(1.0, 0.96, 0.85) * spec * 0.75;
     metal *= mix(1.0, 0.72, smoothstep(0.94, 1.0, r));  // the edge of the disc
     vec4 tex = MainTex();
