@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/scene.h"
 
 namespace grid_detail {
@@ -23,21 +24,28 @@ struct GridState {
     int w = 0, h = 0;
     bool exists = false;  // built by InitGrid (possibly with no points)
 
-    // Position, velocity and acceleration carry one zero element of padding
-    // after the last point, so the Up pass may read index + 1 everywhere.
-    std::vector<float> px, py, pz;  // m_Position
-    std::vector<float> ox, oy, oz;  // m_OriginalPosition
-    std::vector<float> vx, vy, vz;  // m_Velocity
-    std::vector<float> ax, ay, az;  // m_Acceleration
+    // Position and velocity carry H zero elements of padding after the last
+    // point, so the Up and Right passes may read index + 1 and index + H everywhere.
+    std::vector<float> px, py, pz;      // m_Position
+    std::vector<float> ox, oy, oz;      // m_OriginalPosition
+    std::vector<float> vx, vy, vz;      // m_Velocity
+    std::vector<float> ax, ay, az;      // m_Acceleration
     std::vector<float> cr, cg, cb, ca;  // m_Color
     std::vector<float> ir, ig, ib, ia;  // m_InitialColor
     std::vector<float> tr, tg, tb, ta;  // m_TargetColor
     std::vector<float> inverseMass, damping, lastForceTime, defaultDamping;
     std::vector<int32_t> clamped;
-    std::array<SpringArrays, 3> springs;  // by GridSpringType
+    std::array<SpringArrays, 3> springs;          // by GridSpringType
     std::vector<Ref<SceneObject>> effect, coins;  // m_objEffect, m_objCoins
+    // The rotation that faces along -normal, per point, with the normal it
+    // was made from: the normal rarely changes, turning it into a rotation is dear.
+    std::vector<Vec3> facingNormal;
+    std::vector<Quat> facing;
 
-    // Per-column forces of the spring pass, sized with the grid.
+    // Forces of the spring pass for one block of whole columns (about
+    // kBlockPoints points, so a block's work stays in the first-level cache).
+    static constexpr int kBlockPoints = 512;
+    int blockColumns = 1;
     std::vector<float> scratch;
     std::vector<int32_t> scratchMask;
 

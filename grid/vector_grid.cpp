@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "grid/grid_kernels.h"
 #include "platform/time.h"
@@ -32,7 +33,8 @@ void InitPoint(GridState& s, int i, Vec3 position, float mass, float velocityDam
 }
 
 // VectorGridPoint::ConnectTo: the spring lives in slot `type` of point `from`.
-void Connect(GridState& s, int from, int to, GridSpringType type, float stiffness, float damping, float scalar) {
+void Connect(GridState& s, int from, int to, GridSpringType type, float stiffness, float damping,
+             float scalar) {
     SpringArrays& sp = s.springs[size_t(type)];
     const size_t a = size_t(from), b = size_t(to);
     Vec3 o1{s.ox[a], s.oy[a], s.oz[a]}, o2{s.ox[b], s.oy[b], s.oz[b]};
@@ -63,7 +65,8 @@ void VectorGrid::OnUpdate() {
 
 Vec3 VectorGrid::RestPosition(int x, int y) const {
     const float s = m_GridScale;
-    return {s * float(x) - 0.5f * s * float(m_State.w), s * float(y) - 0.5f * s * float(m_State.h), 0.0f};
+    return {s * float(x) - 0.5f * s * float(m_State.w), s * float(y) - 0.5f * s * float(m_State.h),
+            0.0f};
 }
 
 void VectorGrid::InitGrid() {
@@ -108,16 +111,18 @@ void VectorGrid::InitSprings() {
                 if (m_ClampEdges)
                     s.clamped[size_t(i)] = 1;
                 else
-                    Connect(s, i, i, GridSpringType::OriginalPosition, m_EdgeSpringStiffness, m_EdgeSpringDamping,
-                            m_RestDistanceScalar);
+                    Connect(s, i, i, GridSpringType::OriginalPosition, m_EdgeSpringStiffness,
+                            m_EdgeSpringDamping, m_RestDistanceScalar);
             } else if (x % loose == 0 || y % loose == 0) {
-                Connect(s, i, i, GridSpringType::OriginalPosition, m_LooseSpringStiffness, m_LooseSpringDamping,
-                        m_RestDistanceScalar);
+                Connect(s, i, i, GridSpringType::OriginalPosition, m_LooseSpringStiffness,
+                        m_LooseSpringDamping, m_RestDistanceScalar);
             }
             if (x > 0)
-                Connect(s, i - h, i, GridSpringType::Right, m_SpringStiffness, m_SpringDamping, m_RestDistanceScalar);
+                Connect(s, i - h, i, GridSpringType::Right, m_SpringStiffness, m_SpringDamping,
+                        m_RestDistanceScalar);
             if (y > 0)
-                Connect(s, i - 1, i, GridSpringType::Up, m_SpringStiffness, m_SpringDamping, m_RestDistanceScalar);
+                Connect(s, i - 1, i, GridSpringType::Up, m_SpringStiffness, m_SpringDamping,
+                        m_RestDistanceScalar);
         }
 }
 
@@ -136,7 +141,8 @@ void VectorGrid::Reset(Color color) {
     const int w = m_State.w, h = m_State.h;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            InitPoint(m_State, x * h + y, RestPosition(x, y), m_VectorGridPointMass, m_VelocityDamping, color);
+            InitPoint(m_State, x * h + y, RestPosition(x, y), m_VectorGridPointMass,
+                      m_VelocityDamping, color);
 }
 
 void VectorGrid::BuildMesh() {
@@ -158,9 +164,11 @@ void VectorGrid::BuildMesh() {
                 m_Vertices.push_back({s.px[i], s.py[i], s.pz[i]});
                 m_VertexColors.push_back({s.cr[i], s.cg[i], s.cb[i], s.ca[i]});
                 // One column or one row has no extent to spread the texture over.
-                m_UVs.push_back({w > 1 ? float(x) / float(w - 1) : 0.0f, h > 1 ? float(y) / float(h - 1) : 0.0f});
+                m_UVs.push_back({w > 1 ? float(x) / float(w - 1) : 0.0f,
+                                 h > 1 ? float(y) / float(h - 1) : 0.0f});
                 if (x >= 1 && y >= 1) {
-                    const int ll = (x - 1) * h + (y - 1), ul = (x - 1) * h + y, ur = x * h + y, lr = x * h + (y - 1);
+                    const int ll = (x - 1) * h + (y - 1), ul = (x - 1) * h + y, ur = x * h + y,
+                              lr = x * h + (y - 1);
                     m_Triangles.insert(m_Triangles.end(), {ll, ul, ur, ur, lr, ll});
                 }
             }
@@ -171,6 +179,7 @@ void VectorGrid::BuildMesh() {
     m_Mesh->SetColors(m_VertexColors);
     m_Mesh->SetUVs(m_UVs);
     m_Mesh->SetTriangles(m_Triangles);
+    m_MeshTopology = m_Mesh->topology();
     m_Mesh->RecalculateBounds();
     RecalculateNormals();
 }
@@ -182,7 +191,8 @@ void VectorGrid::RecalculateNormals() {
     const size_t n = m_Vertices.size();
     m_Normals.assign(n, Vec3{});
     for (size_t t = 0; t + 2 < m_Triangles.size(); t += 3) {
-        const size_t a = size_t(m_Triangles[t]), b = size_t(m_Triangles[t + 1]), c = size_t(m_Triangles[t + 2]);
+        const size_t a = size_t(m_Triangles[t]), b = size_t(m_Triangles[t + 1]),
+                     c = size_t(m_Triangles[t + 2]);
         const Vec3 f = Vec3::Cross(m_Vertices[b] - m_Vertices[a], m_Vertices[c] - m_Vertices[a]);
         m_Normals[a] += f;
         m_Normals[b] += f;
@@ -205,20 +215,31 @@ void VectorGrid::UpdateMesh() {
 
         // Decorations and coins ride 0.2 in front of their point, facing along
         // the surface normal the mesh holds now (last frame's, or the build's).
-        const std::vector<Vec3>& normals = m_Normals;
         auto carry = [&](const Ref<SceneObject>& ref, size_t i) {
             if (ref.handle().index == 0) return;  // never set: skip the lookup
             SceneObject* o = ref.get();
             if (!o) return;
-            o->transform().localPosition = Vec3{s.px[i], s.py[i], s.pz[i]} + Vec3{0.0f, 0.0f, -0.2f};
-            o->transform().SetForward(i < normals.size() ? -normals[i] : Vec3{0.0f, 0.0f, 1.0f});
+            o->transform().localPosition =
+                Vec3{s.px[i], s.py[i], s.pz[i]} + Vec3{0.0f, 0.0f, -0.2f};
+            // SetForward(-normal), through the last rotation made for this normal.
+            const Vec3 normal = i < m_Normals.size() ? m_Normals[i] : Vec3{0.0f, 0.0f, -1.0f};
+            if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {
+                s.facingNormal[i] = normal;
+                s.facing[i] = Quat::LookRotation(-normal);
+            }
+            o->transform().SetRotation(s.facing[i]);
         };
         for (size_t i = 0; i < n; ++i) {
             carry(s.effect[i], i);
             carry(s.coins[i], i);
         }
-        // The cell indices never change after the build; they are handed on as they are.
-        if (m_Mesh) m_Mesh->SetTriangles(m_Triangles);
+        // The cell indices never change after the build. The mesh still holds
+        // them unless someone replaced them since; handing them again would
+        // only make the renderer upload the same index buffer every frame.
+        if (m_Mesh && m_Mesh->topology() != m_MeshTopology) {
+            m_Mesh->SetTriangles(m_Triangles);
+            m_MeshTopology = m_Mesh->topology();
+        }
     }
     if (!m_Mesh) return;
     m_Mesh->SetVertices(m_Vertices);
@@ -227,8 +248,8 @@ void VectorGrid::UpdateMesh() {
     if (m_CalculateNormals) RecalculateNormals();
 }
 
-void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius, Color color,
-                              bool hasColor) {
+void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius,
+                              Color color, bool hasColor) {
     if (m_State.count() == 0) return;
     grid_detail::PushParams p;
     p.finger = transform().InverseTransformPoint(curPosition);
@@ -243,7 +264,8 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
 
 void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {
     if (m_State.count() == 0) return;
-    grid_detail::PaintGrid(m_State, transform().InverseTransformPoint(worldPosition), radius, color);
+    grid_detail::PaintGrid(m_State, transform().InverseTransformPoint(worldPosition), radius,
+                           color);
 }
 
 std::optional<VectorGrid::PointRef> VectorGrid::Point(int x, int y) {

@@ -33,30 +33,32 @@ enum class RenderMode : int32_t { Grid = 0, Plane = 1 };
 class VectorGrid : public Component {
 public:
     // ---- settings ----
-    Ref<MeshRenderer> m_meshRenderer;    // taken from the object at start; carries the look
-    int m_GridWidth = 16;                // columns; recomputed from the screen by InitGrid
-    int m_GridHeight = 16;               // rows
-    float m_GridScale = 0.1f;            // local units between neighbours
+    Ref<MeshRenderer> m_meshRenderer;            // taken from the object at start; carries the look
+    int m_GridWidth = 16;                        // columns; recomputed from the screen by InitGrid
+    int m_GridHeight = 16;                       // rows
+    float m_GridScale = 0.1f;                    // local units between neighbours
     RenderMode m_RenderMode = RenderMode::Grid;  // Plane draws the surface
     float m_VectorGridPointMass = 1.0f;
-    float m_VelocityDamping = 0.98f;     // velocity keep-factor per frame
+    float m_VelocityDamping = 0.98f;  // velocity keep-factor per frame
     Color m_ThickLineSpawnColor{0, 1, 0, 1};
     Color m_ThinLineSpawnColor{1, 1, 1, 0.5f};
-    int m_ThickLineSpacingX = 6;         // raised to at least 1 by InitGrid
+    int m_ThickLineSpacingX = 6;  // raised to at least 1 by InitGrid
     int m_ThickLineSpacingY = 6;
-    float m_SpringStiffness = 0.28f;     // neighbour springs
+    float m_SpringStiffness = 0.28f;  // neighbour springs
     float m_SpringDamping = 0.06f;
     float m_EdgeSpringStiffness = 1.0f;  // border anchors when edges are not clamped
     float m_EdgeSpringDamping = 0.1f;
-    bool m_ClampEdges = true;            // border points fixed
-    float m_LooseSpringStiffness = 0.002f;  // anchors of every m_LooseSpringInterval-th column and row
+    bool m_ClampEdges = true;  // border points fixed
+    float m_LooseSpringStiffness =
+        0.002f;  // anchors of every m_LooseSpringInterval-th column and row
     float m_LooseSpringDamping = 0.002f;
-    int m_LooseSpringInterval = 3;       // below 1 counts as 1
-    float m_RestDistanceScalar = 1.0f;   // spring rest length / rest-shape length; read when springs are built
-    bool m_CalculateNormals = false;     // recompute mesh normals every frame
+    int m_LooseSpringInterval = 3;  // below 1 counts as 1
+    float m_RestDistanceScalar =
+        1.0f;  // spring rest length / rest-shape length; read when springs are built
+    bool m_CalculateNormals = false;  // recompute mesh normals every frame
     bool m_ColorRevertEnabled = false;
-    float m_ColorRevertDelay = 10.0f;    // seconds without a push before the drift back
-    float m_ColorRevertSpeed = 0.1f;     // fraction per frame of that drift
+    float m_ColorRevertDelay = 10.0f;  // seconds without a push before the drift back
+    float m_ColorRevertSpeed = 0.1f;   // fraction per frame of that drift
 
     // ---- working values of RandomEffect ----
     int nColorIndex = 0;  // tint entry of the latest decoration
@@ -76,7 +78,8 @@ public:
 
     // curPosition and prePosition in world space; force < 0 pushes into the
     // screen; radius is compared with the squared distance.
-    void AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius, Color color, bool hasColor);
+    void AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius, Color color,
+                      bool hasColor);
     // Paints within radius (a true distance) of worldPosition; force is unused.
     void AddGridColor(Vec3 worldPosition, float force, float radius, Color color);
 
@@ -133,7 +136,9 @@ public:
         float& m_DefaultDamping;
         Ref<SceneObject>& m_objEffect;
         Ref<SceneObject>& m_objCoins;
-        void ApplyForce(Vec3 force) { m_Acceleration = Vec3(m_Acceleration) + force * m_InverseMass; }
+        void ApplyForce(Vec3 force) {
+            m_Acceleration = Vec3(m_Acceleration) + force * m_InverseMass;
+        }
     };
     bool HasPoints() const { return m_State.exists; }  // m_VectorGridPoints exists
     int PointsWidth() const { return m_State.w; }      // its dimensions
@@ -154,7 +159,8 @@ public:
 private:
     SceneObject* FindHolder(std::string_view name) const;
     SceneObject* MakeHolder(std::string_view name);
-    void PlaceEffects(int nIndex, std::string_view holderName, std::vector<Ref<SceneObject>>* generated, bool fFull);
+    void PlaceEffects(int nIndex, std::string_view holderName,
+                      std::vector<Ref<SceneObject>>* generated, bool fFull);
     int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_State.h / 3; }
     void RecalculateNormals();
 
@@ -165,4 +171,5 @@ private:
     std::vector<Vec2> m_UVs;
     std::vector<Vec3> m_Normals;  // handed to the mesh with the positions
     MeshPtr m_Mesh;
+    uint64_t m_MeshTopology = 0;  // the mesh's topology() right after it took m_Triangles
 };

@@ -22,11 +22,13 @@ constexpr std::string_view kCoinHolder = "Coins";
 // A copy until the grid links the saved-data library. The fourth entry is one
 // digit short; it reads as its six colour digits with the alpha 5A the others share.
 Color EffectTint(int entry) {
-    static constexpr std::array<std::string_view, 4> kTints{"#1E92E55A", "#898A5E5A", "#8910575A", "#9550CFA"};
+    static constexpr std::array<std::string_view, 4> kTints{"#1E92E55A", "#898A5E5A", "#8910575A",
+                                                            "#9550CFA"};
     Color c = Color::White();
     if (entry < 0 || entry >= int(kTints.size())) return c;
     std::string_view text = kTints[size_t(entry)];
-    if (!ParseHtmlColor(text, c) && text.size() == 8) ParseHtmlColor(std::string(text.substr(0, 7)) + "5A", c);
+    if (!ParseHtmlColor(text, c) && text.size() == 8)
+        ParseHtmlColor(std::string(text.substr(0, 7)) + "5A", c);
     return c;
 }
 
@@ -88,8 +90,8 @@ SceneObject* VectorGrid::MakeHolder(std::string_view name) {
 
 // ---- decorations and coins ----
 
-void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName, std::vector<Ref<SceneObject>>* generated,
-                              bool fFull) {
+void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName,
+                              std::vector<Ref<SceneObject>>* generated, bool fFull) {
     Scene& scene = object()->scene();
     if (SceneObject* old = FindHolder(holderName)) scene.Remove(old);
     if (nIndex < 0) return;
@@ -114,9 +116,12 @@ void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName, std::vect
     }
 }
 
-void VectorGrid::SetEffect(int nIndex, bool fFull) { PlaceEffects(nIndex, kEffectHolder, nullptr, fFull); }
+void VectorGrid::SetEffect(int nIndex, bool fFull) {
+    PlaceEffects(nIndex, kEffectHolder, nullptr, fFull);
+}
 
-void VectorGrid::SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull) {
+void VectorGrid::SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects,
+                                  bool fFull) {
     PlaceEffects(nIndex, kRevealHolder, &generatedEffects, fFull);
 }
 

@@ -7,15 +7,17 @@
 
 // ---- VectorGridSpring ----
 
-void VectorGridSpring::Init(VectorGridPoint* point1, VectorGridPoint* point2, GridSpringType springType,
-                            float stiffness, float damping, float restDistanceScalar) {
+void VectorGridSpring::Init(VectorGridPoint* point1, VectorGridPoint* point2,
+                            GridSpringType springType, float stiffness, float damping,
+                            float restDistanceScalar) {
     if (!point1 || !point2) return;  // a spring needs both ends
     m_Point1 = point1;
     m_Point2 = point2;
     m_SpringType = springType;
     m_Stiffness = stiffness;
     m_Damping = damping;
-    m_RestDistance = (point1->m_OriginalPosition - point2->m_OriginalPosition).Magnitude() * restDistanceScalar;
+    m_RestDistance =
+        (point1->m_OriginalPosition - point2->m_OriginalPosition).Magnitude() * restDistanceScalar;
 }
 
 void VectorGridSpring::Reset() {
@@ -38,7 +40,8 @@ void VectorGridSpring::Update() {
     if (!UIMainGate::m_bDown && !(UIMainGate::m_fUpDelay > 0.0f)) return;
     if (!m_Point1 || !m_Point2) return;
     const bool anchor = m_SpringType == GridSpringType::OriginalPosition;
-    Vec3 d = anchor ? m_Point1->m_OriginalPosition - m_Point2->m_Position : m_Point1->m_Position - m_Point2->m_Position;
+    Vec3 d = anchor ? m_Point1->m_OriginalPosition - m_Point2->m_Position
+                    : m_Point1->m_Position - m_Point2->m_Position;
     float sq = d.SqrMagnitude();
     if (sq <= m_RestDistance * m_RestDistance) return;
     float length = SqrtFast(sq);
@@ -68,11 +71,12 @@ void VectorGridPoint::Init(Vec3 position, float mass, float velocityDamping, Col
     m_Velocity = m_Acceleration = Vec3{};
 }
 
-void VectorGridPoint::ConnectTo(VectorGridPoint& other, GridSpringType springType, float stiffness, float damping,
-                                float restDistanceScalar) {
+void VectorGridPoint::ConnectTo(VectorGridPoint& other, GridSpringType springType, float stiffness,
+                                float damping, float restDistanceScalar) {
     int slot = int(springType);
     if (slot < 0 || slot >= int(GridSpringType::Max)) return;
-    m_GridSpring[size_t(slot)].Init(this, &other, springType, stiffness, damping, restDistanceScalar);
+    m_GridSpring[size_t(slot)].Init(this, &other, springType, stiffness, damping,
+                                    restDistanceScalar);
 }
 
 void VectorGridPoint::UpdateSprings() {
@@ -91,6 +95,7 @@ void VectorGridPoint::UpdatePositionAndColor(bool colorRevertEnabled, float colo
         m_Damping = m_DefaultDamping;
     }
     if (colorRevertEnabled && Time::Now() - m_LastForceTime > colorRevertDelay)
-        m_TargetColor = m_TargetColor + (m_InitialColor - m_TargetColor) * Clamp01(colorRevertSpeed);
+        m_TargetColor =
+            m_TargetColor + (m_InitialColor - m_TargetColor) * Clamp01(colorRevertSpeed);
     m_Color = m_Color + (m_TargetColor - m_Color) * 0.1f;
 }

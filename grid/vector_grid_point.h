@@ -36,7 +36,8 @@ union FloatIntUnion {
 
 class VectorGridSpring {
 public:
-    VectorGridPoint* m_Point1 = nullptr;  // for OriginalPosition: the point whose rest position anchors
+    VectorGridPoint* m_Point1 =
+        nullptr;  // for OriginalPosition: the point whose rest position anchors
     VectorGridPoint* m_Point2 = nullptr;  // for OriginalPosition: the point that is pulled
     GridSpringType m_SpringType = GridSpringType::Right;
     float m_Stiffness = 0;     // spring constant k
@@ -45,8 +46,8 @@ public:
 
     // Both points must be given; the rest distance is their rest positions'
     // distance times restDistanceScalar (0 when both ends are one point).
-    void Init(VectorGridPoint* point1, VectorGridPoint* point2, GridSpringType springType, float stiffness,
-              float damping, float restDistanceScalar);
+    void Init(VectorGridPoint* point1, VectorGridPoint* point2, GridSpringType springType,
+              float stiffness, float damping, float restDistanceScalar);
     void Reset();
     bool IsValid() const { return m_Point1 != nullptr; }
     // Adds this frame's force to the ends' accelerations, while the touch gate is open.
@@ -60,14 +61,14 @@ class VectorGridPoint {
 public:
     std::array<VectorGridSpring, 3> m_GridSpring;  // by GridSpringType; in use when valid
     Vec3 m_Position;
-    Vec3 m_OriginalPosition;  // rest position, anchor of the OriginalPosition spring
-    Vec3 m_Velocity;          // displacement per frame
-    Vec3 m_Acceleration;      // velocity change gathered this frame
-    Color m_Color;            // drawn colour
-    Color m_InitialColor;     // goal of the colour revert
-    Color m_TargetColor;      // what m_Color eases toward; paint writes here
-    float m_InverseMass = 0;  // 0 until the point has had a positive mass
-    float m_Damping = 0;      // velocity keep-factor of this frame
+    Vec3 m_OriginalPosition;    // rest position, anchor of the OriginalPosition spring
+    Vec3 m_Velocity;            // displacement per frame
+    Vec3 m_Acceleration;        // velocity change gathered this frame
+    Color m_Color;              // drawn colour
+    Color m_InitialColor;       // goal of the colour revert
+    Color m_TargetColor;        // what m_Color eases toward; paint writes here
+    float m_InverseMass = 0;    // 0 until the point has had a positive mass
+    float m_Damping = 0;        // velocity keep-factor of this frame
     float m_LastForceTime = 0;  // engine seconds of the last push
     bool m_Clamped = false;     // never moves
     float m_DefaultDamping = 0;
@@ -85,10 +86,11 @@ public:
     // Back to rest with this colour. Keeps m_Clamped, m_LastForceTime, the
     // decoration, the coin and the springs; a mass of 0 or less keeps the inverse mass.
     void Init(Vec3 position, float mass, float velocityDamping, Color color);
-    void ConnectTo(VectorGridPoint& other, GridSpringType springType, float stiffness, float damping,
-                   float restDistanceScalar);
+    void ConnectTo(VectorGridPoint& other, GridSpringType springType, float stiffness,
+                   float damping, float restDistanceScalar);
     void ApplyForce(Vec3 force) { m_Acceleration += force * m_InverseMass; }
     void UpdateSprings();
     // Semi-implicit Euler step (not for clamped points), then colour easing.
-    void UpdatePositionAndColor(bool colorRevertEnabled, float colorRevertDelay, float colorRevertSpeed);
+    void UpdatePositionAndColor(bool colorRevertEnabled, float colorRevertDelay,
+                                float colorRevertSpeed);
 };

@@ -18,8 +18,8 @@ TEST_F(GridBuildTest, ColumnsFollowTheScreenAspectInIntegerArithmetic) {
     struct Case {
         int width, height, rows, columns;
     };
-    for (Case c : {Case{1080, 1920, 16, 9}, Case{1080, 2340, 16, 7}, Case{1440, 3200, 16, 7}, Case{1920, 1080, 16, 28},
-                   Case{1080, 1920, 64, 36}, Case{100, 1920, 16, 0}}) {
+    for (Case c : {Case{1080, 1920, 16, 9}, Case{1080, 2340, 16, 7}, Case{1440, 3200, 16, 7},
+                   Case{1920, 1080, 16, 28}, Case{1080, 1920, 64, 36}, Case{100, 1920, 16, 0}}) {
         Screen::SetSize(c.width, c.height);
         VectorGrid* grid = MakeSlime([&](VectorGrid& g) { g.m_GridHeight = c.rows; });
         EXPECT_EQ(grid->m_GridWidth, c.columns) << c.width << " x " << c.height;
@@ -60,10 +60,12 @@ TEST_F(GridBuildTest, StartMakesTheNamedDynamicMeshAndHandsItToTheHolder) {
 TEST_F(GridBuildTest, AFreshGridStartsRedAndEasesToItsSpawnColours) {
     VectorGrid* grid = MakeSlime();
     grid->InitGrid();
-    for (auto [x, y, thick] : {std::tuple{0, 5, true}, {6, 1, true}, {1, 6, true}, {1, 1, false}, {5, 7, false}}) {
+    for (auto [x, y, thick] :
+         {std::tuple{0, 5, true}, {6, 1, true}, {1, 6, true}, {1, 1, false}, {5, 7, false}}) {
         auto p = grid->Point(x, y);
         EXPECT_EQ(Color(p->m_Color), kRed);
-        EXPECT_EQ(Color(p->m_InitialColor), thick ? grid->m_ThickLineSpawnColor : grid->m_ThinLineSpawnColor)
+        EXPECT_EQ(Color(p->m_InitialColor),
+                  thick ? grid->m_ThickLineSpawnColor : grid->m_ThinLineSpawnColor)
             << x << "," << y;
         EXPECT_EQ(Color(p->m_TargetColor), Color(p->m_InitialColor));
     }
@@ -128,7 +130,8 @@ TEST_F(GridBuildTest, UnclampedEdgesGetStiffAnchors) {
 
 TEST_F(GridBuildTest, LooseSpringIntervalBelowOneCountsAsOne) {
     VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_LooseSpringInterval = 0; });
-    EXPECT_TRUE(grid->Point(4, 7)->m_GridSpring[size_t(GridSpringType::OriginalPosition)].IsValid());
+    EXPECT_TRUE(
+        grid->Point(4, 7)->m_GridSpring[size_t(GridSpringType::OriginalPosition)].IsValid());
 }
 
 TEST_F(GridBuildTest, ResetBeforeStartChangesNothing) {
@@ -174,7 +177,8 @@ TEST_F(GridBuildTest, ResetPutsPointsAtRestAndKeepsSpringsClampsAndDecorations) 
     EXPECT_TRUE(grid->Point(0, 3)->m_Clamped);
     EXPECT_EQ(grid->Point(4, 8)->m_objEffect.get(), deco);
     EXPECT_EQ(grid->Point(4, 8)->m_LastForceTime, lastForce);
-    EXPECT_EQ(grid->Point(3, 3)->m_GridSpring[0].m_RestDistance, restBefore) << "springs are rebuilt only by InitGrid";
+    EXPECT_EQ(grid->Point(3, 3)->m_GridSpring[0].m_RestDistance, restBefore)
+        << "springs are rebuilt only by InitGrid";
 }
 
 TEST_F(GridBuildTest, ChangingTheRowCountRebuildsTheGridOnTheNextFrame) {
@@ -198,7 +202,8 @@ TEST_F(GridBuildTest, MeshOfANineBySixteenGrid) {
               (std::vector<int>{0, 1, 17, 17, 16, 0}));
     // The last cell: upper-right point [8, 15].
     EXPECT_EQ(std::vector<int>(mesh.triangles().end() - 6, mesh.triangles().end()),
-              (std::vector<int>{7 * 16 + 14, 7 * 16 + 15, 8 * 16 + 15, 8 * 16 + 15, 8 * 16 + 14, 7 * 16 + 14}));
+              (std::vector<int>{7 * 16 + 14, 7 * 16 + 15, 8 * 16 + 15, 8 * 16 + 15, 8 * 16 + 14,
+                                7 * 16 + 14}));
     EXPECT_EQ(mesh.uvs()[0], (Vec2{0, 0}));
     EXPECT_EQ(mesh.uvs()[15], (Vec2{0, 1}));
     EXPECT_EQ(mesh.uvs()[143], (Vec2{1, 1}));
@@ -236,14 +241,15 @@ TEST_F(GridBuildTest, DegenerateGridsHaveNoCellsAndNeverCrash) {
         int screenWidth, rows;
         int columns;
     };
-    for (Case c : {Case{120, 16, 1}, Case{1080, 1, 0}, Case{2000, 1, 1}, Case{1080, 0, 0}, Case{10, 16, 0},
-                   Case{240, 16, 2}}) {
+    for (Case c : {Case{120, 16, 1}, Case{1080, 1, 0}, Case{2000, 1, 1}, Case{1080, 0, 0},
+                   Case{10, 16, 0}, Case{240, 16, 2}}) {
         Screen::SetSize(c.screenWidth, 1920);
         VectorGrid* grid = MakeSlime([&](VectorGrid& g) { g.m_GridHeight = c.rows; });
         ASSERT_EQ(grid->PointsWidth(), c.columns) << c.screenWidth << " / " << c.rows;
         const size_t n = size_t(c.columns) * size_t(c.rows);
         EXPECT_EQ(grid->Vertices().size(), n);
-        const size_t cells = c.columns > 1 && c.rows > 1 ? size_t(c.columns - 1) * size_t(c.rows - 1) : 0;
+        const size_t cells =
+            c.columns > 1 && c.rows > 1 ? size_t(c.columns - 1) * size_t(c.rows - 1) : 0;
         EXPECT_EQ(grid->Triangles().size(), 6 * cells);
         for (const Vec2& uv : grid->UVs()) {
             if (c.columns == 1) {
@@ -312,7 +318,8 @@ TEST_F(GridBuildTest, DecorationsAndCoinsRideInFrontOfTheirPoint) {
         scene.Frame(0.02f);
         const Vec3 p = grid->Point(4, 8)->m_Position;
         EXPECT_EQ(deco->transform().localPosition, p + Vec3(0, 0, -0.2f));
-        EXPECT_EQ(coin->transform().localPosition, Vec3(grid->Point(2, 3)->m_Position) + Vec3(0, 0, -0.2f));
+        EXPECT_EQ(coin->transform().localPosition,
+                  Vec3(grid->Point(2, 3)->m_Position) + Vec3(0, 0, -0.2f));
         Vec3 f = deco->transform().forward();
         EXPECT_NEAR(f.z, 1.0f, 1e-6f) << "normals are not recomputed: it keeps facing the camera";
     }
@@ -345,7 +352,8 @@ TEST_F(GridBuildTest, RemovedDecorationsReadEmptyAndAreSkipped) {
     scene.EndFrame();
     EXPECT_FALSE(grid->Point(1, 1)->m_objEffect);
     scene.Frame(0.02f);
-    EXPECT_EQ(kept->transform().localPosition, Vec3(grid->Point(2, 2)->m_Position) + Vec3(0, 0, -0.2f));
+    EXPECT_EQ(kept->transform().localPosition,
+              Vec3(grid->Point(2, 2)->m_Position) + Vec3(0, 0, -0.2f));
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ struct ReferenceGrid {
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 bool thick = x % g.m_ThickLineSpacingX == 0 || y % g.m_ThickLineSpacingY == 0;
-                points.push_back(std::make_unique<VectorGridPoint>(g.RestPosition(x, y), g.m_VectorGridPointMass,
-                                                                   g.m_VelocityDamping,
-                                                                   thick ? g.m_ThickLineSpawnColor : g.m_ThinLineSpawnColor));
+                points.push_back(std::make_unique<VectorGridPoint>(
+                    g.RestPosition(x, y), g.m_VectorGridPointMass, g.m_VelocityDamping,
+                    thick ? g.m_ThickLineSpawnColor : g.m_ThinLineSpawnColor));
                 points.back()->m_Color = {1, 0, 0, 1};
             }
         for (int x = 0; x < w; ++x)
@@ -41,22 +41,23 @@ struct ReferenceGrid {
                         p.ConnectTo(p, GridSpringType::OriginalPosition, g.m_EdgeSpringStiffness,
                                     g.m_EdgeSpringDamping, g.m_RestDistanceScalar);
                 } else if (x % g.m_LooseSpringInterval == 0 || y % g.m_LooseSpringInterval == 0) {
-                    p.ConnectTo(p, GridSpringType::OriginalPosition, g.m_LooseSpringStiffness, g.m_LooseSpringDamping,
-                                g.m_RestDistanceScalar);
+                    p.ConnectTo(p, GridSpringType::OriginalPosition, g.m_LooseSpringStiffness,
+                                g.m_LooseSpringDamping, g.m_RestDistanceScalar);
                 }
                 if (x > 0)
-                    at(x - 1, y).ConnectTo(p, GridSpringType::Right, g.m_SpringStiffness, g.m_SpringDamping,
-                                           g.m_RestDistanceScalar);
+                    at(x - 1, y).ConnectTo(p, GridSpringType::Right, g.m_SpringStiffness,
+                                           g.m_SpringDamping, g.m_RestDistanceScalar);
                 if (y > 0)
-                    at(x, y - 1).ConnectTo(p, GridSpringType::Up, g.m_SpringStiffness, g.m_SpringDamping,
-                                           g.m_RestDistanceScalar);
+                    at(x, y - 1).ConnectTo(p, GridSpringType::Up, g.m_SpringStiffness,
+                                           g.m_SpringDamping, g.m_RestDistanceScalar);
             }
     }
 
     void Push(Vec3 f, Vec3 e, float force, float radius, Color color, bool hasColor) {
         for (auto& pp : points) {
             VectorGridPoint& p = *pp;
-            float d2 = (f.x - p.m_Position.x) * (f.x - p.m_Position.x) + (f.y - p.m_Position.y) * (f.y - p.m_Position.y);
+            float d2 = (f.x - p.m_Position.x) * (f.x - p.m_Position.x) +
+                       (f.y - p.m_Position.y) * (f.y - p.m_Position.y);
             if (!(d2 < radius)) continue;
             float w = radius - d2;
             Vec3 v{e.x - f.x, e.y - f.y, -w};
@@ -89,15 +90,20 @@ struct ReferenceGrid {
 
     void Step(const VectorGrid& g) {
         for (auto& p : points) p->UpdateSprings();
-        for (auto& p : points) p->UpdatePositionAndColor(g.m_ColorRevertEnabled, g.m_ColorRevertDelay, g.m_ColorRevertSpeed);
+        for (auto& p : points)
+            p->UpdatePositionAndColor(g.m_ColorRevertEnabled, g.m_ColorRevertDelay,
+                                      g.m_ColorRevertSpeed);
     }
 };
 
 // The first difference, or "".
 std::string Compare(VectorGrid& grid, ReferenceGrid& ref) {
-    auto same3 = [](Vec3 a, Vec3 b) { return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z); };
+    auto same3 = [](Vec3 a, Vec3 b) {
+        return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
+    };
     auto same4 = [](Color a, Color b) {
-        return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) && Bits(a.a) == Bits(b.a);
+        return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) &&
+               Bits(a.a) == Bits(b.a);
     };
     for (int x = 0; x < ref.w; ++x)
         for (int y = 0; y < ref.h; ++y) {
@@ -113,7 +119,8 @@ std::string Compare(VectorGrid& grid, ReferenceGrid& ref) {
             if (Bits(p.m_LastForceTime) != Bits(r.m_LastForceTime)) return "force time" + at();
             for (int s = 0; s < 3; ++s)
                 if (p.m_GridSpring[size_t(s)].IsValid() != r.m_GridSpring[size_t(s)].IsValid() ||
-                    Bits(p.m_GridSpring[size_t(s)].m_RestDistance) != Bits(r.m_GridSpring[size_t(s)].m_RestDistance))
+                    Bits(p.m_GridSpring[size_t(s)].m_RestDistance) !=
+                        Bits(r.m_GridSpring[size_t(s)].m_RestDistance))
                     return "spring " + std::to_string(s) + at();
         }
     return "";
@@ -127,7 +134,9 @@ struct GridSetup {
     grid_detail::Kernels kernels;
 };
 
-void PrintTo(const GridSetup& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const GridSetup& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class GridEquivalenceTest : public GridTest, public ::testing::WithParamInterface<GridSetup> {
 protected:
@@ -169,8 +178,9 @@ TEST_P(GridEquivalenceTest, VectorStepMatchesThePointByPointStepBitForBit) {
             const float force = frame % 3 == 0 ? -3.0f : -1.0f;
             const Color paint{0.1f * float(frame % 10), 0.5f, 1.0f, 1.0f};
             grid->AddGridForce(finger, prev, force, 0.5f, paint, frame % 2 == 0);
-            ref.Push(grid->transform().InverseTransformPoint(finger), grid->transform().InverseTransformPoint(prev),
-                     force, 0.5f, paint, frame % 2 == 0);
+            ref.Push(grid->transform().InverseTransformPoint(finger),
+                     grid->transform().InverseTransformPoint(prev), force, 0.5f, paint,
+                     frame % 2 == 0);
         }
         if (frame % 7 == 0) {
             grid->AddGridColor(finger, 0, 0.4f, {1, 1, 1, 1});
@@ -180,14 +190,15 @@ TEST_P(GridEquivalenceTest, VectorStepMatchesThePointByPointStepBitForBit) {
             grid->Reset({0.3f, 0.6f, 0.9f, 1});
             for (int x = 0; x < ref.w; ++x)
                 for (int y = 0; y < ref.h; ++y)
-                    ref.at(x, y).Init(grid->RestPosition(x, y), grid->m_VectorGridPointMass, grid->m_VelocityDamping,
-                                      {0.3f, 0.6f, 0.9f, 1});
+                    ref.at(x, y).Init(grid->RestPosition(x, y), grid->m_VectorGridPointMass,
+                                      grid->m_VelocityDamping, {0.3f, 0.6f, 0.9f, 1});
         }
         prev = finger;
         grid->UpdateGrid();
         ref.Step(*grid);
         if (UIMainGate::m_fUpDelay > 0) UIMainGate::m_fUpDelay -= 0.02f;
-        // Every frame on small grids; every tenth (and the last) on big ones, to keep the run short.
+        // Every frame on small grids; every tenth (and the last) on big ones, to keep the run
+        // short.
         if (ref.w * ref.h <= 256 || frame % 10 == 0 || frame == 699) {
             std::string diff = Compare(*grid, ref);
             ASSERT_EQ(diff, "") << "frame " << frame << " (" << grid_detail::ActiveKernels() << ")";
@@ -199,14 +210,18 @@ TEST_P(GridEquivalenceTest, VectorStepMatchesThePointByPointStepBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, GridEquivalenceTest,
-    ::testing::Values(GridSetup{"Default9x16", 16, 1.0f, 0.98f, true, false, grid_detail::Kernels::Auto},
-                      GridSetup{"Default9x16Portable", 16, 1.0f, 0.98f, true, false, grid_detail::Kernels::Portable},
-                      GridSetup{"Kind0Revert", 16, 0.95f, 0.8f, true, true, grid_detail::Kernels::Auto},
-                      GridSetup{"Kind2Unclamped7x13", 13, 0.55f, 0.1f, false, true, grid_detail::Kernels::Auto},
-                      GridSetup{"Kind2Unclamped7x13Portable", 13, 0.55f, 0.1f, false, true, grid_detail::Kernels::Portable},
-                      GridSetup{"Narrow3x7", 7, 0.95f, 0.05f, false, false, grid_detail::Kernels::Auto},
-                      GridSetup{"Large36x64", 64, 0.95f, 0.8f, true, true, grid_detail::Kernels::Auto},
-                      GridSetup{"Large36x64Portable", 64, 0.95f, 0.8f, true, true, grid_detail::Kernels::Portable}),
+    ::testing::Values(
+        GridSetup{"Default9x16", 16, 1.0f, 0.98f, true, false, grid_detail::Kernels::Auto},
+        GridSetup{"Default9x16Portable", 16, 1.0f, 0.98f, true, false,
+                  grid_detail::Kernels::Portable},
+        GridSetup{"Kind0Revert", 16, 0.95f, 0.8f, true, true, grid_detail::Kernels::Auto},
+        GridSetup{"Kind2Unclamped7x13", 13, 0.55f, 0.1f, false, true, grid_detail::Kernels::Auto},
+        GridSetup{"Kind2Unclamped7x13Portable", 13, 0.55f, 0.1f, false, true,
+                  grid_detail::Kernels::Portable},
+        GridSetup{"Narrow3x7", 7, 0.95f, 0.05f, false, false, grid_detail::Kernels::Auto},
+        GridSetup{"Large36x64", 64, 0.95f, 0.8f, true, true, grid_detail::Kernels::Auto},
+        GridSetup{"Large36x64Portable", 64, 0.95f, 0.8f, true, true,
+                  grid_detail::Kernels::Portable}),
     [](const ::testing::TestParamInfo<GridSetup>& info) { return std::string(info.param.name); });
 
 }  // namespace

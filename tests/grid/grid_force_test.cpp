@@ -34,8 +34,18 @@ TEST_F(GridForceTest, WorkedExamplesOfThePush) {
         Vec3 push;          // acceleration gained, times the inverse mass
         float paintWeight;  // w x 7
     };
-    for (Case c : {Case{"still finger over the point", {-0.05f, 0, 0}, {-0.05f, 0, 0}, {-0.05f, 0, 0}, {0, 0, 0.5f}, 3.5f},
-                   Case{"finger moving past", {0.3f, 0, 0}, {0, 0, 0}, {-0.1f, 0, 0}, {0.0972f, 0, 0.3983f}, 2.87f}}) {
+    for (Case c : {Case{"still finger over the point",
+                        {-0.05f, 0, 0},
+                        {-0.05f, 0, 0},
+                        {-0.05f, 0, 0},
+                        {0, 0, 0.5f},
+                        3.5f},
+                   Case{"finger moving past",
+                        {0.3f, 0, 0},
+                        {0, 0, 0},
+                        {-0.1f, 0, 0},
+                        {0.0972f, 0, 0.3983f},
+                        2.87f}}) {
         auto p = Probe(c.point);
         p.m_InverseMass = 0.5f;
         p.m_Acceleration = Vec3{};
@@ -59,9 +69,9 @@ TEST_F(GridForceTest, ReachIsTheSquaredDistanceBelowTheRadius) {
         Vec3 point;
         bool touched;
     };
-    for (Case c : {Case{{0.5f, 0.5f, 0}, false},   // d^2 = 0.5 exactly
-                   Case{{0.6f, 0, 0}, true},        // 0.6 away, d^2 = 0.36
-                   Case{{0.4f, 0.5f, 0}, true},     // d^2 = 0.41
+    for (Case c : {Case{{0.5f, 0.5f, 0}, false},       // d^2 = 0.5 exactly
+                   Case{{0.6f, 0, 0}, true},           // 0.6 away, d^2 = 0.36
+                   Case{{0.4f, 0.5f, 0}, true},        // d^2 = 0.41
                    Case{{0.3f, 0.4f, 3.0f}, true}}) {  // depth is ignored
         auto p = Probe(c.point);
         p.m_Acceleration = Vec3{};
@@ -134,13 +144,15 @@ TEST_F(GridForceTest, ColourBrushFadesWithTheTrueDistance) {
         float radius;
         float share;  // of the way to the paint colour; 0 = untouched
     };
-    for (Case c : {Case{{0.1f, 0, 0}, 0.4f, 0.75f}, Case{{0, 0, -0.2f}, 0.4f, 0.5f}, Case{{0.4f, 0, 0}, 0.4f, 0.0f},
-                   Case{{0.3f, 0.3f, 0}, 0.4f, 0.0f}, Case{{0, 0, 0}, 0.0f, 0.0f}}) {
+    for (Case c : {Case{{0.1f, 0, 0}, 0.4f, 0.75f}, Case{{0, 0, -0.2f}, 0.4f, 0.5f},
+                   Case{{0.4f, 0, 0}, 0.4f, 0.0f}, Case{{0.3f, 0.3f, 0}, 0.4f, 0.0f},
+                   Case{{0, 0, 0}, 0.0f, 0.0f}}) {
         auto p = Probe(c.point);
         p.m_Acceleration = Vec3{};
         const float damping = p.m_Damping, last = p.m_LastForceTime;
         grid->AddGridColor({0, 0, 0}, 123.0f, c.radius, {1, 1, 1, 1});
-        EXPECT_NEAR(p.m_TargetColor.r, 0.2f + 0.8f * c.share, 1e-6f) << c.point.x << "," << c.point.z;
+        EXPECT_NEAR(p.m_TargetColor.r, 0.2f + 0.8f * c.share, 1e-6f)
+            << c.point.x << "," << c.point.z;
         EXPECT_EQ(p.m_TargetColor.a, 0.7f);
         EXPECT_EQ(Vec3(p.m_Acceleration), Vec3{}) << "paint only";
         EXPECT_EQ(p.m_Damping, damping);

@@ -66,12 +66,17 @@ protected:
         for (int x = 0; x < grid->PointsWidth(); ++x)
             for (int y = 0; y < grid->PointsHeight(); ++y) {
                 auto p = grid->Point(x, y);
-                if (SceneObject* o = (coins ? p->m_objCoins : p->m_objEffect).get()) out.push_back({o, x, y});
+                if (SceneObject* o = (coins ? p->m_objCoins : p->m_objEffect).get())
+                    out.push_back({o, x, y});
             }
         return out;
     }
-    static Color Tint(SceneObject* o) { return o->GetComponent<MeshRenderer>()->material()->GetColor("_TintColor"); }
-    static const TexturePtr& Picture(SceneObject* o) { return o->GetComponent<MeshRenderer>()->material()->mainTexture; }
+    static Color Tint(SceneObject* o) {
+        return o->GetComponent<MeshRenderer>()->material()->GetColor("_TintColor");
+    }
+    static const TexturePtr& Picture(SceneObject* o) {
+        return o->GetComponent<MeshRenderer>()->material()->mainTexture;
+    }
     SceneObject* Holder(std::string_view name) { return scene.Find(name); }
 
     VectorGrid* grid = nullptr;
@@ -89,7 +94,8 @@ TEST_F(GridLooksTest, LookChangesGoToTheRenderersOwnMaterial) {
     grid->ChangeTexture("3");
     ASSERT_TRUE(r->material()->mainTexture);
     EXPECT_EQ(r->material()->mainTexture->name, "Textures/3");
-    EXPECT_FALSE(Resources::LoadMaterial("Materials/food")->mainTexture) << "the original is untouched";
+    EXPECT_FALSE(Resources::LoadMaterial("Materials/food")->mainTexture)
+        << "the original is untouched";
 
     auto picture = Texture::FromImage("asmr", Image{});
     grid->SetTexture(picture);
@@ -122,14 +128,16 @@ TEST_F(GridLooksTest, SetEffectDressesTheSlimeWithUpToFiftyDecorations) {
     }
     // Tints cycle through entries 1, 2, 0 in placement order.
     const Color entries[3] = {Parsed("#1E92E55A"), Parsed("#898A5E5A"), Parsed("#8910575A")};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Tint(holder->GetChild(i)), entries[(i + 1) % 3]) << "decoration " << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Tint(holder->GetChild(i)), entries[(i + 1) % 3]) << "decoration " << i;
 }
 
 TEST_F(GridLooksTest, DecorationsSitInFrontOfTheirPointWhateverTheTemplatePlacement) {
     grid->SetEffect(0, true);
     scene.Frame(0.02f);
     for (const Placed& p : Riding(false)) {
-        ASSERT_EQ(p.obj->transform().localPosition, Vec3(grid->Point(p.x, p.y)->m_Position) + Vec3(0, 0, -0.2f));
+        ASSERT_EQ(p.obj->transform().localPosition,
+                  Vec3(grid->Point(p.x, p.y)->m_Position) + Vec3(0, 0, -0.2f));
     }
 }
 
@@ -138,7 +146,8 @@ TEST_F(GridLooksTest, SetEffectWithANegativeIndexOnlyRemovesTheSet) {
     const auto before = Riding(false);
     ASSERT_FALSE(before.empty());
     grid->SetEffect(-1, false);
-    EXPECT_EQ(Riding(false).size(), before.size()) << "references stay until the removal takes effect";
+    EXPECT_EQ(Riding(false).size(), before.size())
+        << "references stay until the removal takes effect";
     scene.EndFrame();
     EXPECT_FALSE(Holder("Effect"));
     EXPECT_TRUE(Riding(false).empty()) << "they read as empty once the set is gone";
@@ -221,7 +230,8 @@ TEST_F(GridLooksTest, RandomEffectStopsOnlyAtExactlyFiftyDecorations) {
 }
 
 TEST_F(GridLooksTest, RandomEffectTintsCycleFromEntryOneWithEveryCall) {
-    const Color entries[4] = {Parsed("#1E92E55A"), Parsed("#898A5E5A"), Parsed("#8910575A"), Parsed("#9550CF5A")};
+    const Color entries[4] = {Parsed("#1E92E55A"), Parsed("#898A5E5A"), Parsed("#8910575A"),
+                              Parsed("#9550CF5A")};
     grid->RandomEffect(6, 6, true);
     SceneObject* holder = Holder("Effect1");
     ASSERT_TRUE(holder);
@@ -273,12 +283,14 @@ TEST_F(GridLooksTest, SetCoinsTwiceLeavesTheFirstCoinsWhereTheyWere) {
         bool reused = false;
         for (const Placed& s : second) reused = reused || s.obj == first[i].obj;
         EXPECT_FALSE(reused);
-        EXPECT_EQ(first[i].obj->transform().localPosition, where[i]) << "coin " << i << " stays put";
+        EXPECT_EQ(first[i].obj->transform().localPosition, where[i])
+            << "coin " << i << " stays put";
     }
     for (const Placed& s : second) {
         EXPECT_NE(s.obj->name().find("coin"), std::string::npos);
         EXPECT_TRUE(s.obj->GetComponent<SphereCollider>());
-        EXPECT_EQ(s.obj->transform().localPosition, Vec3(grid->Point(s.x, s.y)->m_Position) + Vec3(0, 0, -0.2f));
+        EXPECT_EQ(s.obj->transform().localPosition,
+                  Vec3(grid->Point(s.x, s.y)->m_Position) + Vec3(0, 0, -0.2f));
     }
     EXPECT_EQ(holder->childCount(), int(first.size() + second.size()));
 }

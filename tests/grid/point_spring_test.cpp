@@ -184,7 +184,8 @@ TEST_F(PointTest, SpringsActOnlyWhileTheTouchGateIsOpen) {
         a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.06f, 0.5f);
         a.m_Velocity = {0.01f, 0, 0};
         a.UpdateSprings();
-        EXPECT_EQ(a.m_Acceleration != Vec3{}, c.acts) << "down " << c.down << " delay " << c.upDelay;
+        EXPECT_EQ(a.m_Acceleration != Vec3{}, c.acts)
+            << "down " << c.down << " delay " << c.upDelay;
 
         // Integration runs either way: the point moves by its velocity, which is then damped.
         a.m_Acceleration = {};
