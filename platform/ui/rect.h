@@ -93,7 +93,8 @@ public:
     Affine2 LocalMatrix();
 
 protected:
-    void OnCreate() override { Rebind(); }
+    // Placements made before the hooks ran (inside a creation batch) stand.
+    void OnCreate() override { Reanchor(); }
 
 private:
     friend class Canvas;

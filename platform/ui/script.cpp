@@ -54,7 +54,8 @@ bool EndsWith(const std::string& s, std::string_view ext) {
 
 int Frames(float seconds) { return int(std::lround(double(seconds) * 60.0)); }
 
-float Round2(float v) { return float(std::round(double(v) * 100.0) / 100.0); }
+// Two decimals are plenty for pixels and keep dumps readable and stable.
+double Round2(float v) { return std::round(double(v) * 100.0) / 100.0; }
 
 std::string PathOf(const SceneObject* o) {
     std::string p = o->name();

@@ -35,6 +35,24 @@ TEST_F(RectTest, AnchorsPivotAndStretchPlaceElementsInsideTheParent) {
     }
 }
 
+TEST_F(RectTest, ScreensBuiltInACreationBatchArePlacedTheSame) {
+    // Scenes are built inside a batch: the hooks (the canvas's own set-up
+    // included) run only when it ends, after every placement was made.
+    SceneObject* title = nullptr;
+    SceneObject* button = nullptr;
+    {
+        Scene::Batch batch(scene);
+        SceneObject* other = ui::MakeCanvas(scene, "Batched", {780, 1080});
+        SceneObject* home = ui::MakePanel(other, "Home", ui::Stretch(), {});
+        title = ui::MakeNode(home, "Title", ui::At({0.5f, 1}, {0, -40}, {600, 260}));
+        button = ui::MakeButton(home, "Play", ui::At({0.5f, 0}, {0, 220}, {520, 160}), "Play", [] {})->object();
+    }
+    const float k = 1080.0f / 780;
+    ExpectRect(ui::Rt(title)->ScreenRect(), {540 - 300 * k, 1920 - 300 * k, 600 * k, 260 * k}, "40 units below the top");
+    ExpectRect(ui::Rt(button)->ScreenRect(), {540 - 260 * k, 220 * k, 520 * k, 160 * k}, "220 units above the bottom");
+    EXPECT_EQ(ui::Rt(title)->anchoredPosition(), Vec2(0, -40));
+}
+
 TEST_F(RectTest, ScaleGrowsAroundThePivotAndCarriesTheChildren) {
     SceneObject* thumb = ui::MakeNode(canvas, "thumb", ui::At({0, 0}, {100, 100}, {200, 100}));
     ui::Rt(thumb)->pivot = {0.5f, 0.5f};
