@@ -563,8 +563,8 @@ Canvas BottleLiquid() {
 
 Canvas Bowl() {
     Canvas c(256, 176);
-    BowlGeo g{128, 62, 112, 30, 92};
-    SoftShadow(c, 128, 162, 90, 11, 0.3f);
+    BowlGeo g{128, 58, 112, 30, 88};
+    SoftShadow(c, 128, 156, 90, 10, 0.3f);
     BowlBack(c, g, Hex(0xE8DEFF));
     BowlFront(c, g, Hex(0xF4EEFF), Hex(0xB08CF0));
     return c;
@@ -574,7 +574,7 @@ Canvas Hand() {
     Canvas c(128, 128);
     // A cartoon hand pointing up-left with the index finger. Shapes are laid
     // out with the finger straight up, then turned.
-    const float ca = 0.866f, sa = -0.5f, k = 0.9f, ox = 74, oy = 70;
+    const float ca = 0.866f, sa = -0.5f, k = 1.0f, ox = 70, oy = 60;
     auto frame = [&](float x, float y, float& lx, float& ly) {
         float dx = (x - ox) / k, dy = (y - oy) / k;
         lx = dx * ca + dy * sa;
