@@ -13,6 +13,10 @@
 // framebuffer, so it can still be read after the window's buffers swapped.
 // Mesh buffers and textures are created when first drawn and reused; a frame
 // in which nothing new appears allocates no memory.
+//
+// Present blits into the target framebuffer, which therefore must not be
+// multisampled itself (on the web: a WebGL 2 context with antialias off; the
+// renderer does its own multisampling).
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@ namespace {
 struct Size {
     int w, h;
 };
+void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 
 class SlimeLookTest : public ::testing::TestWithParam<Size> {
 protected:
