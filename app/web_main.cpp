@@ -5,6 +5,7 @@
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall):
 //   slime_debug_stats()            JSON: frames, frame times, heap and malloc bytes
+//   slime_debug_stats_reset()      frame times from now on (the frame count goes on)
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
 //   slime_debug_set_int(key, v)    stores an int and flushes, as the game does
@@ -21,13 +22,19 @@
 #include <emscripten/heap.h>
 #include <malloc.h>
 
+#include "app/demo_scene.h"
 #include "platform/app.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
+#if SLIME_HAVE_GFX
+#include "platform/gfx/openal_device.h"
+#include "platform/gfx/templates.h"
+#endif
 
 namespace {
 AppRun g_run;
@@ -38,7 +45,8 @@ bool g_running = false;
 constexpr int kTimed = 600;
 double g_cpuMs[kTimed];
 double g_gapMs[kTimed];
-long long g_frames = 0;
+long long g_frames = 0;  // frames drawn
+long long g_timed = 0;   // frames in the timing record since its reset
 double g_lastStart = 0;
 std::string g_savePicture;  // a capture asked for, taken after the next draw
 
@@ -59,10 +67,11 @@ void Tick() {
         return;
     }
     double end = emscripten_get_now();
-    int i = int(g_frames % kTimed);
+    int i = int(g_timed % kTimed);
     g_cpuMs[i] = end - start;
-    g_gapMs[i] = g_frames > 0 ? start - g_lastStart : 0;
+    g_gapMs[i] = g_timed > 0 ? start - g_lastStart : 0;
     g_lastStart = start;
+    ++g_timed;
     if (++g_frames == 1) slime_notify_first_frame();
 }
 
@@ -78,9 +87,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
     static std::string out;
     std::vector<double> s;
-    int n = int(std::min<long long>(g_frames, kTimed));
+    int n = int(std::min<long long>(g_timed, kTimed));
     // The first gap is 0 by definition; leave it out while the ring is unwrapped.
-    int gapFrom = g_frames <= kTimed ? 1 : 0;
+    int gapFrom = g_timed > 0 && g_timed <= kTimed ? 1 : 0;
     struct mallinfo mi = mallinfo();
     char buf[512];
     std::snprintf(buf, sizeof buf,
@@ -94,6 +103,8 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
     out = buf;
     return out.c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE void slime_debug_stats_reset() { g_timed = 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_touches() {
     static std::string out;
@@ -126,6 +137,16 @@ int main() {
 
     AppOptions opt;  // a live, windowed run: wall clock, no frame limit
     AppHooks hooks;
+#if SLIME_HAVE_GFX
+    RegisterRenderTemplates();
+    // Web Audio underneath: the context starts suspended and the page
+    // resumes it on the first touch.
+    std::string audioErr;
+    if (auto dev = OpenAlDevice::OpenDefault(audioErr))
+        Audio::SetDevice(std::move(dev));
+    else
+        LogLine("audio", audioErr + "; playing silently");
+#endif
     hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
     hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
@@ -134,7 +155,8 @@ int main() {
         Image img;
         if (!backend.Capture(img) || !System::SavePicture(name, img)) LogLine("web", "the capture failed");
     };
-    if (!g_run.Start(opt, [](Scene&) {}, std::move(hooks))) {
+    // The demo stands in for the game's screens until they exist, as on the desktop.
+    if (!g_run.Start(opt, BuildDemoScene, std::move(hooks))) {
         slime_notify_stopped(g_run.exitCode());
         return g_run.exitCode();
     }

@@ -33,7 +33,8 @@ const say = (line = '') => { out.push(line); console.error(line); };
 const cpu = os.cpus()[0]?.model || 'unknown CPU';
 let chromiumVersion = '';
 try { chromiumVersion = execFileSync(findChromium(), ['--version'], { encoding: 'utf8' }).trim(); } catch { /* shown as empty */ }
-say(`Machine: ${cpu}, ${os.cpus().length} cores, ${(os.totalmem() / 2 ** 30).toFixed(0)} GiB, ${os.type()} ${os.release()}; ` +
+say(`Machine: ${cpu}, ${os.cpus().length} cores, ${(os.totalmem() / 2 ** 30).toFixed(0)} GiB, ${os.type()} ${os.release()}, ` +
+    `load average ${os.loadavg()[0].toFixed(1)} at the start; ` +
     `${chromiumVersion || 'Chromium'} headless, WebGL 2 on SwiftShader (software); ` +
     `phone context ${PHONE.width} x ${PHONE.height} CSS px at DPR ${PHONE.scale}; ${new Date().toISOString().slice(0, 10)}.`);
 say();
