@@ -157,6 +157,46 @@ TEST_P(SlimeLookTest, DecorationsStayInFrontOfADentedSlime) {
     EXPECT_GT(checked, 0);
 }
 
+// The demo's own touch path: a finger dragged over the slime paints it with
+// the first paint colour, and a tap on a coin sends it away.
+TEST_P(SlimeLookTest, TheDemoIsPaintedByAFingerAndGivesUpATappedCoin) {
+    const Size sz = GetParam();
+    SceneObject* coinHolder = scene.Find("Coins");
+    ASSERT_NE(coinHolder, nullptr);
+    ASSERT_GT(coinHolder->childCount(), 0);
+    Ref<SceneObject> coin(coinHolder->GetChild(0));
+    scene.Find("Effect1")->SetActive(false);
+    for (SceneObject* c : coinHolder->children())
+        if (c != coin.get()) c->SetActive(false);
+    Image before = Frame();
+
+    // Drag down the right half, clear of the coin.
+    Vec3 cs = camera->WorldToScreenPoint(coin->transform().position());
+    float x = cs.x < sz.w * 0.5f ? sz.w * 0.72f : sz.w * 0.28f;
+    Vec2 from{x, sz.h * 0.7f}, to{x, sz.h * 0.3f};
+    Input::Queue(Input::EventKind::Down, 0, from);
+    for (int i = 1; i <= 30; ++i) {
+        Frame(false);
+        Input::Queue(Input::EventKind::Move, 0, from + (to - from) * (float(i) / 30));
+    }
+    Input::Queue(Input::EventKind::Up, 0, to);
+    for (int i = 0; i < 30; ++i) Frame(false);
+    Image after = Frame();
+    float gained = 0;
+    for (float t : {0.25f, 0.5f, 0.75f}) {
+        Vec2 p = from + (to - from) * t;
+        gained += rt::AtScreen(after, p, 6).Redness() - rt::AtScreen(before, p, 6).Redness();
+    }
+    EXPECT_GT(gained / 3, 25.0f) << "painted pink where the finger went";
+
+    // Tap the coin: it flies off and is gone within a second.
+    Input::Queue(Input::EventKind::Down, 0, {cs.x, cs.y});
+    Frame(false);
+    Input::Queue(Input::EventKind::Up, 0, {cs.x, cs.y});
+    for (int i = 0; i < 60; ++i) Frame(false);
+    EXPECT_FALSE(coin) << "the tapped coin is removed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, SlimeLookTest, ::testing::Values(Size{1080, 1920}, Size{1080, 2340}, Size{1536, 2048}),
                          [](const ::testing::TestParamInfo<Size>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
