@@ -58,15 +58,17 @@ void VectorGrid::OnStart() {
 }
 
 void VectorGrid::OnUpdate() {
-    if (m_State.exists && (m_State.w != m_GridWidth || m_State.h != m_GridHeight)) InitGrid();
+    if (m_VectorGridPoints.exists &&
+        (m_VectorGridPoints.w != m_GridWidth || m_VectorGridPoints.h != m_GridHeight))
+        InitGrid();
     UpdateGrid();
     UpdateMesh();
 }
 
 Vec3 VectorGrid::RestPosition(int x, int y) const {
     const float s = m_GridScale;
-    return {s * float(x) - 0.5f * s * float(m_State.w), s * float(y) - 0.5f * s * float(m_State.h),
-            0.0f};
+    return {s * float(x) - 0.5f * s * float(m_VectorGridPoints.w),
+            s * float(y) - 0.5f * s * float(m_VectorGridPoints.h), 0.0f};
 }
 
 void VectorGrid::InitGrid() {
@@ -81,24 +83,24 @@ void VectorGrid::InitGrid() {
     m_GridWidth = std::max(m_GridWidth, 0);
 
     const int w = m_GridWidth, h = m_GridHeight;
-    m_State.Allocate(w, h);
+    m_VectorGridPoints.Allocate(w, h);
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             const bool thick = x % m_ThickLineSpacingX == 0 || y % m_ThickLineSpacingY == 0;
             const int i = x * h + y;
-            InitPoint(m_State, i, RestPosition(x, y), m_VectorGridPointMass, m_VelocityDamping,
-                      thick ? m_ThickLineSpawnColor : m_ThinLineSpawnColor);
-            m_State.cr[size_t(i)] = kStartRed.r;
-            m_State.cg[size_t(i)] = kStartRed.g;
-            m_State.cb[size_t(i)] = kStartRed.b;
-            m_State.ca[size_t(i)] = kStartRed.a;
+            InitPoint(m_VectorGridPoints, i, RestPosition(x, y), m_VectorGridPointMass,
+                      m_VelocityDamping, thick ? m_ThickLineSpawnColor : m_ThinLineSpawnColor);
+            m_VectorGridPoints.cr[size_t(i)] = kStartRed.r;
+            m_VectorGridPoints.cg[size_t(i)] = kStartRed.g;
+            m_VectorGridPoints.cb[size_t(i)] = kStartRed.b;
+            m_VectorGridPoints.ca[size_t(i)] = kStartRed.a;
         }
     InitSprings();
     BuildMesh();
 }
 
 void VectorGrid::InitSprings() {
-    GridState& s = m_State;
+    GridState& s = m_VectorGridPoints;
     const int w = s.w, h = s.h;
     const int loose = std::max(m_LooseSpringInterval, 1);
     for (int x = 0; x < w; ++x)
@@ -133,20 +135,20 @@ void VectorGrid::UpdateGrid() {
     p.revertDelay = m_ColorRevertDelay;
     p.revertT = Clamp01(m_ColorRevertSpeed);
     p.now = Time::Now();
-    grid_detail::StepGrid(m_State, p);
+    grid_detail::StepGrid(m_VectorGridPoints, p);
 }
 
 void VectorGrid::Reset(Color color) {
-    if (!m_State.exists) return;
-    const int w = m_State.w, h = m_State.h;
+    if (!m_VectorGridPoints.exists) return;
+    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            InitPoint(m_State, x * h + y, RestPosition(x, y), m_VectorGridPointMass,
+            InitPoint(m_VectorGridPoints, x * h + y, RestPosition(x, y), m_VectorGridPointMass,
                       m_VelocityDamping, color);
 }
 
 void VectorGrid::BuildMesh() {
-    const GridState& s = m_State;
+    const GridState& s = m_VectorGridPoints;
     const int w = s.w, h = s.h;
     m_Vertices.clear();
     m_VertexColors.clear();
@@ -206,7 +208,7 @@ void VectorGrid::RecalculateNormals() {
 }
 
 void VectorGrid::UpdateMesh() {
-    GridState& s = m_State;
+    GridState& s = m_VectorGridPoints;
     const size_t n = size_t(s.count());
     if (m_RenderMode == RenderMode::Plane) {
         // Switched to Plane after the build: build the buffers once.
@@ -215,6 +217,7 @@ void VectorGrid::UpdateMesh() {
 
         // Decorations and coins ride 0.2 in front of their point, facing along
         // the surface normal the mesh holds now (last frame's, or the build's).
+        const std::vector<Vec3>& normals = m_Mesh ? m_Mesh->normals() : m_Normals;
         auto carry = [&](const Ref<SceneObject>& ref, size_t i) {
             if (ref.handle().index == 0) return;  // never set: skip the lookup
             SceneObject* o = ref.get();
@@ -222,7 +225,7 @@ void VectorGrid::UpdateMesh() {
             o->transform().localPosition =
                 Vec3{s.px[i], s.py[i], s.pz[i]} + Vec3{0.0f, 0.0f, -0.2f};
             // SetForward(-normal), through the last rotation made for this normal.
-            const Vec3 normal = i < m_Normals.size() ? m_Normals[i] : Vec3{0.0f, 0.0f, -1.0f};
+            const Vec3 normal = i < normals.size() ? normals[i] : Vec3{0.0f, 0.0f, -1.0f};
             if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {
                 s.facingNormal[i] = normal;
                 s.facing[i] = Quat::LookRotation(-normal);
@@ -250,7 +253,7 @@ void VectorGrid::UpdateMesh() {
 
 void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius,
                               Color color, bool hasColor) {
-    if (m_State.count() == 0) return;
+    if (m_VectorGridPoints.count() == 0) return;
     grid_detail::PushParams p;
     p.finger = transform().InverseTransformPoint(curPosition);
     p.previous = transform().InverseTransformPoint(prePosition);
@@ -259,17 +262,17 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     p.color = color;
     p.hasColor = hasColor;
     p.now = Time::Now();
-    grid_detail::PushGrid(m_State, p);
+    grid_detail::PushGrid(m_VectorGridPoints, p);
 }
 
 void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {
-    if (m_State.count() == 0) return;
-    grid_detail::PaintGrid(m_State, transform().InverseTransformPoint(worldPosition), radius,
-                           color);
+    if (m_VectorGridPoints.count() == 0) return;
+    grid_detail::PaintGrid(m_VectorGridPoints, transform().InverseTransformPoint(worldPosition),
+                           radius, color);
 }
 
 std::optional<VectorGrid::PointRef> VectorGrid::Point(int x, int y) {
-    GridState& s = m_State;
+    GridState& s = m_VectorGridPoints;
     if (x < 0 || y < 0 || x >= s.w || y >= s.h) return std::nullopt;
     const int h = s.h;
     const int i = x * h + y;

@@ -99,6 +99,8 @@ public:
         float& z;
         operator Vec3() const { return {x, y, z}; }
         Vec3Ref& operator=(Vec3 v) { return x = v.x, y = v.y, z = v.z, *this; }
+        Vec3Ref(float& x_, float& y_, float& z_) : x(x_), y(y_), z(z_) {}
+        Vec3Ref(const Vec3Ref&) = default;
         Vec3Ref& operator=(const Vec3Ref& o) { return *this = Vec3(o); }
     };
     struct ColorRef {
@@ -108,6 +110,8 @@ public:
         float& a;
         operator Color() const { return {r, g, b, a}; }
         ColorRef& operator=(Color c) { return r = c.r, g = c.g, b = c.b, a = c.a, *this; }
+        ColorRef(float& r_, float& g_, float& b_, float& a_) : r(r_), g(g_), b(b_), a(a_) {}
+        ColorRef(const ColorRef&) = default;
         ColorRef& operator=(const ColorRef& o) { return *this = Color(o); }
     };
     struct BoolRef {
@@ -140,9 +144,9 @@ public:
             m_Acceleration = Vec3(m_Acceleration) + force * m_InverseMass;
         }
     };
-    bool HasPoints() const { return m_State.exists; }  // m_VectorGridPoints exists
-    int PointsWidth() const { return m_State.w; }      // its dimensions
-    int PointsHeight() const { return m_State.h; }
+    bool HasPoints() const { return m_VectorGridPoints.exists; }  // m_VectorGridPoints exists
+    int PointsWidth() const { return m_VectorGridPoints.w; }      // its dimensions
+    int PointsHeight() const { return m_VectorGridPoints.h; }
     // Nothing outside the grid.
     std::optional<PointRef> Point(int x, int y);
 
@@ -161,10 +165,10 @@ private:
     SceneObject* MakeHolder(std::string_view name);
     void PlaceEffects(int nIndex, std::string_view holderName,
                       std::vector<Ref<SceneObject>>* generated, bool fFull);
-    int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_State.h / 3; }
+    int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_VectorGridPoints.h / 3; }
     void RecalculateNormals();
 
-    grid_detail::GridState m_State;  // m_VectorGridPoints
+    grid_detail::GridState m_VectorGridPoints;  // the points, one array per field
     std::vector<Vec3> m_Vertices;
     std::vector<Color> m_VertexColors;
     std::vector<int> m_Triangles;

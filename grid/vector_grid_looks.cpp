@@ -95,17 +95,17 @@ void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName,
     Scene& scene = object()->scene();
     if (SceneObject* old = FindHolder(holderName)) scene.Remove(old);
     if (nIndex < 0) return;
-    for (auto& ref : m_State.effect) ref.reset();
+    for (auto& ref : m_VectorGridPoints.effect) ref.reset();
     SceneObject* holder = MakeHolder(holderName);
     const Template* tmpl = ResMgr::GetTemplate("Effect");
     const TexturePtr picture = ResMgr::GetTexture("effect" + std::to_string(nIndex));
-    const int w = m_State.w, h = m_State.h, row = FirstFreeRow(fFull);
+    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
     if (w <= 0 || h <= 0) return;
     int tint = 0;
     for (int attempt = 0; attempt < kMaxEffectAttempts; ++attempt) {
         const int x = Random::Range(0, w);
         const int y = Random::Range(row, h);
-        Ref<SceneObject>& slot = m_State.effect[size_t(x * h + y)];
+        Ref<SceneObject>& slot = m_VectorGridPoints.effect[size_t(x * h + y)];
         if (slot) continue;
         SceneObject* deco = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
         slot = deco;
@@ -137,12 +137,12 @@ void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
     const TexturePtr picture = ResMgr::GetTexture("effect" + std::to_string(nIndex));
     nColorIndex = 0;
     nLimitYTop = FirstFreeRow(fFull);
-    const int w = m_State.w, h = m_State.h;
+    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h;
     if (w <= 0 || h <= 0) return;
     for (int attempt = 0; attempt < randomNo; ++attempt) {
         const int x = Random::Range(0, w);
         const int y = Random::Range(nLimitYTop, h);
-        Ref<SceneObject>& slot = m_State.effect[size_t(x * h + y)];
+        Ref<SceneObject>& slot = m_VectorGridPoints.effect[size_t(x * h + y)];
         if (slot) continue;
         nColorIndex = (nColorIndex + 1) % 4;
         SceneObject* deco = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
@@ -156,16 +156,16 @@ void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
 void VectorGrid::SetCoins(int randomNo, bool fFull) {
     Scene& scene = object()->scene();
     SceneObject* holder = FindHolder(kCoinHolder);
-    for (auto& ref : m_State.coins) ref.reset();
+    for (auto& ref : m_VectorGridPoints.coins) ref.reset();
     if (!holder) holder = scene.CreateObject(std::string(kCoinHolder));
     holder->transform().SetPosition(transform().position());
     const Template* tmpl = ResMgr::GetTemplate("coin");
-    const int w = m_State.w, h = m_State.h, row = FirstFreeRow(fFull);
+    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
     if (w <= 0 || h <= 0) return;
     for (int attempt = 0; attempt < randomNo; ++attempt) {
         const int x = Random::Range(0, w);
         const int y = Random::Range(row, h);
-        Ref<SceneObject>& slot = m_State.coins[size_t(x * h + y)];
+        Ref<SceneObject>& slot = m_VectorGridPoints.coins[size_t(x * h + y)];
         if (slot) continue;
         slot = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
     }

@@ -179,6 +179,9 @@ TEST_F(GridBuildTest, ResetPutsPointsAtRestAndKeepsSpringsClampsAndDecorations) 
     EXPECT_EQ(grid->Point(4, 8)->m_LastForceTime, lastForce);
     EXPECT_EQ(grid->Point(3, 3)->m_GridSpring[0].m_RestDistance, restBefore)
         << "springs are rebuilt only by InitGrid";
+    grid->InitSprings();
+    EXPECT_NEAR(grid->Point(3, 3)->m_GridSpring[0].m_RestDistance, 0.05f, 1e-6f);
+    EXPECT_TRUE(grid->Point(0, 3)->m_Clamped);
 }
 
 TEST_F(GridBuildTest, ChangingTheRowCountRebuildsTheGridOnTheNextFrame) {

@@ -132,6 +132,7 @@ struct GridSetup {
     float restScalar, damping;
     bool clampEdges, revert;
     grid_detail::Kernels kernels;
+    int screenWidth = 1080;  // of a 1920 pixel tall screen
 };
 
 void PrintTo(const GridSetup& s, std::ostream* os) {
@@ -149,6 +150,7 @@ protected:
 TEST_P(GridEquivalenceTest, VectorStepMatchesThePointByPointStepBitForBit) {
     const GridSetup s = GetParam();
     grid_detail::UseKernels(s.kernels);
+    Screen::SetSize(s.screenWidth, 1920);
     VectorGrid* grid = MakeSlime([&](VectorGrid& g) {
         g.m_GridHeight = s.rows;
         g.m_RestDistanceScalar = s.restScalar;
@@ -221,7 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         GridSetup{"Narrow3x7", 7, 0.95f, 0.05f, false, false, grid_detail::Kernels::Auto},
         GridSetup{"Large36x64", 64, 0.95f, 0.8f, true, true, grid_detail::Kernels::Auto},
         GridSetup{"Large36x64Portable", 64, 0.95f, 0.8f, true, true,
-                  grid_detail::Kernels::Portable}),
+                  grid_detail::Kernels::Portable},
+        // Columns taller than one block of the spring pass.
+        GridSetup{"Tall5x520", 520, 0.95f, 0.8f, false, true, grid_detail::Kernels::Auto, 20}),
     [](const ::testing::TestParamInfo<GridSetup>& info) { return std::string(info.param.name); });
 
 }  // namespace
