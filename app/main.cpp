@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/asset_bridge.h"
 #include "app/demo_scene.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/ui/script.h"
+#include "shell/game_scene.h"
 #if SLIME_HAVE_GFX
 #include "platform/gfx/openal_device.h"
 #include "platform/gfx/sdl_backend.h"
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
         Prefs::Use(std::make_unique<FileSettings>(opt.settingsPath.empty() ? FileSettings::DefaultPath("slime")
                                                                            : opt.settingsPath));
     Resources::SetRoot(opt.assetsDir.empty() ? DefaultAssetsDir(argv[0]) : opt.assetsDir);
+    Resources::SetGenerator(BuiltInAssets());
 
     AppHooks hooks;
 #if SLIME_HAVE_GFX
@@ -41,8 +45,20 @@ int main(int argc, char** argv) {
             LogLine("audio", audioErr + "; playing silently");
     }
 #endif
-    // The demo stands in for the game's screens until they exist.
-    int code = RunApp(opt, BuildDemoScene, std::move(hooks));
+    ui::ScriptPlayer script;
+    if (!opt.script.empty()) {
+        if (!script.Load(opt.script, err)) {
+            std::fprintf(stderr, "slime: %s\n", err.c_str());
+            return 2;
+        }
+        script.Install(hooks);
+    }
+    RegisterGameTemplates();
+#if SLIME_HAVE_GFX
+    // The game's slime has one world unit per cell.
+    if (!opt.demo) SetRenderTemplateSizes({1.25f, 1.0f});
+#endif
+    int code = RunApp(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks));
     Audio::SetDevice(nullptr);  // close the sound device before static teardown
     return code;
 }

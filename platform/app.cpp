@@ -43,7 +43,7 @@ std::unique_ptr<Backend> MakeNullBackend() { return std::make_unique<NullBackend
 std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
-           "             [--script FILE] [--no-audio]\n";
+           "             [--script FILE] [--no-audio] [--demo]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -109,6 +109,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             o.script = v;
         } else if (a == "--no-audio") {
             o.noAudio = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--help" || a == "-h") {
             err = "";
             return false;

@@ -30,6 +30,7 @@ struct AppOptions {
     std::string screenshot;   // write the last frame here (PNG)
     std::string script;       // scripted input
     bool noAudio = false;
+    bool demo = false;            // --demo: the bare slime playground instead of the game
     bool memorySettings = false;  // --no-save: nothing touches the disk
 };
 

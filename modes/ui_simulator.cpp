@@ -1,0 +1,186 @@
+#include "modes/ui_simulator.h"
+
+#include <string>
+
+#include "data/global.h"
+#include "grid/vector_grid.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui/build.h"
+#include "platform/ui/canvas.h"
+#include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/res_mgr.h"
+#include "shell/ui_main.h"
+
+namespace {
+void Click() {
+    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
+}
+
+void StartDdolFade(SceneObject* target, float end, bool active) {
+    if (!target || !DDOL::instance) return;
+    DDOL::instance->StartSequence(DDOL::instance->FadeCanvasGroup(target, ui::GetAlpha(target), end, active, 0.5f));
+}
+}  // namespace
+
+// ---- Cell ----
+
+void Cell::SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex) {
+    m_info = info;
+    m_parent = parent;
+    m_nIndex = nIndex;
+    ui::Image* thumb = m_thumb.get();
+    if (thumb) thumb->sprite = ResMgr::GetSprite(info.m_strThumb);
+    bool hasEffect = info.m_nEffect >= 0 && size_t(info.m_nEffect) < EffectSprite.size();
+    for (auto& r : ThumbEffect) {
+        ui::Image* img = r.get();
+        if (!img) continue;
+        if (hasEffect) img->sprite = EffectSprite[size_t(info.m_nEffect)];
+        img->object()->SetActive(hasEffect);
+    }
+    Color c = Catalogue::ParseColorOr(info.m_strColor, Color(0, 0, 0, 0));
+    if (thumb && c.a != 0) thumb->color = c;
+}
+
+void Cell::onClick() {
+    Click();
+    if (UISimulator* p = m_parent.get()) p->onClickFood(m_nIndex);
+}
+
+// ---- UISimulator ----
+
+void UISimulator::OnShow() {
+    if (ui::Text* t = Coin_text.get()) t->text = std::to_string(Saved::Coins());
+}
+
+void UISimulator::loadCell() {
+    if (!m_contentsList.empty()) return;
+    const Template* tmpl = ResMgr::GetCell("Cell");
+    SceneObject* content = m_transContent.get();
+    const auto& list = Global::m_slimeData.m_slimeList;
+    Scene& scene = object()->scene();
+    if (tmpl) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            SceneObject* o = scene.Spawn(*tmpl, nullptr);
+            Cell* cell = o ? o->GetComponent<Cell>() : nullptr;
+            if (!cell) {
+                if (o) scene.Remove(o);
+                continue;
+            }
+            cell->SetInfo(list[i], this, int(i));
+            m_contentsList.emplace_back(cell);
+        }
+    }
+    if (!content) return;
+    ui::RectTransform* rt = ui::Rt(content);
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+    rt->sizeDelta = {float(list.size()) * kCellWidth, kCellHeight};
+    float x = 0;
+    for (auto& ref : m_contentsList) {
+        Cell* cell = ref.get();
+        if (!cell) continue;
+        cell->object()->SetParent(content, true);
+        ui::RectTransform* c = ui::Rt(cell->object());
+        c->anchorMin = c->anchorMax = c->pivot = {0, 1};
+        c->SetAnchoredPosition({x, 0});
+        cell->object()->transform().localScale = {1, 1, 1};
+        x += kCellWidth;
+    }
+}
+
+void UISimulator::onClickFood(int nIndex) {
+    DDOL::EffectList().clear();
+    if (SceneObject* menu = SlimeMenu.get()) StartDdolFade(menu, 0, false);
+    UIMain::EffectOn = true;
+    index = nIndex;
+    const auto& list = Global::m_slimeData.m_slimeList;
+    if (nIndex < 0 || size_t(nIndex) >= list.size()) return;
+    const SlimeInfo r = list[size_t(nIndex)];
+    Color c = Catalogue::ParseColorOr(r.m_strColor, Color(1, 1, 1, 0));
+    UIMain* main = m_main.get();
+    if (main) {
+        main->m_color = c;
+        main->setAudio(ResMgr::GetAudio(r.m_strSound));
+        main->m_fReadyDelay = r.m_fDelay;
+        if (VectorGrid* grid = main->m_VectorGrid.get()) {
+            grid->m_RestDistanceScalar = r.m_fRestDistanceScalar;
+            grid->m_VelocityDamping = r.m_fVelocityDamping;
+            grid->ChangeMaterial(r.m_strMaterial);
+            grid->ChangeTexture(std::to_string(r.m_nTexture));
+            grid->DestroyEffect();
+            // A decoration number with no picture behind it means none.
+            grid->SetEffect(Catalogue::IsKnownEffect(r.m_nEffect) ? r.m_nEffect : -1, true);
+            grid->Reset(c);
+        }
+    }
+    for (size_t i = 0; i < m_contentsList.size(); ++i) {
+        Cell* cell = m_contentsList[i].get();
+        ui::Image* thumb = cell ? cell->m_thumb.get() : nullptr;
+        float s = int(i) == nIndex ? 1.2f : 1.0f;
+        if (thumb) thumb->object()->transform().localScale = {s, s, s};
+    }
+}
+
+void UISimulator::onSwitchSound() {
+    Click();
+    if (UIMain* main = m_main.get())
+        if (ui::Toggle* t = m_togSound.get()) main->m_bSound = t->isOn();
+}
+
+void UISimulator::onClickBack() {
+    Click();
+    SceneObject* menu = SlimeMenu.get();
+    if (!menu) return;
+    ui::SetAlpha(menu, 0);
+    StartDdolFade(menu, 1, true);
+}
+
+void UISimulator::OnSlimeMenuBackClick() {
+    Click();
+    for (auto& ref : m_contentsList)
+        if (Cell* c = ref.get()) object()->scene().Remove(c->object());
+    m_contentsList.clear();
+    if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SPLASH);
+}
+
+// ---- UISimulator_slimeMenu ----
+
+void UISimulator_slimeMenu::OnShow() {
+    DebugLog("...Enable...");
+    if (SceneObject* ads = CustomAdsObj.get()) ads->SetActive(false);
+    if (UISimulator* sim = object()->scene().FindComponent<UISimulator>()) sim->loadCell();
+    if (Random::Range(0, 5) == 3 && CustomAdsObj) StartSequence(Promote(CustomAdsObj));
+}
+
+Sequence UISimulator_slimeMenu::Promote(Ref<SceneObject> panel) {
+    if (SceneObject* p = panel.get())
+        for (SceneObject* c : p->children()) c->SetActive(false);
+    co_await WaitSeconds{0.5f};
+    SceneObject* p = panel.get();
+    if (!p) co_return;
+    p->SetActive(true);
+    int k = Random::Range(0, p->childCount());
+    DebugLog("<b><color=red>A :: " + std::to_string(k) + "</color></b>");
+    // No entries yet (the promotions come with their own panel): nothing to show.
+    if (SceneObject* entry = p->GetChild(k)) entry->SetActive(true);
+}
+
+// ---- CreateSimulation ----
+
+void CreateSimulation::OnShow() {
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    if (ui::Text* t = CoinsText.get()) t->text = std::to_string(Saved::Coins());
+}
+
+void CreateSimulation::Back() {
+    Click();
+    if (UIMain* main = object()->scene().FindComponent<UIMain>()) main->showUI(UI_STATE::SPLASH);
+}
+
+void CreateSimulation::onSwitchSound() {
+    Click();
+    if (UIMain* main = m_main.get())
+        if (ui::Toggle* t = m_togSound.get()) main->m_bSound = t->isOn();
+}

@@ -1,0 +1,94 @@
+// The simulator: a list of the saved slimes to pick from, and the play view
+// where the picked slime is played with.
+//
+//   SceneObject* panel = BuildSimulatorPanel(canvas, main);   // UISimulator on it
+//   RegisterCellTemplate();                                   // "Prefabs/Cell"
+//
+// The list is built once per visit from the saved list (newest first) and
+// kept while the player moves between the menu and the play view; going home
+// removes it, so the next visit shows slimes saved meanwhile.
+#pragma once
+
+#include <vector>
+
+#include "data/slime_info.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/widgets.h"
+
+class UIMain;
+class UISimulator;
+
+// One thumbnail of the list.
+class Cell : public Component {
+public:
+    Ref<UISimulator> m_parent;
+    Ref<ui::Button> m_button;
+    Ref<ui::Image> m_thumb;
+    std::vector<Ref<ui::Image>> ThumbEffect;  // decoration marks over the thumbnail
+    SlimeInfo m_info;                         // the record shown (a copy: the list may grow meanwhile)
+    int m_nIndex = 0;
+    std::vector<SpritePtr> EffectSprite;      // by decoration number
+
+    void SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex);
+    void onClick();
+};
+
+class UISimulator : public Component {
+public:
+    Ref<UIMain> m_main;
+    Ref<ui::Toggle> m_togSound;
+    Ref<SceneObject> m_transContent;
+    std::vector<Ref<Cell>> m_contentsList;
+    Ref<ui::Text> Coin_text;
+    Ref<SceneObject> SlimeMenu;
+
+    static inline int index = 0;  // list position of the slime picked last
+
+    static constexpr float kCellWidth = 370;
+    static constexpr float kCellHeight = 264;
+
+    void loadCell();
+    void onClickFood(int nIndex);
+    void onSwitchSound();
+    void onClickBack();
+    void OnSlimeMenuBackClick();
+
+protected:
+    void OnShow() override;
+};
+
+// The slime menu: the list, its back button and now and then a promotion.
+class UISimulator_slimeMenu : public Component {
+public:
+    Ref<SceneObject> CustomAdsObj;
+
+protected:
+    void OnShow() override;
+
+private:
+    Sequence Promote(Ref<SceneObject> panel);
+};
+
+// The small play panel the creator opens after saving a slime.
+class CreateSimulation : public Component {
+public:
+    Ref<ui::Text> CoinsText;
+    Ref<UIMain> m_main;
+    Ref<ui::Toggle> m_togSound;
+
+    void Back();
+    void onSwitchSound();
+
+protected:
+    void OnShow() override;
+
+private:
+    bool shownOnce_ = false;
+};
+
+void RegisterCellTemplate();
+SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main);
+// Built hidden under `parent` (the creator's panel).
+SceneObject* BuildCreateSimulationPanel(SceneObject* parent, UIMain* main);

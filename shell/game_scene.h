@@ -1,0 +1,9 @@
+// The game's one scene, composed in the engine's start-up order: the slime
+// and its camera, the canvas with every screen's panel, the persistent root,
+// the sound-effect player and the screen controller.
+#pragma once
+
+#include "platform/scene.h"
+
+void RegisterGameTemplates();   // "Prefabs/Cell" and the slime's templates
+void BuildGameScene(Scene& scene);

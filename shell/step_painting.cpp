@@ -1,0 +1,3 @@
+#include "shell/step_painting.h"
+
+void PaintStep(UIMain&, Vec3) {}

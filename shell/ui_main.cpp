@@ -1,0 +1,227 @@
+#include "shell/ui_main.h"
+
+#include <cmath>
+
+#include "data/global.h"
+#include "grid/vector_grid.h"
+#include "modes/ui_simulator.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "shell/audio_manager.h"
+#include "shell/fade.h"
+#include "shell/step_painting.h"
+
+namespace {
+void Click() {
+    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
+}
+}  // namespace
+
+void UIMain::OnStart() {
+    if (SceneObject* slime = object()->scene().Find("VectorGrid")) m_VectorGrid = slime->GetComponent<VectorGrid>();
+    m_audio = object()->GetComponent<AudioSource>();
+    initGrid();
+    coin = Saved::Coins();
+    time_Coin = 0;
+}
+
+void UIMain::initGrid() {
+    m_color = {1, 1, 1, 0};
+    m_fReadyDelay = 10;
+    VectorGrid* grid = m_VectorGrid.get();
+    if (!grid) return;
+    grid->m_RestDistanceScalar = 0.95f;
+    grid->m_VelocityDamping = 0.05f;
+    grid->Reset({1, 1, 1, 1});
+    grid->ChangeTexture("1");
+}
+
+void UIMain::setAudio(AudioClipPtr clip) {
+    if (AudioSource* a = m_audio.get()) a->SetClip(std::move(clip));
+}
+
+Sequence UIMain::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime) {
+    return ::FadeCanvasGroup(cg, start, end, active, lerpTime, false);
+}
+
+void UIMain::Fade(const Ref<SceneObject>& panel, bool in) {
+    SceneObject* p = panel.get();
+    if (!p) return;
+    StartSequence(FadeCanvasGroup(panel, ui::GetAlpha(p), in ? 1.0f : 0.0f, in, 0.5f));
+}
+
+void UIMain::showUI(UI_STATE state) {
+    m_state = state;
+    // The panel to show, then the others in the fixed order of each state.
+    const Ref<SceneObject>* all[] = {&m_uiMain, &m_uiSimulator, &m_uiCreate, &m_uiASMR, &m_uiSound, &m_uiLevel};
+    const Ref<SceneObject>* in = nullptr;
+    switch (state) {
+        case UI_STATE::SPLASH: in = &m_uiSplash; break;
+        case UI_STATE::MAIN: in = &m_uiMain; break;
+        case UI_STATE::SIMULATOR: in = &m_uiSimulator; break;
+        case UI_STATE::CREATE: in = &m_uiCreate; break;
+        case UI_STATE::ASMR: in = &m_uiASMR; break;
+        case UI_STATE::SOUND: in = &m_uiSound; break;
+        case UI_STATE::LEVEL: in = &m_uiLevel; break;
+        default: break;
+    }
+    if (in) {
+        Fade(*in, true);
+        // The shown panel's slot in the list is taken by the home screen.
+        for (const Ref<SceneObject>* p : all) Fade(p == in ? m_uiSplash : *p, false);
+    }
+    if (state == UI_STATE::CREATE) {
+        Scene& s = object()->scene();
+        if (SceneObject* e = s.Find("Effect")) s.Remove(e);
+        if (SceneObject* e = s.Find("Effect1")) s.Remove(e);
+    }
+    if (AudioSource* a = m_audio.get(); a && a->isPlaying()) a->Pause();
+}
+
+void UIMain::onClickSimulator() { Click(), showUI(UI_STATE::SIMULATOR); }
+void UIMain::onClickCreator() { Click(), showUI(UI_STATE::CREATE); }
+void UIMain::onClickASMR() { Click(), showUI(UI_STATE::ASMR); }
+void UIMain::onClickSound() { Click(), showUI(UI_STATE::SOUND); }
+void UIMain::OnClickBackBtn() { Click(), showUI(UI_STATE::SPLASH); }
+void UIMain::onClickRateYes() {
+    Click();
+    if (SceneObject* r = m_uiRate.get()) r->SetActive(false);
+}
+void UIMain::onClickRateNo() {
+    Click();
+    if (SceneObject* r = m_uiRate.get()) r->SetActive(false);
+}
+
+void UIMain::OnUpdate() {
+    TouchController();
+    if (m_fUpDelay > 0) m_fUpDelay -= Time::FixedStep();
+}
+
+bool UIMain::isInCircle() const {
+    float s = 1329.0f / float(Screen::Height());
+    Vec2 c{s * float(Screen::Width()) * 0.5f, m_localCenterY};
+    Vec2 q = Input::PointerPosition() * s;
+    return Vec2::Distance(c, q) < 286.0f;
+}
+
+Vec3 UIMain::FingerPoint(const Ray& ray) const {
+    Camera* cam = Camera::main();
+    VectorGrid* grid = m_VectorGrid.get();
+    float slimeZ = grid ? grid->transform().position().z : 0.0f;
+    float camZ = cam ? cam->transform().position().z : 0.0f;
+    Vec3 p = ray.GetPoint(slimeZ - camZ);
+    p.z = slimeZ;
+    return p;
+}
+
+void UIMain::TouchController() {
+    // Press.
+    if (Input::PointerDown()) {
+        if (!Input::IsOverUI(Input::GetTouch(0).fingerId)) {
+            m_bSlimeEnable = true;
+            m_bDown = true;
+            m_prePos.clear();
+        } else if (m_state == UI_STATE::CREATE) {
+            m_bSlimeEnable = isInCircle();
+            if (m_bSlimeEnable) {
+                m_bDown = true;
+                m_prePos.clear();
+            }
+        } else {
+            m_bSlimeEnable = false;
+        }
+    }
+
+    // Release.
+    if (Input::PointerUp()) {
+        if (AudioSource* a = m_audio.get(); a && a->isPlaying()) a->Pause();
+        m_bSlimeEnable = false;
+        m_bDown = false;
+        m_fUpDelay = m_fReadyDelay;
+        if (m_state != UI_STATE::CREATE) {
+            DebugLog("Coin Increase");
+            if (double(time_Coin) / 1.5 >= 1.0) {
+                time_Coin = 0;
+                ++coinCounter;
+                if (coinCounter == 2) {
+                    CoinGenerate = true;
+                    coinCounter = 0;
+                } else {
+                    effectGenerates = true;
+                }
+            }
+        }
+    }
+
+    // Hold.
+    if (Input::TouchCount() < 1 || !Input::PointerHeld() || !m_bSlimeEnable) return;
+    AudioSource* audio = m_audio.get();
+    bool sounding = m_state == UI_STATE::SIMULATOR || (m_state == UI_STATE::CREATE && isInCircle());
+    if (audio) {
+        if (sounding) {
+            if (!m_bSound && !audio->isPlaying()) {
+                if (audio->isPaused())
+                    audio->UnPause();
+                else
+                    audio->Play();
+            }
+        } else if (audio->isPlaying()) {
+            audio->Pause();
+        }
+    }
+    time_Coin += Time::Delta();
+
+    VectorGrid* grid = m_VectorGrid.get();
+    Camera* cam = Camera::main();
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        if (!cam) break;
+        Ray ray = cam->ScreenPointToRay(Input::GetTouch(i).position);
+        Vec3 p = FingerPoint(ray);
+        if (m_state == UI_STATE::CREATE && isInCircle()) PaintStep(*this, p);
+        if (m_state == UI_STATE::SIMULATOR && grid) {
+            if (CoinGenerate) {
+                grid->SetCoins(Random::Range(1, 6), false);
+                CoinGenerate = false;
+            }
+            if (EffectOn && effectGenerates) {
+                grid->RandomEffect(UISimulator::index, Random::Range(1, 10), true);
+                effectGenerates = false;
+            }
+            if (Physics::Raycast(ray, 100.0f, hit) && hit.object &&
+                hit.object->name().find("coin") != std::string::npos) {
+                if (increaseCount++ == 0) Wait(hit.object);
+            }
+        }
+        if (size_t(i) >= m_prePos.size()) m_prePos.push_back(p);
+        if (grid) {
+            if (m_state == UI_STATE::ASMR)
+                grid->AddGridColor(p, -0.5f * m_ImplosiveForce, 0.4f, {1, 1, 1, 1});
+            else
+                grid->AddGridForce(p, m_prePos[size_t(i)], -0.5f * m_ImplosiveForce, m_ForceRadius, m_color, true);
+        }
+        m_prePos[size_t(i)] = p;
+    }
+}
+
+void UIMain::Wait(SceneObject* hitObj) { StartSequence(PickUp(Ref<SceneObject>(hitObj))); }
+
+Sequence UIMain::PickUp(Ref<SceneObject> coinObj) {
+    if (SceneObject* c = coinObj.get()) object()->scene().MoveTo(c, kCoinTarget, 0.8f, Scene::Ease::Linear);
+    if (AudioManager::instance) AudioManager::instance->playCoinSound();
+    co_await WaitSeconds{0.8f};
+    if (SceneObject* c = coinObj.get()) object()->scene().Remove(c);
+    coin = Saved::AddCoins(1);
+    // Kept at once: a coin the player saw land must survive a closed tab.
+    Prefs::Flush();
+    std::string text = std::to_string(coin);
+    if (SceneObject* sim = m_uiSimulator.get())
+        if (auto* u = sim->GetComponent<UISimulator>())
+            if (ui::Text* t = u->Coin_text.get()) t->text = text;
+    if (auto* cs = object()->scene().FindComponent<CreateSimulation>(true))
+        if (ui::Text* t = cs->CoinsText.get()) t->text = text;
+    increaseCount = 0;
+}

@@ -1,0 +1,46 @@
+// The home screen: level number, coin balance, two big buttons that pop in
+// each time it is shown, and the way to the collection.
+#pragma once
+
+#include "platform/scene.h"
+#include "platform/ui/graphic.h"
+
+class UIMain;
+
+// A gentle breathing scale, switched on once a button has popped in.
+class Pulse : public Component {
+public:
+    float amount = 0.035f;  // share of the size
+    float period = 1.4f;    // seconds
+
+protected:
+    void OnShow() override { t_ = 0; }
+    void OnUpdate() override;
+    void OnHide() override;
+
+private:
+    float t_ = 0;
+};
+
+class UISplash : public Component {
+public:
+    Ref<UIMain> m_mainUI;
+    Ref<ui::Text> coinText;
+    Ref<ui::Text> LevelNo_text;
+    Ref<SceneObject> LevelBtn;
+    Ref<SceneObject> SlimeBtn;
+
+    void PlayNow();
+    void LevelBtnClick();
+    void OpenCollection();
+
+protected:
+    void OnShow() override;
+    void OnStart() override;
+    void OnHide() override;  // the buttons go small and hidden again for the next reveal
+
+private:
+    Sequence Reveal();
+};
+
+SceneObject* BuildSplashPanel(SceneObject* canvas, UIMain* main);
