@@ -8,9 +8,10 @@
 //     transparent for its soft edge) and a sphere collider of the disc's
 //     radius, so the pick-up ray hits what the player sees.
 //
-// Their size is in world units and belongs to the scene's scale (the slime's
-// grid spacing): the defaults suit a spacing of 0.7 seen by a 60-degree
-// camera 10 units away. A scene of another scale sets its own before spawning.
+// Their size is in world units and belongs to the scene's scale: the
+// defaults suit a slime about 10.5 units tall seen by a 60-degree camera 10
+// units away (the demo's). A scene of another scale sets its own before
+// spawning.
 #pragma once
 
 #include "platform/scene.h"
