@@ -22,3 +22,8 @@ if(NOT TARGET nlohmann_json::nlohmann_json)
   target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${SLIME_WEB_SYSINC})
 endif()
 
+
+# Its libc++ has only <experimental/coroutine> (platform/coro.h picks it); clang
+# 14 warns on every use that it will go away in clang 15, which this toolchain
+# is not.
+add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -10,24 +10,21 @@ set(SLIME_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
 
 target_link_libraries(slime PRIVATE platform_web)
 
-# Files that must exist as files in the browser (fonts from Debian packages);
-# pictures and sounds are generated at run time and ship as code.
-set(SLIME_PRELOAD ${CMAKE_BINARY_DIR}/preload/assets)
-set(SLIME_PRELOAD_FILES
-  /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf:Fonts
-)
+# The build's asset folder holds what must exist as files in the browser (the
+# UI's fonts, copied there from Debian's packages by platform/ui); pictures and
+# sounds are generated at run time and ship as code. It is packed into
+# slime.data and mounted at /assets.
+set(SLIME_PRELOAD ${CMAKE_BINARY_DIR}/assets)
+file(MAKE_DIRECTORY ${SLIME_PRELOAD})
 set(preload_deps "")
-foreach(entry ${SLIME_PRELOAD_FILES})
-  string(REPLACE ":" ";" parts ${entry})
-  list(GET parts 0 src)
-  list(GET parts 1 dir)
-  if(NOT EXISTS ${src})
-    message(FATAL_ERROR "${src} is missing: run scripts/install-deps")
-  endif()
-  get_filename_component(name ${src} NAME)
-  configure_file(${src} ${SLIME_PRELOAD}/${dir}/${name} COPYONLY)
-  list(APPEND preload_deps ${SLIME_PRELOAD}/${dir}/${name})
-endforeach()
+if(TARGET ui_fonts)
+  add_dependencies(slime ui_fonts)
+  get_directory_property(font_files DIRECTORY ${CMAKE_SOURCE_DIR}/platform/ui DEFINITION SLIME_FONT_FILES)
+  foreach(src ${font_files})
+    get_filename_component(name ${src} NAME)
+    list(APPEND preload_deps ${SLIME_PRELOAD}/Fonts/${name})  # relink when a font changes
+  endforeach()
+endif()
 
 set_target_properties(slime PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${SLIME_SITE}
