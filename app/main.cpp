@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     }
     RegisterGameTemplates();
 #if SLIME_HAVE_GFX
-    // The game's slime has one world unit per cell.
-    if (!opt.demo) SetRenderTemplateSizes({1.25f, 1.0f});
+    // Decorations and coins about a cell of the game's slime across.
+    if (!opt.demo) SetRenderTemplateSizes({0.5f, 0.5f});
 #endif
     int code = RunApp(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks));
     Audio::SetDevice(nullptr);  // close the sound device before static teardown

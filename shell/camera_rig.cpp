@@ -18,7 +18,7 @@ void CameraRig::Frame() {
     Camera* cam = object()->GetComponent<Camera>();
     if (!cam || w_ <= 0 || h_ <= 0) return;
     float aspect = float(w_) / float(h_);
-    float tanHalf = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    float tanHalf = std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
 
     // The same column count the grid computes from the screen.
     int columns = std::max(2, w_ * gridRows / h_);
@@ -36,6 +36,7 @@ void CameraRig::Frame() {
     Vec3 camPos{land.x - target.x * depth * tanHalf * aspect, land.y - target.y * depth * tanHalf, -distance};
     cam->transform().SetPosition(camPos);
     cam->transform().SetRotation(Quat::Identity());
+    cam->fieldOfView = kFieldOfView;
     cam->nearClip = std::max(0.05f, distance * 0.1f);
     cam->farClip = distance * 10;
 

@@ -15,11 +15,12 @@ public:
     Ref<SceneObject> coinCounter;  // the on-screen counter picked coins fly into
     int gridRows = 16;             // the slime's m_GridHeight
 
-    // The slime's grid spacing: one world unit per cell keeps the finger's
-    // reach (compared with squared distances) and the push depth limit in
-    // cells: a reach of 2.25 touches about a cell and a half around the finger.
-    static constexpr float kGridScale = 1.0f;
-    static constexpr float kForceRadius = 2.25f;
+    // The slime's grid spacing. The finger's reach is compared with squared
+    // distances and its push depth is absolute, so the spacing sets the feel:
+    // at half a unit the default reach (0.5) touches about a cell and a half
+    // around the finger and a push dents about one cell deep.
+    static constexpr float kGridScale = 0.5f;
+    static constexpr float kFieldOfView = 35;  // narrow: dents read by their shading, not by distortion
 
     int StartOrder() const override { return -200; }  // before the slime builds
     void Frame();  // places camera and slime for the current screen size

@@ -131,7 +131,6 @@ void BuildGameScene(Scene& scene) {
     slimeSound->loop = true;
     auto* main = controller->AddComponent<UIMain>();
     main->m_localCenterY = 1329 * 0.5f;
-    main->m_ForceRadius = CameraRig::kForceRadius;
 
     // Panels, bottom to top; the home screen is the one shown at launch.
     main->m_uiSimulator = BuildSimulatorPanel(canvas, main);
