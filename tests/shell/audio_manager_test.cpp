@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -55,6 +57,40 @@ TEST_F(AudioManagerTest, SoundsPlayBeforeTheStartStepToo) {
     m->playDoneSound();  // its start step has not run yet
     EXPECT_TRUE(src->isPlaying());
     EXPECT_EQ(src->clip, m->Done);
+}
+
+TEST(AudioManagerClipsTest, EachSoundPlaysItsClipLoadedByName) {
+    Resources::ClearCache();
+    AssetGenerator gen;
+    gen.sound = [](std::string_view path, AudioClip& out) {
+        out.samples.assign(2205, 0);
+        return path.substr(0, 7) == "Sounds/";
+    };
+    Resources::SetGenerator(gen);
+    Time::Reset();
+    Audio::SetDevice(nullptr);
+    {
+        Scene scene;
+        SceneObject* o = scene.CreateObject("AudioManager");
+        AudioSource* src = o->AddComponent<AudioSource>();
+        auto* m = o->AddComponent<AudioManager>();
+        struct Case {
+            void (AudioManager::*play)();
+            const char* clip;
+        } cases[] = {
+            {&AudioManager::PlayButtonClick, "click"}, {&AudioManager::playCoinSound, "coin"},
+            {&AudioManager::playWinSound, "win"},      {&AudioManager::playLoseSound, "lose"},
+            {&AudioManager::playDoneSound, "done"},    {&AudioManager::keyboardSound, "typing"},
+        };
+        for (const Case& c : cases) {
+            (m->*c.play)();
+            ASSERT_NE(src->clip, nullptr) << c.clip;
+            EXPECT_EQ(src->clip->name, c.clip);
+            EXPECT_TRUE(src->isPlaying()) << c.clip;
+        }
+    }
+    Resources::SetGenerator({});
+    Resources::ClearCache();
 }
 
 }  // namespace
