@@ -204,7 +204,10 @@ void Text::Layout(float width, float height, float pixelScale) {
         measure(size, widest, total);
     }
 
+    // Glyph sizes in steps of 4 pixels above small text: fewer sizes share the
+    // atlas, and the quads are scaled to the exact size anyway.
     int pixel = std::max(1, int(std::lround(size * pixelScale)));
+    if (pixel > 24) pixel = (pixel + 3) / 4 * 4;
     float unitsPerPixel = size / float(pixel);
     float lineH = (f->ascent() - f->descent() + f->lineGap()) * size * lineSpacing;
     int col = int(alignment) % 3, row = int(alignment) / 3;
