@@ -1,6 +1,7 @@
-// The browser entry point: the same game as app/main.cpp, on the web backend,
-// with the settings in localStorage and the loop driven by the browser's
-// animation frame.
+// The browser entry point: the same game as app/main.cpp (keep the two in
+// step), on the web backend, with the settings in localStorage and the loop
+// driven by the browser's animation frame. "?demo" in the address runs the
+// slime playground instead, as --demo does on the desktop.
 //
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall):
@@ -9,6 +10,9 @@
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
 //   slime_debug_set_int(key, v)    stores an int and flushes, as the game does
+//   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y}, pixels,
+//                                  origin bottom-left), or {"why": ...}
+//   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
 //   slime_debug_open_url(url)      System::OpenUrl
 //   slime_debug_save_picture(name) captures the next drawn frame, System::SavePicture
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <emscripten/heap.h>
 #include <malloc.h>
 
+#include "app/asset_bridge.h"
 #include "app/demo_scene.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -29,8 +34,10 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/ui/script.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
+#include "shell/game_scene.h"
 #if SLIME_HAVE_GFX
 #include "platform/gfx/openal_device.h"
 #include "platform/gfx/templates.h"
@@ -52,6 +59,11 @@ std::string g_savePicture;  // a capture asked for, taken after the next draw
 
 EM_JS(void, slime_notify_first_frame, (), {
     if (Module["onFirstFrame"]) Module["onFirstFrame"]();
+});
+
+// "?demo" in the page's address: the bare slime playground, as --demo on the desktop.
+EM_JS(int, slime_page_wants_demo, (), {
+    return new URLSearchParams(location.search).has("demo") ? 1 : 0;
 });
 
 EM_JS(void, slime_notify_stopped, (int code), {
@@ -126,6 +138,27 @@ EMSCRIPTEN_KEEPALIVE int slime_debug_set_int(const char* key, int value) {
     return Prefs::Flush() ? 1 : 0;
 }
 
+EMSCRIPTEN_KEEPALIVE const char* slime_debug_find(const char* name, int n) {
+    static std::string out;
+    Vec2 p;
+    std::string why;
+    Json j = Json::object();
+    if (ui::ScriptPlayer::FindTapPoint(name ? name : "", n, p, why)) {
+        j["x"] = p.x;
+        j["y"] = p.y;
+    } else {
+        j["why"] = why;
+    }
+    out = j.dump();
+    return out.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* slime_debug_dump() {
+    static std::string out;
+    out = ui::ScriptPlayer::Dump().dump();
+    return out.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE int slime_debug_open_url(const char* url) { return System::OpenUrl(url) ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) { g_savePicture = name ? name : ""; }
@@ -134,9 +167,12 @@ EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) { g_savePic
 int main() {
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
+    Resources::SetGenerator(BuiltInAssets());
 
     AppOptions opt;  // a live, windowed run: wall clock, no frame limit
+    opt.demo = slime_page_wants_demo() != 0;
     AppHooks hooks;
+    hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
 #if SLIME_HAVE_GFX
     RegisterRenderTemplates();
     // Web Audio underneath: the context starts suspended and the page
@@ -147,7 +183,11 @@ int main() {
     else
         LogLine("audio", audioErr + "; playing silently");
 #endif
-    hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
+    RegisterGameTemplates();
+#if SLIME_HAVE_GFX
+    // The game's slime has one world unit per cell.
+    if (!opt.demo) SetRenderTemplateSizes({1.25f, 1.0f});
+#endif
     hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;
@@ -155,8 +195,7 @@ int main() {
         Image img;
         if (!backend.Capture(img) || !System::SavePicture(name, img)) LogLine("web", "the capture failed");
     };
-    // The demo stands in for the game's screens until they exist, as on the desktop.
-    if (!g_run.Start(opt, BuildDemoScene, std::move(hooks))) {
+    if (!g_run.Start(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks))) {
         slime_notify_stopped(g_run.exitCode());
         return g_run.exitCode();
     }

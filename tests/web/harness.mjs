@@ -155,6 +155,29 @@ export class Touch {
   }
 }
 
+// The game's own view of its scene (the script player's dump): active objects
+// with paths, screen rectangles, texts and textures, plus the settings.
+export function dump(page) {
+  return page.evaluate(() => window.slime.dump());
+}
+export async function objects(page, pathPart) {
+  return (await dump(page)).objects.filter((o) => o.path.includes(pathPart));
+}
+
+// Taps the n-th active, visible object of that name where the game itself
+// says it is, waiting for it to appear (buttons reveal themselves).
+export async function tapNamed(page, touch, name, n = 1, timeout = 10000) {
+  const handle = await page.waitForFunction(([name, n]) => {
+    const p = window.slime.find(name, n);
+    if (p.why) return false;
+    const c = document.getElementById('canvas'), s = c.width / c.clientWidth;
+    return [p.x / s, (c.height - p.y) / s];  // engine pixels (origin bottom-left) to CSS pixels
+  }, [name, n], { timeout });
+  const [x, y] = await handle.jsonValue();
+  await touch.tap(x, y);
+  return [x, y];
+}
+
 export function nextFrame(page) {
   return page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
 }

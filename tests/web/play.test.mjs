@@ -1,5 +1,6 @@
-// Playing with the slime by touch: two fingers dent and paint it, a tap picks
-// what lies on it, and the first touch starts the sound.
+// Playing with the slime by touch, on the slime playground ("?demo", the
+// slime with decorations and coins and nothing else): two fingers dent and
+// paint it, a tap picks what lies on it, and the first touch starts the sound.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { Harness, FAST, compare, frames, nextFrame, pixel } from './harness.mjs';
@@ -33,7 +34,7 @@ function rubPath(t) {
 
 test('two fingers dent the slime while they rub and leave paint behind', async () => {
   const { context, page, touch } = await h.phone({ scale: FAST });
-  await h.open(page);
+  await h.open(page, 'demo');
   const before = await settle(page);
   // The control: an untouched, settled slime stays as it is, so what changes
   // below comes from the fingers.
@@ -77,7 +78,7 @@ function coinPixels(img) {
 
 test('a tap on a coin picks it up', async () => {
   const { context, page, touch } = await h.phone({ scale: FAST });
-  await h.open(page);
+  await h.open(page, 'demo');
   await frames(page, 20);
   const before = await h.shot(page);
   const coins = coinPixels(before);
@@ -97,7 +98,7 @@ test('a tap on a coin picks it up', async () => {
 
 test('the first touch starts the sound', async () => {
   const { context, page, touch } = await h.phone({ scale: FAST });
-  await h.open(page);
+  await h.open(page, 'demo');
   const before = await page.evaluate(() => window.slime.audioStates());
   assert.ok(before.length >= 1, 'the game made an audio context');
   await touch.tap(200, 420);
