@@ -74,6 +74,10 @@ bool ObjectPoint(SceneObject* o, Vec2& out, bool& isUi) {
         Rect r = rt->ScreenRect();
         if (r.w <= 0 || r.h <= 0 || EffectiveAlpha(o) <= 0) return false;
         out = r.center();
+        // A list cell scrolled out of its view is not there to tap.
+        for (SceneObject* p = o->parent(); p; p = p->parent())
+            if (p->GetComponent<RectMask>() || p->GetComponent<ScrollRect>())
+                if (auto* mrt = p->GetComponent<RectTransform>(); mrt && !mrt->ScreenRect().Contains(out)) return false;
         return out.x >= 0 && out.y >= 0 && out.x <= w && out.y <= h;
     }
     auto* collider = o->GetComponent<SphereCollider>();
@@ -316,7 +320,10 @@ bool ScriptPlayer::BeforeStep(Backend&, int& exitCode) {
     while (pc_ < steps_.size()) {
         const Step& s = steps_[pc_];
         if (s.kind == Kind::Screenshot || s.kind == Kind::Dump) {
-            pending_.push_back(pc_++);  // taken once this frame is drawn
+            // Taken once this frame is drawn; the next step waits for the
+            // next frame, so a failure there cannot lose the picture.
+            pending_.push_back(pc_++);
+            if (pc_ < steps_.size() && steps_[pc_].kind != Kind::Screenshot && steps_[pc_].kind != Kind::Dump) return true;
             continue;
         }
         if (s.kind == Kind::Wait && Frames(s.seconds) == 0) {

@@ -17,9 +17,11 @@
 // releases in the next; a drag presses, moves once per frame for
 // round(SECONDS * 60) frames and releases; waits and holds last
 // round(SECONDS * 60) frames. `tap NAME` works on UI objects (the centre of
-// their rectangle) and on world objects that draw or collide (their
-// projected point). Screenshots and dumps are taken after the frame is drawn.
-// When the script ends, the run ends one frame later.
+// their rectangle, which must be on the screen, inside any list view around
+// it and not fully faded out) and on world objects that draw or collide
+// (their projected point). Screenshots and dumps are taken after the frame
+// is drawn; the step after them starts in the next frame. When the script
+// ends, the run ends one frame later.
 //
 // A bad line, or a tap on a name with no such object, stops the run with a
 // message naming the line, and exit status 2.

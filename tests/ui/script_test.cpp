@@ -135,6 +135,30 @@ TEST_F(ScriptRunTest, ANameWithNoSuchObjectStopsTheRunWithStatus2) {
     EXPECT_EQ(clicks, 0) << "the run stopped at the bad step";
 }
 
+TEST_F(ScriptRunTest, ADumpRightBeforeAFailingStepIsStillWritten) {
+    std::string file = ::testing::TempDir() + "ui_dump_before_failure.json";
+    std::remove(file.c_str());
+    EXPECT_EQ(Run("dump " + file + "\ntap Nowhere\n"), 2);
+    std::ifstream in(file);
+    EXPECT_TRUE(in.good());
+    std::remove(file.c_str());
+}
+
+TEST_F(ScriptRunTest, CellsScrolledOutOfTheirListAreNotCountedAsVisible) {
+    ui::ScrollRect* list = ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {100, 800}, {740, 264}});
+    int clicks[6] = {};
+    for (int i = 0; i < 6; ++i)
+        ui::MakeButton(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}}, "", [&clicks, i] { ++clicks[i]; });
+    ui::LayoutRow(list->content->object(), 370);
+    list->content->SetAnchoredPosition({-370 * 2, 0});  // cells 2 and 3 in view
+    Vec2 p;
+    std::string why;
+    ASSERT_TRUE(ui::ScriptPlayer::FindTapPoint("Cell", 2, p, why)) << why;
+    EXPECT_FALSE(ui::ScriptPlayer::FindTapPoint("Cell", 3, p, why));
+    EXPECT_EQ(Run("tap Cell 2\n"), 0);
+    EXPECT_EQ(clicks[3], 1) << "the second cell in view";
+}
+
 TEST_F(ScriptRunTest, StepsTakeTheirFramesAndDragsUseEveryFinger) {
     auto* counter = scene.CreateObject("probe")->AddComponent<FingerCounter>();
     EXPECT_EQ(Run("wait 0.5\ndrag 100 900 900 900 0.25 3\nhold 540 960 0.5\n"), 0);
