@@ -52,8 +52,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         script.Install(hooks);
+        for (const auto& step : script.steps())
+            if (step.kind == ui::ScriptPlayer::Kind::Screenshot) opt.scriptScreenshots = true;
     }
     RegisterGameTemplates();
+    RegisterGameDump();
 #if SLIME_HAVE_GFX
     // Decorations and coins about a cell of the game's slime across.
     if (!opt.demo) SetRenderTemplateSizes({0.5f, 0.5f});

@@ -150,7 +150,7 @@ bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& bui
     exitCode_ = 0;
     frame_ = 0;
     finished_ = false;
-    bool wantsPicture = !opt.headless || !opt.screenshot.empty() || !opt.script.empty();
+    bool wantsPicture = !opt.headless || !opt.screenshot.empty() || opt.scriptScreenshots;
     if (wantsPicture && hooks_.makeGraphics) backend_ = hooks_.makeGraphics(opt.headless);
     if (!backend_) {
         if (!opt.headless) {

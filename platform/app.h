@@ -29,6 +29,7 @@ struct AppOptions {
     std::string assetsDir;    // empty: next to the executable
     std::string screenshot;   // write the last frame here (PNG)
     std::string script;       // scripted input
+    bool scriptScreenshots = false;  // the script takes pictures: headless runs need GL
     bool noAudio = false;
     bool demo = false;            // --demo: the bare slime playground instead of the game
     bool memorySettings = false;  // --no-save: nothing touches the disk

@@ -1,10 +1,14 @@
 #include "shell/game_scene.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "grid/vector_grid.h"
 #include "modes/ui_simulator.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/ui/build.h"
+#include "platform/ui/script.h"
 #include "shell/audio_manager.h"
 #include "shell/camera_rig.h"
 #include "shell/ddol.h"
@@ -152,4 +156,56 @@ void BuildGameScene(Scene& scene) {
     ddol->RewardScreen = BuildOverlay(canvas, "Reward", "Reward");
 
     if (SceneObject* pill = main->m_uiSimulator->FindChild("CoinPill/CoinIcon")) rig->coinCounter = pill;
+}
+
+void RegisterGameDump() {
+    ui::ScriptPlayer::AddDumpSection("game", [](Json& j) {
+        Scene* scene = Scene::Current();
+        if (!scene) return;
+        UIMain* main = scene->FindComponent<UIMain>(true);
+        if (!main) return;
+        static const char* const kStates[] = {"SPLASH", "MAIN", "SIMULATOR", "CREATE", "ASMR", "SOUND", "DIALOG", "LEVEL"};
+        int state = int(main->m_state);
+        j["state"] = state >= 0 && state < 8 ? kStates[state] : "?";
+        j["coin"] = main->coin;
+        j["timeCoin"] = main->time_Coin;
+        j["gateDown"] = UIMain::m_bDown;
+        AudioSource* sound = main->m_audio.get();
+        j["slimeSound"] = {{"clip", sound && sound->clip ? sound->clip->name : ""},
+                           {"playing", sound && sound->isPlaying()},
+                           {"time", sound ? sound->time() : 0.0f},
+                           {"muted", main->m_bSound}};
+        if (VectorGrid* grid = main->m_VectorGrid.get()) {
+            float depth = 0;
+            for (const Vec3& v : grid->Vertices()) depth = std::max(depth, std::fabs(v.z));
+            MeshRenderer* r = grid->m_meshRenderer.get();
+            const MaterialPtr& m = r ? r->material() : MaterialPtr();
+            j["grid"] = {{"width", grid->PointsWidth()},
+                         {"height", grid->PointsHeight()},
+                         {"maxDepth", depth},
+                         {"material", m ? m->name : ""},
+                         {"texture", m && m->mainTexture ? m->mainTexture->name : ""}};
+        }
+        auto count = [&](const char* holder) {
+            int n = 0;
+            scene->ForEachObject([&](SceneObject* o) {
+                if (o->name() == holder && !o->removing()) n += o->childCount();
+            }, false);
+            return n;
+        };
+        j["effects"] = count("Effect");
+        j["randomEffects"] = count("Effect1");
+        j["coins"] = count("Coins");
+        if (SceneObject* simPanel = main->m_uiSimulator.get())
+            if (auto* sim = simPanel->GetComponent<UISimulator>()) {
+                Json cells = Json::array();
+                for (auto& c : sim->m_contentsList) {
+                    ui::Image* t = c ? c->m_thumb.get() : nullptr;
+                    cells.push_back(t ? t->object()->transform().localScale.x : 0.0f);
+                }
+                j["cellScales"] = cells;
+                j["picked"] = UISimulator::index;
+                j["effectOn"] = UIMain::EffectOn;
+            }
+    });
 }

@@ -1,0 +1,155 @@
+// The screen controller's rules that the scripted sessions do not reach.
+#include <gtest/gtest.h>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "shell/audio_manager.h"
+#include "shell/ui_main.h"
+
+namespace {
+class UIMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Input::Reset();
+        Log::Clear();
+        UIMain::m_bDown = false;
+        UIMain::m_fUpDelay = 0;
+        Screen::SetSize(1080, 1920);
+        SceneObject* o = scene.CreateObject("UIMain");
+        audio = o->AddComponent<AudioSource>();
+        main = o->AddComponent<UIMain>();
+        Ref<SceneObject>* slots[] = {&main->m_uiSplash, &main->m_uiMain,  &main->m_uiSimulator, &main->m_uiCreate,
+                                     &main->m_uiASMR,   &main->m_uiSound, &main->m_uiLevel};
+        const char* names[] = {"splash", "main", "simulator", "create", "asmr", "sound", "level"};
+        for (int i = 0; i < 7; ++i) {
+            SceneObject* p = scene.CreateObject(names[i]);
+            p->AddComponent<ui::CanvasGroup>();
+            *slots[i] = p;
+            panels[i] = p;
+        }
+        scene.Frame(1.0f / 60);
+    }
+    void TearDown() override { Input::Reset(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60);
+    }
+    Scene scene;
+    UIMain* main = nullptr;
+    AudioSource* audio = nullptr;
+    SceneObject* panels[7] = {};
+};
+
+TEST_F(UIMainTest, ShowUIFadesTheChosenPanelInAndHidesTheRestAtOnce) {
+    struct Case {
+        UI_STATE state;
+        int shown;  // index into panels, -1 for none
+    } cases[] = {{UI_STATE::SPLASH, 0}, {UI_STATE::MAIN, 1},  {UI_STATE::SIMULATOR, 2}, {UI_STATE::CREATE, 3},
+                 {UI_STATE::ASMR, 4},   {UI_STATE::SOUND, 5}, {UI_STATE::LEVEL, 6}};
+    for (const Case& c : cases) {
+        for (SceneObject* p : panels) p->SetActive(true), ui::SetAlpha(p, 0.5f);
+        main->showUI(c.state);
+        EXPECT_EQ(main->m_state, c.state);
+        for (int i = 0; i < 7; ++i) EXPECT_EQ(panels[i]->activeSelf(), i == c.shown) << int(c.state) << " panel " << i;
+        Frames(31);  // 0.5 s and a frame
+        for (int i = 0; i < 7; ++i)
+            EXPECT_FLOAT_EQ(ui::GetAlpha(panels[i]), i == c.shown ? 1.0f : 0.0f) << int(c.state) << " panel " << i;
+    }
+}
+
+TEST_F(UIMainTest, DialogAndUnknownStatesOnlyPauseTheSlimeSound) {
+    AudioClipPtr clip = std::make_shared<AudioClip>();
+    clip->samples.assign(22050 * 4, 0);
+    audio->SetClip(clip);
+    audio->loop = true;
+    for (UI_STATE s : {UI_STATE::DIALOG, UI_STATE(42)}) {
+        for (SceneObject* p : panels) p->SetActive(true), ui::SetAlpha(p, 1);
+        audio->Play();
+        main->showUI(s);
+        EXPECT_EQ(int(main->m_state), int(s));
+        EXPECT_FALSE(audio->isPlaying());
+        EXPECT_TRUE(audio->isPaused());
+        for (SceneObject* p : panels) EXPECT_TRUE(p->activeSelf());
+        Frames(31);
+        for (SceneObject* p : panels) EXPECT_FLOAT_EQ(ui::GetAlpha(p), 1.0f);
+    }
+}
+
+TEST_F(UIMainTest, AReleaseEarnsATickOnlyAfterOneAndAHalfSecondsOfTouch) {
+    struct Case {
+        float held;
+        bool tick;
+        float left;
+    } cases[] = {{1.4f, false, 1.4f}, {1.5f, true, 0.0f}, {1.6f, true, 0.0f}};
+    for (const Case& c : cases) {
+        main->time_Coin = c.held;
+        main->coinCounter = 0;
+        main->effectGenerates = main->CoinGenerate = false;
+        Input::Queue(Input::EventKind::Down, 0, {540, 960});
+        Input::BeginFrame();
+        main->TouchController();
+        main->time_Coin = c.held;  // the hold frame above added its frame time
+        Input::Queue(Input::EventKind::Up, 0, {540, 960});
+        Input::BeginFrame();
+        main->TouchController();
+        EXPECT_EQ(main->effectGenerates, c.tick) << c.held;
+        EXPECT_FLOAT_EQ(main->time_Coin, c.left) << c.held;
+        EXPECT_FALSE(UIMain::m_bDown);
+        EXPECT_FLOAT_EQ(UIMain::m_fUpDelay, main->m_fReadyDelay);
+    }
+    EXPECT_EQ(Log::Count("Coin Increase"), 3);
+}
+
+TEST_F(UIMainTest, TicksAlternateDecorationAndCoin) {
+    std::vector<std::pair<bool, bool>> seen;
+    for (int i = 0; i < 4; ++i) {
+        main->effectGenerates = main->CoinGenerate = false;
+        main->time_Coin = 2;
+        Input::Queue(Input::EventKind::Down, 0, {540, 960});
+        Input::BeginFrame();
+        Input::Queue(Input::EventKind::Up, 0, {540, 960});
+        Input::BeginFrame();
+        main->time_Coin = 2;
+        main->TouchController();
+        seen.emplace_back(main->effectGenerates, main->CoinGenerate);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}, {false, true}}));
+}
+
+TEST_F(UIMainTest, TheReleaseDelayCountsDownByTheFixedStep) {
+    main->m_fReadyDelay = 0.05f;
+    UIMain::m_fUpDelay = 0.05f;
+    Frames(1);
+    EXPECT_FLOAT_EQ(UIMain::m_fUpDelay, 0.05f - Time::kFixedStep);
+    Frames(2);
+    EXPECT_LE(UIMain::m_fUpDelay, 0.0f);
+    float stopped = UIMain::m_fUpDelay;
+    Frames(3);
+    EXPECT_FLOAT_EQ(UIMain::m_fUpDelay, stopped) << "no further countdown below zero";
+}
+
+TEST_F(UIMainTest, ThePaintCircleIsMeasuredInUnitsOf1329ScreenHeights) {
+    main->m_localCenterY = 600;
+    // On a 1080 x 1920 screen one unit is 1920 / 1329 pixels; the centre sits at x = 540 px.
+    float px = 1920.0f / 1329.0f;
+    struct Case {
+        Vec2 screen;
+        bool inside;
+    } cases[] = {
+        {{540, 600 * px}, true},
+        {{540 + 285 * px, 600 * px}, true},
+        {{540 + 287 * px, 600 * px}, false},
+        {{540, (600 - 290) * px}, false},
+        {{40, 40}, false},
+    };
+    for (const Case& c : cases) {
+        Input::Reset();
+        Input::Queue(Input::EventKind::Down, 0, c.screen);
+        Input::BeginFrame();
+        EXPECT_EQ(main->isInCircle(), c.inside) << c.screen.x << "," << c.screen.y;
+    }
+}
+}  // namespace
