@@ -8,7 +8,8 @@
 // - first frame: navigation start to the game's first drawn frame, cold
 //   (fresh context, empty caches) and warm (second load, from the service
 //   worker), median of several runs;
-// - rub: game frame times while two fingers rub the slime;
+// - rub: game frame times while two fingers rub the slime (the simulator,
+//   after Play and a tap on the first saved slime);
 // - soak: memory while two fingers rub for a minute (wasm heap, bytes in
 //   malloc, JS heap).
 import fs from 'node:fs';
@@ -16,7 +17,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
-import { Harness, SITE, PHONE, findChromium, nextFrame } from './harness.mjs';
+import { Harness, SITE, PHONE, findChromium, frames, nextFrame, tapNamed } from './harness.mjs';
 
 const arg = (name, dflt) => {
   const i = process.argv.indexOf('--' + name);
@@ -92,9 +93,13 @@ try {
   row('cold (empty cache, loopback server)', cold);
   row('warm (second visit, service worker)', warm);
 
-  // ---- rubbing ----
+  // ---- rubbing: in the simulator, on the first saved slime ----
   const { context, page, touch } = await h.phone();
   await h.open(page);
+  await tapNamed(page, touch, 'SlimeBtn');
+  await tapNamed(page, touch, 'Cell', 1);
+  await page.waitForFunction(() => !window.slime.dump().objects.some((o) => o.path.endsWith('SlimeMenu/ListCard')));
+  await frames(page, 30);
   const A = [[140, 360], [250, 480]], B = [[190, 450], [200, 390]];
   const at = (t) => A.map(([x, y], k) => [x + (B[k][0] - x) * t, y + (B[k][1] - y) * t]);
   let phase = 0;

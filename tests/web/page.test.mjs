@@ -9,7 +9,7 @@ before(async () => { h = await Harness.start(); });
 after(async () => { await h?.stop(); });
 
 test('the page loads, hides its loading screen and draws the game', async () => {
-  const { context, page, errors } = await h.phone();
+  const { context, page, errors, log } = await h.phone();
   await h.open(page);
   await frames(page, 5);
   const state = await page.evaluate(() => ({
@@ -30,6 +30,8 @@ test('the page loads, hides its loading screen and draws the game', async () => 
   const share = shareUnlike(img, bg);
   assert.ok(share > 0.05, `only ${(share * 100).toFixed(1)} % of the screen differs from the background`);
   assert.deepEqual(errors, []);
+  // The preloaded fonts (the fallback face cut down for the web) all load.
+  assert.deepEqual(log.filter((l) => l.startsWith('ui: no font')), []);
   await context.close();
 });
 
