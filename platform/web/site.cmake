@@ -14,8 +14,8 @@ target_link_libraries(slime PRIVATE platform_web)
 # SLIME_FONT_FILES, from Debian's packages). Pictures and sounds are generated
 # at run time and ship as code. Packed into slime.data, mounted at /assets.
 # The fallback face is cut down to the scripts a phone game's texts may need
-# (Latin, punctuation, currency, arrows, common symbols): 354 KB of gzip
-# download less, and the game's labels are plain ASCII in Quicksand.
+# (Latin, punctuation, currency, arrows, common symbols): 354 KB gzip become
+# 131 KB, and the game's labels are plain ASCII in Quicksand anyway.
 set(SLIME_PRELOAD ${CMAKE_BINARY_DIR}/preload)
 set(SLIME_FALLBACK_UNICODES
   "U+0020-024F,U+0300-036F,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-27BF")
