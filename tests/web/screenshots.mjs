@@ -24,7 +24,7 @@ try {
   await tapNamed(page, touch, 'SlimeBtn');
   await frames(page, 45);
   await page.screenshot({ path: path.join(out, '3-slime-list.png') });
-  await tapNamed(page, touch, 'Cell', 3);
+  await tapNamed(page, touch, 'Cell', 1);
   await frames(page, 45);
   await page.screenshot({ path: path.join(out, '4-slime.png') });
   await touch.drag([[140, 330], [250, 470]], [[195, 430], [205, 360]], { steps: 12, release: false });
