@@ -44,7 +44,8 @@ void BeginFrame() {
     g_down = g_up = false;
     g_applied.clear();
     for (auto& t : g_touches) t.delta = {};
-    std::vector<int> changed;  // fingers that went down or up this frame
+    static std::vector<int> changed;  // fingers that went down or up this frame (kept: no allocation per frame)
+    changed.clear();
     size_t used = 0;
     for (; used < g_queue.size(); ++used) {
         const Event& e = g_queue[used];

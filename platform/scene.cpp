@@ -363,20 +363,22 @@ void Scene::Step(float dt) {
     }
     newComponents_.clear();
 
-    // Start every component that is active now, in start order.
-    std::stable_sort(toStart_.begin(), toStart_.end(), UpdateOrder);
-    std::vector<Ref<Component>> starting;
+    // Start every component that is active now, in start order. The order
+    // breaks ties by creation, so an in-place sort is stable enough; the
+    // scratch list keeps its capacity, so steady frames allocate nothing.
+    std::sort(toStart_.begin(), toStart_.end(), UpdateOrder);
+    starting_.clear();
     for (size_t i = 0; i < toStart_.size();) {
         Component* c = toStart_[i];
         if (c->created_ && c->enabled_ && c->object_->activeInHierarchy()) {
-            starting.emplace_back(c);
+            starting_.emplace_back(c);
             toStart_.erase(toStart_.begin() + long(i));
         } else {
             ++i;
         }
     }
-    for (auto& r : starting)
-        if (Component* c = r.get())
+    for (size_t i = 0; i < starting_.size(); ++i)
+        if (Component* c = starting_[i].get())
             if (!c->started_) c->started_ = true, c->OnStart();
 
     // Update: components added meanwhile wait in newComponents_, so the list

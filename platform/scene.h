@@ -288,6 +288,7 @@ private:
     std::vector<Component*> newComponents_;   // joined at the next Step
     std::vector<Component*> batchCreated_;
     std::vector<Component*> toStart_;
+    std::vector<Ref<Component>> starting_;    // scratch of Step
     std::vector<Running> sequences_;
     std::vector<TweenState> tweens_;
     std::vector<Ref<SceneObject>> removals_;
