@@ -20,9 +20,10 @@ void CameraRig::Frame() {
     float aspect = float(w_) / float(h_);
     float tanHalf = std::tan(kFieldOfView * 0.5f * 3.14159265f / 180.0f);
 
-    // The same column count the grid computes from the screen.
+    // The same column count the grid computes from the screen; half a cell
+    // of margin on each side keeps coins on the border columns in view.
     int columns = std::max(2, w_ * gridRows / h_);
-    float halfWidth = 0.5f * float(columns - 1) * kGridScale;
+    float halfWidth = 0.5f * float(columns) * kGridScale;
     float distance = halfWidth / (tanHalf * aspect);
 
     // Where the landing point must appear, in -1..1 screen units.

@@ -1,7 +1,7 @@
 // Frames the slime for the screen. The grid takes the screen's proportions,
 // so the camera looks at its middle from the distance at which its columns
 // span the screen's width: the slime is the whole screen, its fixed border
-// just at the edges. The slime (and the camera with it) is then placed in the
+// half a cell inside the edges. The slime (and the camera with it) is then placed in the
 // world so that the coin flight's fixed landing point projects onto the coin
 // counter, whatever the aspect ratio.
 #pragma once
