@@ -21,7 +21,13 @@ void Pulse::OnUpdate() {
 
 void Pulse::OnHide() { transform().localScale = {1, 1, 1}; }
 
-void UISplash::OnStart() { Global::loadData(); }
+void UISplash::OnStart() {
+    Global::loadData();
+    // Ask for a rating once, on the third start, when the player knows the game.
+    if (Saved::RateCount() == 3)
+        if (UIMain* m = m_mainUI.get())
+            if (SceneObject* rate = m->m_uiRate.get()) rate->SetActive(true);
+}
 
 void UISplash::OnShow() {
     Saved::EnsureLevel();
