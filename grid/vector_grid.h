@@ -33,7 +33,8 @@ enum class RenderMode : int32_t { Grid = 0, Plane = 1 };
 class VectorGrid : public Component {
 public:
     // ---- settings ----
-    Ref<MeshRenderer> m_meshRenderer;            // taken from the object at start; carries the look
+    // The renderer, taken from the object at start; its material carries the look.
+    Ref<MeshRenderer> m_meshRenderer;
     int m_GridWidth = 16;                        // columns; recomputed from the screen by InitGrid
     int m_GridHeight = 16;                       // rows
     float m_GridScale = 0.1f;                    // local units between neighbours
@@ -49,12 +50,12 @@ public:
     float m_EdgeSpringStiffness = 1.0f;  // border anchors when edges are not clamped
     float m_EdgeSpringDamping = 0.1f;
     bool m_ClampEdges = true;  // border points fixed
-    float m_LooseSpringStiffness =
-        0.002f;  // anchors of every m_LooseSpringInterval-th column and row
+    // Anchors of the inner points on every m_LooseSpringInterval-th column and row.
+    float m_LooseSpringStiffness = 0.002f;
     float m_LooseSpringDamping = 0.002f;
     int m_LooseSpringInterval = 3;  // below 1 counts as 1
-    float m_RestDistanceScalar =
-        1.0f;  // spring rest length / rest-shape length; read when springs are built
+    // Spring rest length over rest-shape length; read when the springs are built.
+    float m_RestDistanceScalar = 1.0f;
     bool m_CalculateNormals = false;  // recompute mesh normals every frame
     bool m_ColorRevertEnabled = false;
     float m_ColorRevertDelay = 10.0f;  // seconds without a push before the drift back

@@ -136,6 +136,15 @@ TEST_F(GridForceTest, FingerPositionsAreConvertedIntoTheSlimesLocalSpace) {
     auto far = *grid->Point(0, 0);
     grid->AddGridColor(local + Vec3{2, 1, 5}, 0, 0.05f, paint);
     EXPECT_EQ(far.m_TargetColor.g, far.m_InitialColor.g);
+
+    // A slime drawn twice as big: a world offset of 0.2 is 0.1 on the grid.
+    grid->transform().localScale = {2, 2, 2};
+    auto q = *grid->Point(6, 8);
+    const Vec3 world = grid->transform().TransformPoint(q.m_Position);
+    q.m_Acceleration = Vec3{};
+    grid->AddGridForce(world + Vec3{0.2f, 0, 0}, world + Vec3{0.2f, 0, 0}, -1.0f, 0.05f, paint,
+                       false);
+    EXPECT_NEAR(q.m_Acceleration.z, 0.04f, 1e-5f) << "d^2 = 0.01 in local units";
 }
 
 TEST_F(GridForceTest, ColourBrushFadesWithTheTrueDistance) {

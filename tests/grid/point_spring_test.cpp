@@ -12,7 +12,7 @@ namespace {
 
 constexpr Color kWhite{1, 1, 1, 1};
 
-class PointTest : public ::testing::Test {
+class GridPointTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Time::Reset();
@@ -21,13 +21,13 @@ protected:
     void TearDown() override { CloseGate(); }
 };
 
-TEST_F(PointTest, MinimumVelocityIsTheSquareOfOneThousandthInSinglePrecision) {
+TEST_F(GridPointTest, MinimumVelocityIsTheSquareOfOneThousandthInSinglePrecision) {
     EXPECT_EQ(Bits(VectorGridPoint::s_MinVelocity), 0x358637BEu);
 }
 
 // Golden values worked out by hand, rounding every step to single precision:
 // magic 0x5F375A86 and exactly one Newton step.
-TEST_F(PointTest, SqrtFastIsTheBitTrickWithOneNewtonStep) {
+TEST_F(GridPointTest, SqrtFastIsTheBitTrickWithOneNewtonStep) {
     struct Case {
         float z;
         uint32_t bits;
@@ -42,7 +42,7 @@ TEST_F(PointTest, SqrtFastIsTheBitTrickWithOneNewtonStep) {
     EXPECT_EQ(VectorGridSpring::SqrtFast(-0.0f), 0.0f);
 }
 
-TEST_F(PointTest, InitSetsRestStateAndKeepsWhatItMustKeep) {
+TEST_F(GridPointTest, InitSetsRestStateAndKeepsWhatItMustKeep) {
     VectorGridPoint p({1, 2, 3}, 2.0f, 0.9f, kWhite);
     VectorGridPoint other({0, 0, 0}, 1, 1, kWhite);
     p.ConnectTo(other, GridSpringType::Right, 0.3f, 0.1f, 1.0f);
@@ -68,7 +68,7 @@ TEST_F(PointTest, InitSetsRestStateAndKeepsWhatItMustKeep) {
     EXPECT_TRUE(p.m_GridSpring[0].IsValid());
 }
 
-TEST_F(PointTest, MassZeroOrNegativeKeepsTheInverseMass) {
+TEST_F(GridPointTest, MassZeroOrNegativeKeepsTheInverseMass) {
     VectorGridPoint fresh({0, 0, 0}, 0.0f, 0.98f, kWhite);
     EXPECT_EQ(fresh.m_InverseMass, 0.0f);
     fresh.ApplyForce({1, 1, 1});
@@ -79,7 +79,7 @@ TEST_F(PointTest, MassZeroOrNegativeKeepsTheInverseMass) {
     EXPECT_EQ(heavy.m_InverseMass, 0.5f);
 }
 
-TEST_F(PointTest, ConnectToPutsTheSpringInTheSlotOfItsTypeWithThisPointFirst) {
+TEST_F(GridPointTest, ConnectToPutsTheSpringInTheSlotOfItsTypeWithThisPointFirst) {
     VectorGridPoint a({0, 0, 0}, 1, 1, kWhite), b({0, 0.1f, 0}, 1, 1, kWhite);
     a.ConnectTo(b, GridSpringType::Up, 0.28f, 0.06f, 0.5f);
     const VectorGridSpring& s = a.m_GridSpring[size_t(GridSpringType::Up)];
@@ -99,7 +99,7 @@ TEST_F(PointTest, ConnectToPutsTheSpringInTheSlotOfItsTypeWithThisPointFirst) {
 }
 
 // The worked example: stiffness 0.28, rest 0.095, two resting points 0.1 apart.
-TEST_F(PointTest, RightSpringExamplePullsBothEndsEquallyTogether) {
+TEST_F(GridPointTest, RightSpringExamplePullsBothEndsEquallyTogether) {
     UIMainGate::m_bDown = true;
     VectorGridPoint a({0, 0, 0}, 1, 0.98f, kWhite), b({0.1f, 0, 0}, 1, 0.98f, kWhite);
     a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.06f, 0.95f);
@@ -114,7 +114,7 @@ TEST_F(PointTest, RightSpringExamplePullsBothEndsEquallyTogether) {
     EXPECT_EQ(b.m_Acceleration.z, 0.0f);
 }
 
-TEST_F(PointTest, NeighbourSpringScalesEachEndByItsOwnInverseMass) {
+TEST_F(GridPointTest, NeighbourSpringScalesEachEndByItsOwnInverseMass) {
     UIMainGate::m_bDown = true;
     VectorGridPoint a({0, 0, 0}, 1, 1, kWhite), b({0, 0.1f, 0}, 4, 1, kWhite);
     a.ConnectTo(b, GridSpringType::Up, 0.5f, 0, 0.5f);
@@ -124,7 +124,7 @@ TEST_F(PointTest, NeighbourSpringScalesEachEndByItsOwnInverseMass) {
 }
 
 // Damping acts on the whole relative velocity, not its part along the spring.
-TEST_F(PointTest, DampingUsesTheWholeRelativeVelocity) {
+TEST_F(GridPointTest, DampingUsesTheWholeRelativeVelocity) {
     UIMainGate::m_bDown = true;
     VectorGridPoint a({0, 0, 0}, 1, 1, kWhite), b({0.2f, 0, 0}, 1, 1, kWhite);
     a.ConnectTo(b, GridSpringType::Right, 0.0f, 0.5f, 0.5f);
@@ -135,7 +135,7 @@ TEST_F(PointTest, DampingUsesTheWholeRelativeVelocity) {
     EXPECT_FLOAT_EQ(a.m_Acceleration.y, 0.05f);
 }
 
-TEST_F(PointTest, AnchorSpringPullsOnlyItsPointBackToRest) {
+TEST_F(GridPointTest, AnchorSpringPullsOnlyItsPointBackToRest) {
     UIMainGate::m_bDown = true;
     VectorGridPoint p({0, 0, 0}, 1, 1, kWhite);
     p.ConnectTo(p, GridSpringType::OriginalPosition, 0.5f, 0.0f, 1.0f);
@@ -147,7 +147,7 @@ TEST_F(PointTest, AnchorSpringPullsOnlyItsPointBackToRest) {
 }
 
 // A spring at or below its rest length does nothing, damping included.
-TEST_F(PointTest, SpringAtOrBelowRestLengthExertsNothing) {
+TEST_F(GridPointTest, SpringAtOrBelowRestLengthExertsNothing) {
     UIMainGate::m_bDown = true;
     struct Case {
         const char* name;
@@ -170,7 +170,7 @@ TEST_F(PointTest, SpringAtOrBelowRestLengthExertsNothing) {
 }
 
 // The gate: springs act while a finger is down or the release delay runs.
-TEST_F(PointTest, SpringsActOnlyWhileTheTouchGateIsOpen) {
+TEST_F(GridPointTest, SpringsActOnlyWhileTheTouchGateIsOpen) {
     struct Case {
         bool down;
         float upDelay;
@@ -195,7 +195,7 @@ TEST_F(PointTest, SpringsActOnlyWhileTheTouchGateIsOpen) {
     }
 }
 
-TEST_F(PointTest, IntegrationIsSemiImplicitEulerAndRestoresDamping) {
+TEST_F(GridPointTest, IntegrationIsSemiImplicitEulerAndRestoresDamping) {
     VectorGridPoint p({0, 0, 0}, 1, 0.5f, kWhite);
     p.m_Velocity = {0.1f, 0, 0};
     p.m_Acceleration = {0.1f, 0.2f, 0};
@@ -208,7 +208,7 @@ TEST_F(PointTest, IntegrationIsSemiImplicitEulerAndRestoresDamping) {
     EXPECT_EQ(p.m_Damping, 0.5f);
 }
 
-TEST_F(PointTest, VelocityBelowTheMinimumStops) {
+TEST_F(GridPointTest, VelocityBelowTheMinimumStops) {
     const float atMinimum = 0.001f;  // squared: exactly s_MinVelocity
     const float below = std::nextafter(atMinimum, 0.0f);
     ASSERT_LT(below * below, VectorGridPoint::s_MinVelocity);
@@ -226,7 +226,7 @@ TEST_F(PointTest, VelocityBelowTheMinimumStops) {
     }
 }
 
-TEST_F(PointTest, ClampedPointNeverMovesButItsColourEases) {
+TEST_F(GridPointTest, ClampedPointNeverMovesButItsColourEases) {
     VectorGridPoint p({1, 1, 0}, 1, 0.5f, kWhite);
     p.m_Clamped = true;
     p.m_Velocity = {1, 0, 0};
@@ -239,7 +239,7 @@ TEST_F(PointTest, ClampedPointNeverMovesButItsColourEases) {
     EXPECT_FLOAT_EQ(p.m_Color.a, 1.0f);
 }
 
-TEST_F(PointTest, ColourEasesTenPercentTowardTheTarget) {
+TEST_F(GridPointTest, ColourEasesTenPercentTowardTheTarget) {
     VectorGridPoint p({0, 0, 0}, 1, 1, {0, 0, 0, 0});
     p.m_TargetColor = {1, 0.5f, 0, 1};
     p.UpdatePositionAndColor(false, 10, 0.1f);
@@ -249,7 +249,7 @@ TEST_F(PointTest, ColourEasesTenPercentTowardTheTarget) {
 }
 
 // Delay 10 and a push at 5: the revert starts in the first frame after 15.
-TEST_F(PointTest, ColourRevertStartsStrictlyAfterTheDelay) {
+TEST_F(GridPointTest, ColourRevertStartsStrictlyAfterTheDelay) {
     const Color initial{1, 1, 1, 1}, painted{0, 0, 0, 1};
     VectorGridPoint p({0, 0, 0}, 1, 1, initial);
     p.m_TargetColor = painted;
