@@ -37,7 +37,7 @@ SceneObject* BuildSlime(Scene& scene) {
 SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
     SceneObject* panel = MakeTitledPanel(canvas, "MainMenu", "Play modes");
     Ref<UIMain> m(main);
-    SceneObject* card = ui::MakePanel(panel, "Buttons", ui::At({0.5f, 0.5f}, {0, -40}, {600, 820}), "Sprites/ui/panel",
+    SceneObject* card = ui::MakePanel(panel, "Buttons", ui::At({0.5f, 0.5f}, {0, 40}, {600, 760}), "Sprites/ui/panel",
                                       Color(1, 1, 1, 0.9f));
     struct Entry {
         const char* name;
@@ -50,13 +50,13 @@ SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
         {"ASMRBtn", "Paint", ui::kMint, &UIMain::onClickASMR},
         {"SoundBtn", "Sounds", ui::kSky, &UIMain::onClickSound},
     };
-    float y = -70;
+    float y = -60;
     for (const Entry& e : entries) {
         auto handler = e.handler;
         ui::MakeButton(card, e.name, ui::At({0.5f, 1}, {0, y}, {500, 150}), e.label, [m, handler] {
             if (UIMain* u = m.get()) (u->*handler)();
         }, e.color);
-        y -= 180;
+        y -= 170;
     }
     ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back", [m] {
         if (UIMain* u = m.get()) u->OnClickBackBtn();
