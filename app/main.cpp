@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/asset_bridge.h"
+#include "app/game_setup.h"
 #include "app/demo_scene.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -11,9 +11,7 @@
 #include "platform/ui/script.h"
 #include "shell/game_scene.h"
 #if SLIME_HAVE_GFX
-#include "platform/gfx/openal_device.h"
 #include "platform/gfx/sdl_backend.h"
-#include "platform/gfx/templates.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -30,21 +28,14 @@ int main(int argc, char** argv) {
         Prefs::Use(std::make_unique<FileSettings>(opt.settingsPath.empty() ? FileSettings::DefaultPath("slime")
                                                                            : opt.settingsPath));
     Resources::SetRoot(opt.assetsDir.empty() ? DefaultAssetsDir(argv[0]) : opt.assetsDir);
-    Resources::SetGenerator(BuiltInAssets());
+    PrepareGame(opt.demo);
 
     AppHooks hooks;
 #if SLIME_HAVE_GFX
-    RegisterRenderTemplates();
     hooks.makeGraphics = MakeSdlGlBackend;
-    // Headless runs keep the null device, so they behave the same everywhere.
-    if (!opt.headless && !opt.noAudio) {
-        std::string audioErr;
-        if (auto dev = OpenAlDevice::OpenDefault(audioErr))
-            Audio::SetDevice(std::move(dev));
-        else
-            LogLine("audio", audioErr + "; playing silently");
-    }
 #endif
+    // Headless runs keep the null device, so they behave the same everywhere.
+    if (!opt.headless && !opt.noAudio) OpenSoundDevice();
     ui::ScriptPlayer script;
     if (!opt.script.empty()) {
         if (!script.Load(opt.script, err)) {
@@ -55,12 +46,6 @@ int main(int argc, char** argv) {
         for (const auto& step : script.steps())
             if (step.kind == ui::ScriptPlayer::Kind::Screenshot) opt.scriptScreenshots = true;
     }
-    RegisterGameTemplates();
-    RegisterGameDump();
-#if SLIME_HAVE_GFX
-    // Decorations and coins about a cell of the game's slime across.
-    if (!opt.demo) SetRenderTemplateSizes({0.5f, 0.5f});
-#endif
     int code = RunApp(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks));
     Audio::SetDevice(nullptr);  // close the sound device before static teardown
     return code;

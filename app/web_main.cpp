@@ -26,7 +26,7 @@
 #include <emscripten/heap.h>
 #include <malloc.h>
 
-#include "app/asset_bridge.h"
+#include "app/game_setup.h"
 #include "app/demo_scene.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -167,27 +167,15 @@ EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) { g_savePic
 int main() {
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
-    Resources::SetGenerator(BuiltInAssets());
 
     AppOptions opt;  // a live, windowed run: wall clock, no frame limit
     opt.demo = slime_page_wants_demo() != 0;
+    PrepareGame(opt.demo);
     AppHooks hooks;
     hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
-#if SLIME_HAVE_GFX
-    RegisterRenderTemplates();
     // Web Audio underneath: the context starts suspended and the page
     // resumes it on the first touch.
-    std::string audioErr;
-    if (auto dev = OpenAlDevice::OpenDefault(audioErr))
-        Audio::SetDevice(std::move(dev));
-    else
-        LogLine("audio", audioErr + "; playing silently");
-#endif
-    RegisterGameTemplates();
-#if SLIME_HAVE_GFX
-    // The game's slime has one world unit per cell.
-    if (!opt.demo) SetRenderTemplateSizes({1.25f, 1.0f});
-#endif
+    OpenSoundDevice();
     hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;
