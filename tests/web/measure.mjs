@@ -12,6 +12,7 @@
 //   after Play and a tap on the first saved slime);
 // - soak: memory while two fingers rub for a minute (wasm heap, bytes in
 //   malloc, JS heap).
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -77,10 +78,15 @@ try {
     const { context, page } = await h.phone({ serviceWorkers: 'allow' });
     await h.open(page);
     await page.waitForFunction(async () => !!(await navigator.serviceWorker.ready).active && !!navigator.serviceWorker.controller);
+    await page.close();
+    // A new tab each time, as a player's next visit would be (a reload would
+    // also time the teardown of the page it replaces).
     for (let i = 0; i < RUNS; ++i) {
-      await page.reload();
-      await h.open(page);
-      warm.push(await page.evaluate(() => window.slimeFirstFrameAt));
+      const next = await context.newPage();
+      await h.open(next);
+      warm.push(await next.evaluate(() => window.slimeFirstFrameAt));
+      assert(await next.evaluate(() => !!navigator.serviceWorker.controller), 'served by the service worker');
+      await next.close();
     }
     await context.close();
   }
