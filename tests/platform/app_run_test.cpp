@@ -1,0 +1,82 @@
+// The loop one frame at a time (AppRun, which the browser drives) is the same
+// loop as RunApp: same frames, same limits, same hooks, same teardown.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+
+namespace {
+AppOptions Headless(int frames) {
+    AppOptions o;
+    o.headless = true;
+    o.frames = frames;
+    return o;
+}
+
+TEST(AppRunTest, FramesOneAtATimeMatchRunApp) {
+    int viaRunApp = 0;
+    AppHooks a;
+    a.beforeStep = [&](Backend&, int&) { return ++viaRunApp, true; };
+    EXPECT_EQ(RunApp(Headless(7), [](Scene&) {}, a), 0);
+
+    int viaFrames = 0;
+    AppHooks b;
+    b.beforeStep = [&](Backend&, int&) { return ++viaFrames, true; };
+    AppRun run;
+    ASSERT_TRUE(run.Start(Headless(7), [](Scene&) {}, b));
+    int frames = 0;
+    while (run.Frame()) ++frames;
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(viaRunApp, 7);
+    EXPECT_EQ(viaFrames, 7);
+    EXPECT_EQ(frames, 7);
+    EXPECT_FALSE(run.Frame()) << "a finished run draws no more";
+}
+
+TEST(AppRunTest, SecondsLimitAndHookStopAsInRunApp) {
+    AppOptions o = Headless(-1);
+    o.seconds = 0.5f;  // 30 frames of 1/60 s
+    AppRun run;
+    ASSERT_TRUE(run.Start(o, [](Scene&) {}));
+    int frames = 0;
+    while (run.Frame()) ++frames;
+    EXPECT_EQ(frames, 30);
+    EXPECT_NEAR(Time::Now(), 0.5f, 1e-4f);
+    run.Finish();
+
+    AppHooks stop;
+    int calls = 0;
+    stop.beforeStep = [&](Backend&, int& code) {
+        if (++calls == 3) code = 4;
+        return calls < 3;
+    };
+    AppRun failing;
+    ASSERT_TRUE(failing.Start(Headless(100), [](Scene&) {}, stop));
+    while (failing.Frame()) {
+    }
+    EXPECT_EQ(failing.Finish(), 4);
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(AppRunTest, FinishFlushesUnsavedSettingsAfterTheSceneIsGone) {
+    auto store = std::make_unique<MemorySettings>();
+    MemorySettings* mem = store.get();
+    Prefs::Use(std::move(store));
+    AppRun run;
+    ASSERT_TRUE(run.Start(Headless(2), [](Scene&) {}));
+    while (run.Frame()) {
+    }
+    Prefs::SetInt("coin", 3);
+    EXPECT_EQ(mem->flushCount, 0);
+    EXPECT_EQ(run.Finish(), 0);
+    EXPECT_EQ(run.scene(), nullptr);
+    EXPECT_EQ(mem->flushCount, 1);
+    EXPECT_EQ(run.Finish(), 0) << "a second Finish does nothing";
+    EXPECT_EQ(mem->flushCount, 1);
+    Prefs::Use(nullptr);
+}
+}  // namespace
