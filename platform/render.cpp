@@ -35,9 +35,10 @@ void Mesh::RecalculateNormals() {
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
         size_t a = size_t(triangles_[i]), b = size_t(triangles_[i + 1]), c = size_t(triangles_[i + 2]);
         if (a >= n || b >= n || c >= n) continue;
-        // Clockwise seen from the camera (looking along +z) is the front: the
-        // normal points back at the viewer, toward -z for a flat sheet.
-        Vec3 f = Vec3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]) * -1.0f;
+        // Clockwise seen from the camera (looking along +z) is the front, and
+        // in this left-handed frame the cross product of its edges already
+        // points back at the viewer: toward -z for a flat sheet.
+        Vec3 f = Vec3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
         scratch_[a] += f;
         scratch_[b] += f;
         scratch_[c] += f;

@@ -62,7 +62,8 @@ const MaterialPtr& CoinMaterial() {
 }  // namespace
 
 SceneObject* MakeEffect(Scene& scene, SceneObject* parent) {
-    SceneObject* o = scene.CreateObject("Effect", parent);
+    // Not "Effect": the screens find the decoration holders by that name.
+    SceneObject* o = scene.CreateObject("Decoration", parent);
     o->AddComponent<MeshHolder>()->mesh = EffectQuad();
     auto* r = o->AddComponent<MeshRenderer>();
     r->SetMaterial(EffectMaterial());

@@ -1,6 +1,6 @@
 // The built-in templates of things that ride on the slime.
 //
-//   "Prefabs/Effect": a decoration, an object named "Effect" with a quad
+//   "Prefabs/Effect": a decoration, an object named "Decoration" with a quad
 //     facing the camera (-z) and a transparent renderer of shader "tint"
 //     (picture x 2 x "_TintColor"; the template's tint is the neutral 0.5
 //     grey at alpha 0.5, and there is no picture until the slime sets one).
