@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "grid/vector_grid.h"
+#include "data/global.h"
 #include "platform/color.h"
 #include "platform/time.h"
 #include "shell/ddol_effects.h"
@@ -18,19 +19,8 @@ constexpr std::string_view kEffectHolder = "Effect";
 constexpr std::string_view kRevealHolder = "Effect1";
 constexpr std::string_view kCoinHolder = "Coins";
 
-// Decoration tints, as the saved-data tables store them (Global.COLOR_EFFECT).
-// A copy until the grid links the saved-data library. The fourth entry is one
-// digit short; it reads as its six colour digits with the alpha 5A the others share.
-Color EffectTint(int entry) {
-    static constexpr std::array<std::string_view, 4> kTints{"#1E92E55A", "#898A5E5A", "#8910575A",
-                                                            "#9550CFA"};
-    Color c = Color::White();
-    if (entry < 0 || entry >= int(kTints.size())) return c;
-    std::string_view text = kTints[size_t(entry)];
-    if (!ParseHtmlColor(text, c) && text.size() == 8)
-        ParseHtmlColor(std::string(text.substr(0, 7)) + "5A", c);
-    return c;
-}
+// Decoration tints come from the saved-data tables; an entry outside them is white.
+Color EffectTint(int entry) { return Catalogue::EffectTint(entry).value_or(Color::White()); }
 
 MeshRenderer* RendererOf(SceneObject* o) {
     if (!o) return nullptr;
