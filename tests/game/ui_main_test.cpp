@@ -153,3 +153,74 @@ TEST_F(UIMainTest, ThePaintCircleIsMeasuredInUnitsOf1329ScreenHeights) {
     }
 }
 }  // namespace
+
+#include "grid/vector_grid.h"
+
+namespace {
+// The controller with a real slime in front of a camera.
+class UIMainSlimeTest : public UIMainTest {
+protected:
+    void SetUp() override {
+        UIMainTest::SetUp();
+        SceneObject* cam = scene.CreateObject("Main Camera");
+        cam->AddComponent<Camera>();
+        cam->transform().localPosition = {0, 0, -10};
+        SceneObject* slime = scene.CreateObject("VectorGrid");
+        slime->AddComponent<MeshHolder>();
+        slime->AddComponent<MeshRenderer>();
+        grid = slime->AddComponent<VectorGrid>();
+        grid->m_RenderMode = RenderMode::Plane;
+        grid->m_GridScale = 0.5f;
+        Frames(1);
+        main->m_VectorGrid = grid;
+        grid->Reset({1, 0, 0, 1});
+    }
+    // The point nearest the middle of the screen.
+    VectorGrid::PointRef Middle() { return *grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2); }
+    void Press(Vec2 at) {
+        Input::Queue(Input::EventKind::Down, 0, at);
+        Input::BeginFrame();
+        main->TouchController();
+    }
+    VectorGrid* grid = nullptr;
+};
+
+TEST_F(UIMainSlimeTest, TheASMRScreenPaintsWhiteAndDoesNotPush) {
+    main->m_state = UI_STATE::ASMR;
+    Vec3 p = Middle().m_Position;
+    Vec3 screen = Camera::main()->WorldToScreenPoint(p);
+    Press({screen.x, screen.y});
+    Color t = Middle().m_TargetColor;
+    EXPECT_GT(t.g, 0.5f) << "painted toward white";
+    EXPECT_EQ(Vec3(Middle().m_Acceleration), (Vec3{0, 0, 0})) << "no push";
+    EXPECT_FLOAT_EQ(Middle().m_Damping, Middle().m_DefaultDamping) << "no push, no sluggish frame";
+
+    main->m_state = UI_STATE::SIMULATOR;
+    Input::Queue(Input::EventKind::Up, 0, {screen.x, screen.y});
+    Input::BeginFrame();
+    main->TouchController();
+    Press({screen.x, screen.y});
+    EXPECT_GT(Vec3(Middle().m_Acceleration).z, 0.0f) << "elsewhere the finger pushes into the screen";
+}
+
+TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
+    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject("Decoration", parent);
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        return o;
+    });
+    grid->SetEffect(2, true);
+    std::vector<Ref<SceneObject>> hidden;
+    grid->SetEffectAndHide(3, hidden, true);
+    ASSERT_TRUE(scene.Find("Effect"));
+    ASSERT_TRUE(scene.Find("Effect1"));
+    main->showUI(UI_STATE::CREATE);
+    scene.EndFrame();
+    EXPECT_FALSE(scene.Find("Effect"));
+    EXPECT_FALSE(scene.Find("Effect1"));
+    for (auto& r : hidden) EXPECT_FALSE(r);
+    main->showUI(UI_STATE::CREATE);  // none left: nothing to remove, nothing breaks
+    scene.EndFrame();
+    Resources::ClearTemplates();
+}
+}  // namespace
