@@ -283,6 +283,13 @@ GRID_INLINE void StepBody(GridState& s, const StepParams& p) {
     }
 }
 
+// A finger held still repaints the same points every frame, and above a
+// weight of 2 each repaint overshoots further the other way: unbounded, the
+// target runs off to infinity and then NaN within two seconds. One step from
+// a colour in 0..1 never leaves -2.5..3.5, so bounding to that range changes
+// nothing else.
+GRID_INLINE float BoundPaint(float v) { return std::min(std::max(v, -2.5f), 3.5f); }
+
 GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     const int n = s.w * s.h;
     const float fx = p.finger.x, fy = p.finger.y;
@@ -326,9 +333,9 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
             last[i] = Pick(hit, now, t);
             const bool painted = paint & hit;
             const float r = tr[i], g = tg[i], b = tb[i];
-            tr[i] = Pick(painted, r + ((pr - r) * w) * 7.0f, r);
-            tg[i] = Pick(painted, g + ((pg - g) * w) * 7.0f, g);
-            tb[i] = Pick(painted, b + ((pb - b) * w) * 7.0f, b);
+            tr[i] = Pick(painted, BoundPaint(r + ((pr - r) * w) * 7.0f), r);
+            tg[i] = Pick(painted, BoundPaint(g + ((pg - g) * w) * 7.0f), g);
+            tb[i] = Pick(painted, BoundPaint(b + ((pb - b) * w) * 7.0f), b);
         }
     }
 }

@@ -4,6 +4,7 @@
 // either build of the kernels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
@@ -68,9 +69,9 @@ struct ReferenceGrid {
             p.m_LastForceTime = Time::Now();
             if (hasColor) {
                 Color& t = p.m_TargetColor;
-                t.r = t.r + (color.r - t.r) * w * 7.0f;
-                t.g = t.g + (color.g - t.g) * w * 7.0f;
-                t.b = t.b + (color.b - t.b) * w * 7.0f;
+                t.r = std::min(std::max(t.r + (color.r - t.r) * w * 7.0f, -2.5f), 3.5f);
+                t.g = std::min(std::max(t.g + (color.g - t.g) * w * 7.0f, -2.5f), 3.5f);
+                t.b = std::min(std::max(t.b + (color.b - t.b) * w * 7.0f, -2.5f), 3.5f);
             }
         }
     }

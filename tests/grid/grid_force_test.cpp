@@ -186,6 +186,25 @@ TEST_F(GridForceTest, AlphaIsNeverPainted) {
     EXPECT_NE(grid->Point(4, 8)->m_TargetColor.r, 1.0f) << "the colour itself was painted";
 }
 
+TEST_F(GridForceTest, AFingerHeldStillKeepsThePaintFiniteAndBounded) {
+    grid->Reset({1, 1, 1, 1});
+    // Under the finger the paint weight is 3.5: every frame overshoots further
+    // the other way. Ten seconds of holding must not run off to infinity.
+    for (int i = 0; i < 600; ++i) {
+        grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1.0f, 0.5f, {0, 0, 1, 1}, true);
+        scene.Frame(1.0f / 60);
+    }
+    for (int x = 0; x < grid->PointsWidth(); ++x)
+        for (int y = 0; y < grid->PointsHeight(); ++y) {
+            Color t = grid->Point(x, y)->m_TargetColor, c = grid->Point(x, y)->m_Color;
+            for (float v : {t.r, t.g, t.b, c.r, c.g, c.b}) {
+                ASSERT_TRUE(std::isfinite(v)) << x << "," << y;
+                ASSERT_GE(v, -2.5f);
+                ASSERT_LE(v, 3.5f);
+            }
+        }
+}
+
 TEST_F(GridForceTest, NothingHappensBeforeTheGridExists) {
     SceneObject* o = scene.CreateObject("VectorGrid");
     auto* unstarted = o->AddComponent<VectorGrid>();
