@@ -66,18 +66,6 @@ void SortCanvases() {
         for (size_t j = i; j > 0 && v[j - 1]->sortingOrder > v[j]->sortingOrder; --j) std::swap(v[j - 1], v[j]);
 }
 
-Rect ScreenBounds(const Affine2& m, const Rect& r) {
-    Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.x, r.yMax()})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // ---- hit test ----
 
 SceneObject* HitNode(SceneObject* o, const Affine2& parentM, Vec2 pt, bool root) {
@@ -144,7 +132,7 @@ void DrawNode(SceneObject* o, const DrawState& parent, bool root, DrawContext& c
         g->Draw(ctx);
     }
     if (p.mask) {
-        Rect b = ScreenBounds(s.m, r);
+        Rect b = Bounds(s.m, r);
         int x0 = int(std::floor(b.x)), y0 = int(std::floor(b.y));
         int x1 = int(std::ceil(b.xMax())), y1 = int(std::ceil(b.yMax()));
         if (s.clipped) {

@@ -142,9 +142,9 @@ Affine2 RectTransform::LocalToScreen() {
     return p ? p->LocalToScreen() * local : local;
 }
 
-Rect RectTransform::ScreenRect() {
-    Affine2 m = LocalToScreen();
-    Rect r = rect();
+Rect RectTransform::ScreenRect() { return Bounds(LocalToScreen(), rect()); }
+
+Rect Bounds(const Affine2& m, const Rect& r) {
     Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.x, r.yMax()})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vec2& v : c) {

@@ -48,6 +48,9 @@ struct Affine2 {
     static Affine2 TRS(Vec3 t, Quat r, Vec3 s);
 };
 
+// The axis-aligned bounds of a rectangle carried through a map.
+Rect Bounds(const Affine2& m, const Rect& r);
+
 // Where to put an element, as the builders take it.
 struct Place {
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
