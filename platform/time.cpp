@@ -36,7 +36,7 @@ void Reset() {
 }  // namespace Time
 
 namespace sequence_clock {
-double Now() { return double(Time::Now()); }
+double Now() { return Time::NowPrecise(); }  // no float rounding between a wait and its check
 uint64_t Frame() { return Time::FrameCount(); }
 }  // namespace sequence_clock
 

@@ -19,8 +19,6 @@ void Pulse::OnUpdate() {
     transform().localScale = {s, s, 1};
 }
 
-void Pulse::OnHide() { transform().localScale = {1, 1, 1}; }
-
 void UISplash::OnStart() {
     Global::loadData();
     // Ask for a rating once, on the third start, when the player knows the game.
@@ -40,6 +38,7 @@ void UISplash::OnHide() {
     for (const Ref<SceneObject>& r : {LevelBtn, SlimeBtn})
         if (SceneObject* b = r.get()) {
             object()->scene().KillTweens(b);
+            if (auto* pulse = b->GetComponent<Pulse>()) pulse->SetEnabled(false);  // on again after the reveal
             b->transform().localScale = {0.2f, 0.2f, 1};
             b->SetActive(false);
         }

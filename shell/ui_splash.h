@@ -16,7 +16,6 @@ public:
 protected:
     void OnShow() override { t_ = 0; }
     void OnUpdate() override;
-    void OnHide() override;
 
 private:
     float t_ = 0;

@@ -224,3 +224,39 @@ TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     Resources::ClearTemplates();
 }
 }  // namespace
+
+#include "platform/settings.h"
+#include "platform/ui/build.h"
+#include "shell/ui_splash.h"
+
+namespace {
+TEST_F(UIMainTest, TheHomeScreenRevealsLevelAfterAThirdOfASecondAndPlaySevenTenthsLater) {
+    Prefs::Use(std::make_unique<MemorySettings>());
+    SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
+    SceneObject* home = BuildSplashPanel(canvas, main);
+    auto* splash = home->GetComponent<UISplash>();
+    SceneObject* level = splash->LevelBtn.get();
+    SceneObject* play = splash->SlimeBtn.get();
+    EXPECT_EQ(Prefs::GetInt("Level"), 1) << "stored as 1 when absent";
+    EXPECT_EQ(splash->LevelNo_text->text, "Level 1");
+    for (int visit = 0; visit < 2; ++visit) {
+        // Frame by frame from the showing: 0.3 s is frame 18, 1.0 s frame 60.
+        std::vector<int> levelAt, playAt;
+        for (int f = 1; f <= 120; ++f) {
+            Frames(1);
+            if (level->activeSelf() && levelAt.empty()) levelAt.push_back(f);
+            if (play->activeSelf() && playAt.empty()) playAt.push_back(f);
+        }
+        ASSERT_EQ(levelAt.size(), 1u);
+        ASSERT_EQ(playAt.size(), 1u);
+        EXPECT_EQ(levelAt[0], 18) << "visit " << visit;
+        EXPECT_EQ(playAt[0], 60) << "visit " << visit;
+        EXPECT_NEAR(level->transform().localScale.y, 1.0f, 0.04f) << "grown, and breathing gently";
+        EXPECT_EQ(play->transform().localScale.y, 1.0f);
+        home->SetActive(false);
+        EXPECT_FALSE(level->activeSelf()) << "hidden again for the next reveal";
+        home->SetActive(true);
+    }
+    Prefs::Use(nullptr);
+}
+}  // namespace
