@@ -1,55 +1,13 @@
 // A frame of the slime allocates nothing: every buffer is sized when the grid
-// is built. Counted with a replacement of the global allocation functions.
+// is built. Counted with the test's replacement of operator new.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "grid_fixture.h"
-
-namespace {
-bool g_counting = false;
-long g_allocations = 0;
-
-void* Allocate(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    if (g_counting) ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {
-    return operator new(n, t);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -80,18 +38,15 @@ TEST_F(GridAllocTest, AFrameWithFingersDecorationsAndCoinsAllocatesNothing) {
     };
     for (int i = 0; i < 3; ++i) frame(i);  // first uploads size the mesh's own arrays
 
-    g_allocations = 0;
-    g_counting = true;
+    alloc_counter::Start();
     for (int i = 0; i < 120; ++i) frame(i);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 0);
+    EXPECT_EQ(alloc_counter::Stop(), 0);
 
     // The count is live: building a bigger grid does allocate.
     grid->m_GridHeight = 32;
-    g_counting = true;
+    alloc_counter::Start();
     grid->InitGrid();
-    g_counting = false;
-    EXPECT_GT(g_allocations, 0);
+    EXPECT_GT(alloc_counter::Stop(), 0);
 }
 
 }  // namespace

@@ -1,44 +1,11 @@
 // Once a screen is built, its frames allocate nothing: the draw list keeps
 // its capacity, labels keep their layout until their text changes.
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "alloc_counter.h"
 #include "ui_fixture.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-namespace {
-void* Allocate(std::size_t n) {
-    if (g_counting) ++g_allocations;
-    return std::malloc(n ? n : 1);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    if (void* p = Allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-// g++ sees free() on what operator new returned; here that is the point.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -69,24 +36,16 @@ TEST_F(UiAllocTest, SteadyFramesOfABusyScreenAllocateNothing) {
     Tap({100, 1800});
     for (int i = 0; i < 5; ++i) Frame();
 
-    // The frames of a press and a release are left out: the engine's input
-    // bookkeeping allocates on those.
-    g_allocations = 0;
-    g_counting = true;
+    alloc_counter::Start();
     for (int i = 0; i < 60; ++i) {
         fill->SetFillAmount(float(i) / 60);
         Frame();
     }
-    g_counting = false;
     Down({700, 400});
-    g_counting = true;
     for (int i = 0; i < 10; ++i) Move({700 - 20.0f * float(i), 400});  // drags the list
-    g_counting = false;
     Up({520, 400});
-    g_counting = true;
     for (int i = 0; i < 30; ++i) Frame();  // it glides on
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(alloc_counter::Stop(), 0);
     EXPECT_GT(UiDrawList::Current().vertices.size(), 100u) << "the screen did draw";
 }
 
