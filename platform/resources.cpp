@@ -291,13 +291,6 @@ const Template* LoadTemplate(std::string_view path) {
 
 void RegisterTemplate(std::string path, Template t) { S().templates.insert_or_assign(std::move(path), std::move(t)); }
 
-std::string LoadText(std::string_view path) {
-    if (!IsSafePath(path)) return {};
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(S().root + "/" + std::string(path), bytes)) return {};
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void ClearCache() {
     S().textures.clear();
     S().sprites.clear();

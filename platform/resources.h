@@ -109,7 +109,6 @@ MaterialPtr LoadMaterial(std::string_view path);  // the shared original; copy b
 AudioClipPtr LoadAudio(std::string_view path);
 const Template* LoadTemplate(std::string_view path);
 void RegisterTemplate(std::string path, Template t);
-std::string LoadText(std::string_view pathWithExtension);  // any file under the asset folder, "" when missing
 
 void ClearCache();  // drops cached pictures, materials and sounds (tests)
 void ClearTemplates();

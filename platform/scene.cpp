@@ -115,12 +115,6 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
     return const_cast<SceneObject*>(o);
 }
 
-int SceneObject::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : int(it - list.begin());
-}
-
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent == parent_) return;
     for (SceneObject* p = parent; p; p = p->parent_)
@@ -229,7 +223,6 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     o->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(o);
     Register(o);
-    ++liveObjects_;
     return o;
 }
 
@@ -322,7 +315,6 @@ void Scene::Destroy(SceneObject* o) {
     auto& list = o->parent_ ? o->parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), o), list.end());
     Unregister(o);
-    --liveObjects_;
     delete o;
 }
 

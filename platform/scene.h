@@ -149,7 +149,6 @@ public:
     // Direct child by name, or a '/'-separated path of names.
     SceneObject* FindChild(std::string_view path) const;
     void SetParent(SceneObject* parent, bool keepWorldPlacement = true);
-    int siblingIndex() const;
 
     template <class T, class... A>
     T* AddComponent(A&&... args);
@@ -157,8 +156,6 @@ public:
     T* GetComponent() const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     void StartSequence(Sequence seq);
@@ -239,7 +236,6 @@ public:
     int tweenCount() const { return int(tweens_.size()); }
 
     int sequenceCount() const;
-    size_t objectCount() const { return liveObjects_; }
 
     // Resolution of handles (Ref<T> uses it through the current scene).
     Entity* Resolve(Handle h) const;
@@ -294,7 +290,6 @@ private:
     std::vector<Ref<SceneObject>> removals_;
     uint64_t nextSeq_ = 1;
     int batchDepth_ = 0;
-    size_t liveObjects_ = 0;
     bool inRemoval_ = false;
 };
 
@@ -319,15 +314,6 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
     for (auto* o : all)
         if (auto* t = o->GetComponent<T>()) return t;
     return nullptr;
-}
-
-template <class T>
-void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    std::vector<const SceneObject*> all;
-    Collect(this, includeInactive, all);
-    for (auto* o : all)
-        for (auto& c : o->components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
 }
 
 template <class T>

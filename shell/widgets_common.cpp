@@ -2,7 +2,6 @@
 
 ui::Text* MakeCoinCounter(SceneObject* parent, std::string name, const ui::Place& place) {
     SceneObject* pill = ui::MakePanel(parent, std::move(name), place, "Sprites/ui/button", Color(1, 1, 1, 0.92f));
-    ui::Rt(pill);
     ui::MakeImage(pill, "CoinIcon", ui::At({0, 0.5f}, {8, 0}, {place.size.y - 12, place.size.y - 12}), "Sprites/ui/coin");
     ui::Text* t = ui::MakeText(pill, "CoinText", ui::Stretch(place.size.y, 6, 18, 6), "0", place.size.y * 0.5f, ui::kInk,
                                ui::TextAlign::MiddleCenter);
