@@ -21,7 +21,9 @@ AssetGenerator BuiltInAssets() {
         out.loop = s.loop;
         return true;
     };
-    gen.text = [](std::string_view path, std::string& out) { return assetgen::MakeText(path, out); };
+    gen.text = [](std::string_view path, std::string& out) {
+        return assetgen::MakeText(path, out);
+    };
     gen.nineSliceBorder = [](std::string_view path) { return assetgen::NineSliceBorder(path); };
     return gen;
 }

@@ -51,7 +51,8 @@ MaterialPtr SlimeMaterial() {
 
 Sequence FlyAway(Scene* scene, SceneObject* coin) {
     Ref<SceneObject> ref(coin);
-    scene->MoveTo(coin, coin->transform().position() + Vec3{2.5f, 9.0f, -1.0f}, 0.6f, Scene::Ease::InSine);
+    scene->MoveTo(coin, coin->transform().position() + Vec3{2.5f, 9.0f, -1.0f}, 0.6f,
+                  Scene::Ease::InSine);
     co_await WaitSeconds{0.6f};
     if (ref) scene->Remove(ref.get());
 }
@@ -67,8 +68,8 @@ public:
 #else
     MeshPtr sheet;  // a stand-in slime: painted, not pushed
 #endif
-    float force = -1.0f;   // as the game: -0.5 x the implosive force 2
-    float radius = 0.5f;   // compared with squared local distances
+    float force = -1.0f;         // as the game: -0.5 x the implosive force 2
+    float radius = 0.5f;         // compared with squared local distances
     float releaseDelay = 10.0f;  // seconds the springs keep working after a release
     AudioSource* sound = nullptr;
 
@@ -97,8 +98,10 @@ protected:
 #endif
         if (sound) {
             if (Input::PointerHeld() && !sound->isPlaying()) {
-                if (sound->isPaused()) sound->UnPause();
-                else sound->Play();
+                if (sound->isPaused())
+                    sound->UnPause();
+                else
+                    sound->Play();
             } else if (!Input::PointerHeld() && sound->isPlaying()) {
                 sound->Pause();
             }
@@ -137,8 +140,10 @@ private:
         colors_ = sheet->colors();
         const auto& v = sheet->vertices();
         for (size_t i = 0; i < v.size(); ++i) {
-            float d2 = (v[i].x - local.x) * (v[i].x - local.x) + (v[i].y - local.y) * (v[i].y - local.y);
-            if (d2 < radius) colors_[i] = colors_[i] + (paint_ - colors_[i]) * Clamp01((radius - d2) * 0.5f);
+            float d2 =
+                (v[i].x - local.x) * (v[i].x - local.x) + (v[i].y - local.y) * (v[i].y - local.y);
+            if (d2 < radius)
+                colors_[i] = colors_[i] + (paint_ - colors_[i]) * Clamp01((radius - d2) * 0.5f);
         }
         sheet->SetColors(colors_);
     }
@@ -197,8 +202,8 @@ void BuildDemoScene(Scene& scene) {
             v.push_back({s * float(x) - 0.5f * s * W, s * float(y) - 0.5f * s * H, 0});
             uv.push_back({float(x) / float(W - 1), float(y) / float(H - 1)});
             if (x > 0 && y > 0)
-                for (int k : {(x - 1) * H + (y - 1), (x - 1) * H + y, x * H + y, x * H + y, x * H + (y - 1),
-                              (x - 1) * H + (y - 1)})
+                for (int k : {(x - 1) * H + (y - 1), (x - 1) * H + y, x * H + y, x * H + y,
+                              x * H + (y - 1), (x - 1) * H + (y - 1)})
                     tri.push_back(k);
         }
     auto mesh = std::make_shared<Mesh>("VectorGrid Mesh");
@@ -212,7 +217,8 @@ void BuildDemoScene(Scene& scene) {
     holder->mesh = mesh;
     ctl->sheet = mesh;
     auto* r = slime->GetComponent<MeshRenderer>();
-    if (!r->material()->mainTexture) r->material()->mainTexture = Resources::LoadTexture("Textures/1");
+    if (!r->material()->mainTexture)
+        r->material()->mainTexture = Resources::LoadTexture("Textures/1");
     if (!r->material()->mainTexture) r->material()->mainTexture = Checker();
 #endif
     (void)holder;

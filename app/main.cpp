@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/game_setup.h"
 #include "app/demo_scene.h"
+#include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     if (opt.memorySettings)
         Prefs::Use(std::make_unique<MemorySettings>());
     else
-        Prefs::Use(std::make_unique<FileSettings>(opt.settingsPath.empty() ? FileSettings::DefaultPath("slime")
-                                                                           : opt.settingsPath));
+        Prefs::Use(std::make_unique<FileSettings>(
+            opt.settingsPath.empty() ? FileSettings::DefaultPath("slime") : opt.settingsPath));
     Resources::SetRoot(opt.assetsDir.empty() ? DefaultAssetsDir(argv[0]) : opt.assetsDir);
     PrepareGame(opt.demo);
 

@@ -10,11 +10,16 @@
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
 //   slime_debug_set_int(key, v)    stores an int and flushes, as the game does
-//   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y}, pixels,
+//   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y},
+//   pixels,
 //                                  origin bottom-left), or {"why": ...}
-//   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
-//   slime_debug_open_url(url)      System::OpenUrl
-//   slime_debug_save_picture(name) captures the next drawn frame, System::SavePicture
+//   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script
+//   player's dump) slime_debug_open_url(url)      System::OpenUrl slime_debug_save_picture(name)
+//   captures the next drawn frame, System::SavePicture
+#include <emscripten/emscripten.h>
+#include <emscripten/heap.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +27,8 @@
 #include <string>
 #include <vector>
 
-#include <emscripten/emscripten.h>
-#include <emscripten/heap.h>
-#include <malloc.h>
-
-#include "app/game_setup.h"
 #include "app/demo_scene.h"
+#include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -62,9 +63,8 @@ EM_JS(void, slime_notify_first_frame, (), {
 });
 
 // "?demo" in the page's address: the bare slime playground, as --demo on the desktop.
-EM_JS(int, slime_page_wants_demo, (), {
-    return new URLSearchParams(location.search).has("demo") ? 1 : 0;
-});
+EM_JS(int, slime_page_wants_demo, (),
+      { return new URLSearchParams(location.search).has("demo") ? 1 : 0; });
 
 EM_JS(void, slime_notify_stopped, (int code), {
     if (Module["onStopped"]) Module["onStopped"](code);
@@ -109,29 +109,35 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
                   "\"gapMsP50\":%.3f,\"gapMsP95\":%.3f,\"heapBytes\":%zu,\"mallocBytes\":%d,"
                   "\"running\":%s}",
                   g_frames, Percentile(g_cpuMs, n, 0.5, s), Percentile(g_cpuMs, n, 0.95, s),
-                  Percentile(g_cpuMs, n, 1.0, s), Percentile(g_gapMs + gapFrom, n - gapFrom, 0.5, s),
+                  Percentile(g_cpuMs, n, 1.0, s),
+                  Percentile(g_gapMs + gapFrom, n - gapFrom, 0.5, s),
                   Percentile(g_gapMs + gapFrom, n - gapFrom, 0.95, s), emscripten_get_heap_size(),
                   int(mi.uordblks), g_running ? "true" : "false");
     out = buf;
     return out.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE void slime_debug_stats_reset() { g_timed = 0; }
+EMSCRIPTEN_KEEPALIVE void slime_debug_stats_reset() {
+    g_timed = 0;
+}
 
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_touches() {
     static std::string out;
     out = "[";
     for (const Touch& t : Input::Touches()) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "%s{\"id\":%d,\"x\":%.1f,\"y\":%.1f}", out.size() > 1 ? "," : "", t.fingerId,
-                      double(t.position.x), double(t.position.y));
+        std::snprintf(buf, sizeof buf, "%s{\"id\":%d,\"x\":%.1f,\"y\":%.1f}",
+                      out.size() > 1 ? "," : "", t.fingerId, double(t.position.x),
+                      double(t.position.y));
         out += buf;
     }
     out += "]";
     return out.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int slime_debug_get_int(const char* key) { return Prefs::GetInt(key); }
+EMSCRIPTEN_KEEPALIVE int slime_debug_get_int(const char* key) {
+    return Prefs::GetInt(key);
+}
 
 EMSCRIPTEN_KEEPALIVE int slime_debug_set_int(const char* key, int value) {
     Prefs::SetInt(key, value);
@@ -159,9 +165,13 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_dump() {
     return out.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int slime_debug_open_url(const char* url) { return System::OpenUrl(url) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int slime_debug_open_url(const char* url) {
+    return System::OpenUrl(url) ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) { g_savePicture = name ? name : ""; }
+EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
+    g_savePicture = name ? name : "";
+}
 }
 
 int main() {
@@ -181,7 +191,8 @@ int main() {
         std::string name;
         name.swap(g_savePicture);
         Image img;
-        if (!backend.Capture(img) || !System::SavePicture(name, img)) LogLine("web", "the capture failed");
+        if (!backend.Capture(img) || !System::SavePicture(name, img))
+            LogLine("web", "the capture failed");
     };
     if (!g_run.Start(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks))) {
         slime_notify_stopped(g_run.exitCode());

@@ -26,7 +26,8 @@ void Global::loadData() {
     if (!read.complete) {
         // The next save replaces "slime_list"; keep the player's text first.
         Prefs::SetString(Saved::kSlimeListBackup, text);
-        LogLine("data", "could not read all of \"slime_list\"; its text is kept under \"slime_list.bad\"");
+        LogLine("data",
+                "could not read all of \"slime_list\"; its text is kept under \"slime_list.bad\"");
     }
     bool empty = m_slimeData.m_slimeList.empty();
     if (empty) m_slimeData.m_slimeList = FirstRunCatalogue();
@@ -88,7 +89,8 @@ std::string_view PaletteText(int index) {
 
 std::optional<Color> EffectTint(int entry) {
     Color c;
-    if (entry < 0 || entry >= int(kEffectTintText.size()) || !ParseHtmlColor(kEffectTintText[size_t(entry)], c))
+    if (entry < 0 || entry >= int(kEffectTintText.size()) ||
+        !ParseHtmlColor(kEffectTintText[size_t(entry)], c))
         return std::nullopt;
     return c;
 }
@@ -103,7 +105,9 @@ std::string TextureName(int texture) {
     return std::to_string(texture);
 }
 
-bool IsKnownEffect(int effect) { return effect >= 0 && effect < kEffectCount; }
+bool IsKnownEffect(int effect) {
+    return effect >= 0 && effect < kEffectCount;
+}
 
 std::string EffectPictureName(int effect) {
     if (!IsKnownEffect(effect)) return {};

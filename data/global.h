@@ -79,7 +79,8 @@ inline constexpr int kBasicColorCount = 10;
 inline constexpr int kPremiumColorCount = int(kPalette.size()) - kBasicColorCount;
 
 // Sound clip names a slime can carry, in the creator's order.
-inline constexpr std::array<std::string_view, 5> kSounds{"slime", "waves", "fire", "forest", "rain"};
+inline constexpr std::array<std::string_view, 5> kSounds{"slime", "waves", "fire", "forest",
+                                                         "rain"};
 
 // The colour of a palette entry; nothing outside 0..14.
 std::optional<Color> PaletteColor(int index);
@@ -118,7 +119,7 @@ void SetCoins(int coins);
 int AddCoins(int delta);
 
 int Level();
-void EnsureLevel();  // "Level" <- 1 when absent
+void EnsureLevel();   // "Level" <- 1 when absent
 int IncreaseLevel();  // +1, stopping at the largest int; returns the new level
 
 // Premium items by premium number: owned when the key exists. Numbers with no

@@ -15,18 +15,28 @@ int SaturatingAdd(int a, int b) {
 }
 }  // namespace
 
-std::string ColorKey(int n) { return "color" + std::to_string(n); }
-std::string EffectKey(int n) { return "effect" + std::to_string(n); }
+std::string ColorKey(int n) {
+    return "color" + std::to_string(n);
+}
+std::string EffectKey(int n) {
+    return "effect" + std::to_string(n);
+}
 
-int Coins() { return Prefs::GetInt(kCoin); }
-void SetCoins(int coins) { Prefs::SetInt(kCoin, coins); }
+int Coins() {
+    return Prefs::GetInt(kCoin);
+}
+void SetCoins(int coins) {
+    Prefs::SetInt(kCoin, coins);
+}
 int AddCoins(int delta) {
     int coins = SaturatingAdd(Coins(), delta);
     SetCoins(coins);
     return coins;
 }
 
-int Level() { return Prefs::GetInt(kLevel); }
+int Level() {
+    return Prefs::GetInt(kLevel);
+}
 void EnsureLevel() {
     if (!Prefs::HasKey(kLevel)) Prefs::SetInt(kLevel, 1);
 }
@@ -59,19 +69,29 @@ void UnlockEffect(int n) {
 
 bool IsColorUnlocked(int colorIndex) {
     if (colorIndex < 0 || colorIndex >= int(Catalogue::kPalette.size())) return false;
-    return colorIndex < Catalogue::kBasicColorCount || HasColor(colorIndex - Catalogue::kBasicColorCount);
+    return colorIndex < Catalogue::kBasicColorCount ||
+           HasColor(colorIndex - Catalogue::kBasicColorCount);
 }
 bool IsEffectUnlocked(int effectIndex) {
     if (!Catalogue::IsKnownEffect(effectIndex)) return false;
-    return effectIndex < Catalogue::kBasicEffectCount || HasEffect(effectIndex - Catalogue::kBasicEffectCount);
+    return effectIndex < Catalogue::kBasicEffectCount ||
+           HasEffect(effectIndex - Catalogue::kBasicEffectCount);
 }
 
-std::string SlimeListText() { return Prefs::GetString(kSlimeList, "{}"); }
-void SetSlimeListText(std::string text) { Prefs::SetString(kSlimeList, std::move(text)); }
+std::string SlimeListText() {
+    return Prefs::GetString(kSlimeList, "{}");
+}
+void SetSlimeListText(std::string text) {
+    Prefs::SetString(kSlimeList, std::move(text));
+}
 
-int RateCount() { return Prefs::GetInt(kRateCount); }
+int RateCount() {
+    return Prefs::GetInt(kRateCount);
+}
 
-bool SplashSeen() { return Prefs::GetInt(kSplash) != 0; }
+bool SplashSeen() {
+    return Prefs::GetInt(kSplash) != 0;
+}
 void SetSplashSeen() {
     Prefs::SetInt(kSplash, 1);
     Prefs::Flush();

@@ -63,7 +63,8 @@ bool TakeInt(const Json& rec, const char* name, int& out) {
     }
     if (it->is_number_float()) {  // 5.0 is still the int 5
         double d = it->get<double>();
-        if (!std::isfinite(d) || d != std::trunc(d) || d < double(INT_MIN) || d > double(INT_MAX)) return false;
+        if (!std::isfinite(d) || d != std::trunc(d) || d < double(INT_MIN) || d > double(INT_MAX))
+            return false;
         out = int(d);
         return true;
     }

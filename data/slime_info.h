@@ -18,7 +18,7 @@
 // not checked on load: look values up through the Catalogue helpers of
 // data/global.h, which turn an unknown value into "nothing".
 struct SlimeInfo {
-    int m_nTexture = 0;                // texture resource name in decimal ("0".."22")
+    int m_nTexture = 0;               // texture resource name in decimal ("0".."22")
     float m_fRestDistanceScalar = 0;  // copied to the grid's rest-distance scale
     float m_fVelocityDamping = 0;     // copied to the grid's velocity damping
     float m_fDelay = 0;               // release delay, seconds

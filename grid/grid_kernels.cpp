@@ -288,7 +288,9 @@ GRID_INLINE void StepBody(GridState& s, const StepParams& p) {
 // target runs off to infinity and then NaN within two seconds. One step from
 // a colour in 0..1 never leaves -2.5..3.5, so bounding to that range changes
 // nothing else.
-GRID_INLINE float BoundPaint(float v) { return std::min(std::max(v, -2.5f), 3.5f); }
+GRID_INLINE float BoundPaint(float v) {
+    return std::min(std::max(v, -2.5f), 3.5f);
+}
 
 GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     const int n = s.w * s.h;

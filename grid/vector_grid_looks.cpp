@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "grid/vector_grid.h"
 #include "data/global.h"
+#include "grid/vector_grid.h"
 #include "platform/color.h"
 #include "platform/time.h"
 #include "shell/ddol_effects.h"
@@ -20,7 +20,9 @@ constexpr std::string_view kRevealHolder = "Effect1";
 constexpr std::string_view kCoinHolder = "Coins";
 
 // Decoration tints come from the saved-data tables; an entry outside them is white.
-Color EffectTint(int entry) { return Catalogue::EffectTint(entry).value_or(Color::White()); }
+Color EffectTint(int entry) {
+    return Catalogue::EffectTint(entry).value_or(Color::White());
+}
 
 MeshRenderer* RendererOf(SceneObject* o) {
     if (!o) return nullptr;

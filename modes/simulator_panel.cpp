@@ -11,7 +11,8 @@ void RegisterCellTemplate() {
     Resources::RegisterTemplate("Prefabs/Cell", [](Scene& scene, SceneObject* parent) {
         SceneObject* o = scene.CreateObject("Cell", parent);
         ui::Rt(o)->Apply(ui::At({0, 1}, {}, {UISimulator::kCellWidth, UISimulator::kCellHeight}));
-        ui::Image* card = ui::MakeImage(o, "Card", ui::At({0.5f, 0.5f}, {}, {340, 246}), "Sprites/ui/panel");
+        ui::Image* card =
+            ui::MakeImage(o, "Card", ui::At({0.5f, 0.5f}, {}, {340, 246}), "Sprites/ui/panel");
         card->type = ui::Image::Type::Sliced;
         ui::Image* thumb = ui::MakeImage(o, "Thumb", ui::At({0.5f, 0.5f}, {0, 4}, {214, 214}), "");
         thumb->preserveAspect = true;
@@ -27,7 +28,8 @@ void RegisterCellTemplate() {
             cell->ThumbEffect.emplace_back(mark);
         }
         for (int i = 0; i < Catalogue::kEffectCount; ++i)
-            cell->EffectSprite.push_back(Resources::LoadSprite("Textures/" + Catalogue::EffectPictureName(i)));
+            cell->EffectSprite.push_back(
+                Resources::LoadSprite("Textures/" + Catalogue::EffectPictureName(i)));
         auto* button = o->AddComponent<ui::Button>();
         button->targetGraphic = card;
         Ref<Cell> self(cell);
@@ -48,13 +50,15 @@ SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main) {
 
     // The play view: coins where picked coins land, mute, back to the list, menu.
     sim->Coin_text = MakeCoinCounter(panel, "CoinPill", ui::At({0, 1}, {28, -36}, {260, 100}));
-    sim->m_togSound = ui::MakeToggle(panel, "MuteToggle", ui::At({1, 1}, {-28, -36}, {116, 116}), "Sprites/ui/sound_off",
-                                     "Sprites/ui/sound_on", false, [simRef](bool) {
-                                         if (UISimulator* s = simRef.get()) s->onSwitchSound();
-                                     });
-    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back", [simRef] {
-        if (UISimulator* s = simRef.get()) s->onClickBack();
-    });
+    sim->m_togSound =
+        ui::MakeToggle(panel, "MuteToggle", ui::At({1, 1}, {-28, -36}, {116, 116}),
+                       "Sprites/ui/sound_off", "Sprites/ui/sound_on", false, [simRef](bool) {
+                           if (UISimulator* s = simRef.get()) s->onSwitchSound();
+                       });
+    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
+                       [simRef] {
+                           if (UISimulator* s = simRef.get()) s->onClickBack();
+                       });
     ui::MakeIconButton(
         panel, "MenuBtn", ui::At({1, 0}, {-28, 150}, {132, 132}), "Sprites/ui/menu",
         [mainRef] {
@@ -67,16 +71,19 @@ SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main) {
     SceneObject* menu = ui::MakePanel(panel, "SlimeMenu", ui::Stretch(), {});
     sim->SlimeMenu = menu;
     auto* slimeMenu = menu->AddComponent<UISimulator_slimeMenu>();
-    SceneObject* card = ui::MakePanel(menu, "ListCard", ui::Stretch(12, 120, 12, 0), "Sprites/ui/panel",
-                                      Color(1, 1, 1, 0.94f));
+    SceneObject* card = ui::MakePanel(menu, "ListCard", ui::Stretch(12, 120, 12, 0),
+                                      "Sprites/ui/panel", Color(1, 1, 1, 0.94f));
     ui::Rt(card)->Apply({{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {-24, 420}});
     ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -18}, {460, 76}), "Pick a slime", 52);
-    ui::MakeIconButton(card, "HomeBtn", ui::At({0, 1}, {18, -12}, {96, 96}), "Sprites/ui/back", [simRef] {
-        if (UISimulator* s = simRef.get()) s->OnSlimeMenuBackClick();
-    });
-    ui::ScrollRect* list = ui::MakeScrollView(card, "List", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-24, UISimulator::kCellHeight + 16}});
+    ui::MakeIconButton(card, "HomeBtn", ui::At({0, 1}, {18, -12}, {96, 96}), "Sprites/ui/back",
+                       [simRef] {
+                           if (UISimulator* s = simRef.get()) s->OnSlimeMenuBackClick();
+                       });
+    ui::ScrollRect* list = ui::MakeScrollView(
+        card, "List", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-24, UISimulator::kCellHeight + 16}});
     sim->m_transContent = list->content->object();
-    SceneObject* ads = ui::MakePanel(menu, "CustomAds", ui::At({0.5f, 0.5f}, {0, 220}, {620, 320}), "Sprites/ui/panel");
+    SceneObject* ads = ui::MakePanel(menu, "CustomAds", ui::At({0.5f, 0.5f}, {0, 220}, {620, 320}),
+                                     "Sprites/ui/panel");
     ads->SetActive(false);
     slimeMenu->CustomAdsObj = ads;
     return panel;
@@ -88,13 +95,15 @@ SceneObject* BuildCreateSimulationPanel(SceneObject* parent, UIMain* main) {
     cs->m_main = main;
     Ref<CreateSimulation> ref(cs);
     cs->CoinsText = MakeCoinCounter(panel, "CoinPill", ui::At({0, 1}, {28, -36}, {260, 100}));
-    cs->m_togSound = ui::MakeToggle(panel, "MuteToggle", ui::At({1, 1}, {-28, -36}, {116, 116}), "Sprites/ui/sound_off",
-                                    "Sprites/ui/sound_on", false, [ref](bool) {
-                                        if (CreateSimulation* c = ref.get()) c->onSwitchSound();
-                                    });
-    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back", [ref] {
-        if (CreateSimulation* c = ref.get()) c->Back();
-    });
+    cs->m_togSound =
+        ui::MakeToggle(panel, "MuteToggle", ui::At({1, 1}, {-28, -36}, {116, 116}),
+                       "Sprites/ui/sound_off", "Sprites/ui/sound_on", false, [ref](bool) {
+                           if (CreateSimulation* c = ref.get()) c->onSwitchSound();
+                       });
+    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
+                       [ref] {
+                           if (CreateSimulation* c = ref.get()) c->Back();
+                       });
     panel->SetActive(false);
     return panel;
 }

@@ -20,7 +20,8 @@ void Click() {
 
 void StartDdolFade(SceneObject* target, float end, bool active) {
     if (!target || !DDOL::instance) return;
-    DDOL::instance->StartSequence(DDOL::instance->FadeCanvasGroup(target, ui::GetAlpha(target), end, active, 0.5f));
+    DDOL::instance->StartSequence(
+        DDOL::instance->FadeCanvasGroup(target, ui::GetAlpha(target), end, active, 0.5f));
 }
 }  // namespace
 

@@ -27,9 +27,9 @@ public:
     Ref<ui::Button> m_button;
     Ref<ui::Image> m_thumb;
     std::vector<Ref<ui::Image>> ThumbEffect;  // decoration marks over the thumbnail
-    SlimeInfo m_info;                         // the record shown (a copy: the list may grow meanwhile)
+    SlimeInfo m_info;  // the record shown (a copy: the list may grow meanwhile)
     int m_nIndex = 0;
-    std::vector<SpritePtr> EffectSprite;      // by decoration number
+    std::vector<SpritePtr> EffectSprite;  // by decoration number
 
     void SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex);
     void onClick();

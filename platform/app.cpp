@@ -1,13 +1,14 @@
 #include "app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+#include <ctime>
 
 #include "input.h"
 #include "log.h"
@@ -38,7 +39,9 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<Backend> MakeNullBackend() { return std::make_unique<NullBackend>(); }
+std::unique_ptr<Backend> MakeNullBackend() {
+    return std::make_unique<NullBackend>();
+}
 
 std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
@@ -62,14 +65,16 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
         } else if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return false;
-            if (!ParseInt(v, 0, 100000000, n)) return err = "bad --frames: " + std::string(v), false;
+            if (!ParseInt(v, 0, 100000000, n))
+                return err = "bad --frames: " + std::string(v), false;
             o.frames = int(n);
         } else if (a == "--seconds") {
             const char* v = value("a number of seconds");
             if (!v) return false;
             char* end = nullptr;
             double s = std::strtod(v, &end);
-            if (!end || *end || s < 0 || s > 1e6) return err = "bad --seconds: " + std::string(v), false;
+            if (!end || *end || s < 0 || s > 1e6)
+                return err = "bad --seconds: " + std::string(v), false;
             o.seconds = float(s);
         } else if (a == "--screen") {
             const char* v = value("WIDTHxHEIGHT");
@@ -144,7 +149,8 @@ AppRun::~AppRun() {
     if (scene_ && !finished_) Finish();
 }
 
-bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks) {
+bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& build,
+                   AppHooks hooks) {
     opt_ = opt;
     hooks_ = std::move(hooks);
     exitCode_ = 0;
@@ -214,7 +220,8 @@ int AppRun::Finish() {
         if (!opt_.screenshot.empty() && exitCode_ == 0) {
             Image img;
             if (!backend_->Capture(img) || !WritePng(opt_.screenshot, img)) {
-                std::fprintf(stderr, "slime: could not write the screenshot %s\n", opt_.screenshot.c_str());
+                std::fprintf(stderr, "slime: could not write the screenshot %s\n",
+                             opt_.screenshot.c_str());
                 exitCode_ = 1;
             }
         }

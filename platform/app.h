@@ -19,16 +19,16 @@
 
 struct AppOptions {
     bool headless = false;
-    int frames = -1;          // stop after this many frames (-1: no limit)
-    float seconds = -1;       // or after this much engine time
+    int frames = -1;                  // stop after this many frames (-1: no limit)
+    float seconds = -1;               // or after this much engine time
     int width = 1080, height = 1920;  // headless screen
     bool screenGiven = false;
     uint64_t seed = 0;
     bool seedGiven = false;
-    std::string settingsPath; // empty: the default place
-    std::string assetsDir;    // empty: next to the executable
-    std::string screenshot;   // write the last frame here (PNG)
-    std::string script;       // scripted input
+    std::string settingsPath;        // empty: the default place
+    std::string assetsDir;           // empty: next to the executable
+    std::string screenshot;          // write the last frame here (PNG)
+    std::string script;              // scripted input
     bool scriptScreenshots = false;  // the script takes pictures: headless runs need GL
     bool noAudio = false;
     bool demo = false;            // --demo: the bare slime playground instead of the game
@@ -79,7 +79,8 @@ public:
 
     // Opens the backend and builds the scene; false when the run cannot start
     // (exitCode() says why).
-    bool Start(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks = {});
+    bool Start(const AppOptions& opt, const std::function<void(Scene&)>& build,
+               AppHooks hooks = {});
     // One frame; false when the run is over (frame limit, quit, a hook).
     bool Frame();
     // The last screenshot, the scene torn down, settings flushed; the exit code.

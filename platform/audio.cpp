@@ -60,7 +60,8 @@ public:
         Voice* v = Settled(id);
         if (!v || v->loop == loop) return;
         // Leaving a loop keeps the place within the current pass.
-        if (v->state == State::Playing && !loop) v->start = Now() - std::fmod(Elapsed(*v), v->length);
+        if (v->state == State::Playing && !loop)
+            v->start = Now() - std::fmod(Elapsed(*v), v->length);
         if (v->state == State::Paused && !loop) v->pausedAt = std::fmod(v->pausedAt, v->length);
         v->loop = loop;
     }
@@ -105,7 +106,8 @@ private:
     // The voice with a finished one-shot turned into a stopped voice.
     Voice* Settled(uint32_t id) {
         Voice* v = Get(id);
-        if (v && v->state == State::Playing && !v->loop && Elapsed(*v) >= v->length) v->state = State::Stopped;
+        if (v && v->state == State::Playing && !v->loop && Elapsed(*v) >= v->length)
+            v->state = State::Stopped;
         return v;
     }
     std::vector<Voice> voices_;
@@ -124,18 +126,26 @@ AudioState& S() {
 }  // namespace
 
 namespace Audio {
-AudioDevice& Device() { return *S().device; }
+AudioDevice& Device() {
+    return *S().device;
+}
 void SetDevice(std::unique_ptr<AudioDevice> device) {
     S().device = device ? std::move(device) : MakeNullDevice();
     ++S().generation;
 }
-uint64_t DeviceGeneration() { return S().generation; }
-std::unique_ptr<AudioDevice> MakeNullDevice() { return std::make_unique<NullAudioDevice>(); }
+uint64_t DeviceGeneration() {
+    return S().generation;
+}
+std::unique_ptr<AudioDevice> MakeNullDevice() {
+    return std::make_unique<NullAudioDevice>();
+}
 }  // namespace Audio
 
 // ---- AudioSource ----
 
-AudioSource::~AudioSource() { Release(); }
+AudioSource::~AudioSource() {
+    Release();
+}
 
 uint32_t AudioSource::Voice() const {
     if (generation_ != Audio::DeviceGeneration()) {
@@ -147,7 +157,8 @@ uint32_t AudioSource::Voice() const {
 
 void AudioSource::Release() {
     // A voice of a replaced device went with it; at exit the device may be gone.
-    if (voice_ && S().alive && generation_ == Audio::DeviceGeneration()) Audio::Device().DestroyVoice(voice_);
+    if (voice_ && S().alive && generation_ == Audio::DeviceGeneration())
+        Audio::Device().DestroyVoice(voice_);
     voice_ = 0;
     generation_ = 0;
 }
@@ -162,8 +173,12 @@ void AudioSource::Play() {
     sentVolume_ = volume;
     Audio::Device().Play(Voice(), clip, loop, volume);
 }
-void AudioSource::Pause() { Audio::Device().Pause(Voice()); }
-void AudioSource::UnPause() { Audio::Device().Resume(Voice()); }
+void AudioSource::Pause() {
+    Audio::Device().Pause(Voice());
+}
+void AudioSource::UnPause() {
+    Audio::Device().Resume(Voice());
+}
 void AudioSource::Stop() {
     if (generation_ == Audio::DeviceGeneration()) Audio::Device().Stop(voice_);
 }
@@ -182,5 +197,9 @@ void AudioSource::OnUpdate() {
     if (loop != sentLoop_) Audio::Device().SetLoop(voice_, sentLoop_ = loop);
     if (volume != sentVolume_) Audio::Device().SetVolume(voice_, sentVolume_ = volume);
 }
-void AudioSource::OnHide() { Stop(); }
-void AudioSource::OnRemove() { Release(); }
+void AudioSource::OnHide() {
+    Stop();
+}
+void AudioSource::OnRemove() {
+    Release();
+}

@@ -60,7 +60,7 @@ public:
     ~AudioSource() override;
     // Assigning a clip stops whatever the source was playing.
     void SetClip(AudioClipPtr c);
-    void Play();     // the current clip from its start; nothing without a clip
+    void Play();  // the current clip from its start; nothing without a clip
     void Pause();
     void UnPause();
     void Stop();

@@ -23,9 +23,11 @@ bool ParseHtmlColor(std::string_view s, Color& out) {
             break;
         case 6:
         case 8:
-            for (size_t i = 0; i < s.size() / 2; ++i) v[i] = float(d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
+            for (size_t i = 0; i < s.size() / 2; ++i)
+                v[i] = float(d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
             break;
-        default: return false;
+        default:
+            return false;
     }
     out = {v[0], v[1], v[2], v[3]};
     return true;

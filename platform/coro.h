@@ -39,8 +39,8 @@ public:
 
     struct promise_type {
         Wait wait = Wait::None;
-        double until = 0;      // engine time for Wait::Seconds
-        uint64_t frame = 0;    // frame number at suspension for Wait::Frame
+        double until = 0;    // engine time for Wait::Seconds
+        uint64_t frame = 0;  // frame number at suspension for Wait::Frame
 
         Sequence get_return_object() {
             return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
@@ -102,7 +102,9 @@ struct WaitSeconds {
 
 struct WaitEndOfFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Sequence::Handle h) const noexcept { h.promise().wait = Sequence::Wait::EndOfFrame; }
+    void await_suspend(Sequence::Handle h) const noexcept {
+        h.promise().wait = Sequence::Wait::EndOfFrame;
+    }
     void await_resume() const noexcept {}
 };
 

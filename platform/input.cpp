@@ -18,17 +18,31 @@ Touch* Find(int id) {
 }  // namespace
 
 namespace Input {
-int TouchCount() { return int(g_touches.size()); }
+int TouchCount() {
+    return int(g_touches.size());
+}
 const Touch& GetTouch(int i) {
     static const Touch none{};
     return i >= 0 && i < int(g_touches.size()) ? g_touches[size_t(i)] : none;
 }
-const std::vector<Touch>& Touches() { return g_touches; }
-bool PointerDown() { return g_down; }
-bool PointerUp() { return g_up; }
-bool PointerHeld() { return g_primary >= 0; }
-Vec2 PointerPosition() { return g_pointerPos; }
-int PointerFingerId() { return g_primary; }
+const std::vector<Touch>& Touches() {
+    return g_touches;
+}
+bool PointerDown() {
+    return g_down;
+}
+bool PointerUp() {
+    return g_up;
+}
+bool PointerHeld() {
+    return g_primary >= 0;
+}
+Vec2 PointerPosition() {
+    return g_pointerPos;
+}
+int PointerFingerId() {
+    return g_primary;
+}
 
 bool IsOverUI(int fingerId) {
     if (!g_overUI) return false;
@@ -36,15 +50,20 @@ bool IsOverUI(int fingerId) {
     if (fingerId == g_primary || g_touches.empty()) return g_overUI(g_pointerPos);
     return false;
 }
-void SetOverUITest(std::function<bool(Vec2)> test) { g_overUI = std::move(test); }
+void SetOverUITest(std::function<bool(Vec2)> test) {
+    g_overUI = std::move(test);
+}
 
-void Queue(EventKind kind, int fingerId, Vec2 position) { g_queue.push_back({kind, fingerId, position}); }
+void Queue(EventKind kind, int fingerId, Vec2 position) {
+    g_queue.push_back({kind, fingerId, position});
+}
 
 void BeginFrame() {
     g_down = g_up = false;
     g_applied.clear();
     for (auto& t : g_touches) t.delta = {};
-    static std::vector<int> changed;  // fingers that went down or up this frame (kept: no allocation per frame)
+    static std::vector<int>
+        changed;  // fingers that went down or up this frame (kept: no allocation per frame)
     changed.clear();
     size_t used = 0;
     for (; used < g_queue.size(); ++used) {
@@ -96,5 +115,7 @@ void Reset() {
     g_down = g_up = false;
 }
 
-const std::vector<Event>& FrameEvents() { return g_applied; }
+const std::vector<Event>& FrameEvents() {
+    return g_applied;
+}
 }  // namespace Input

@@ -19,13 +19,13 @@ struct Touch {
 
 namespace Input {
 int TouchCount();
-const Touch& GetTouch(int i);                // i in [0, TouchCount())
+const Touch& GetTouch(int i);  // i in [0, TouchCount())
 const std::vector<Touch>& Touches();
 // The primary pointer: the first finger down while no other was; it stays
 // primary until it is lifted.
-bool PointerDown();   // went down this frame
-bool PointerUp();     // went up this frame
-bool PointerHeld();   // down now (true on the frame it went down)
+bool PointerDown();      // went down this frame
+bool PointerUp();        // went up this frame
+bool PointerHeld();      // down now (true on the frame it went down)
 Vec2 PointerPosition();  // last known position of the primary pointer
 int PointerFingerId();   // -1 when none is down
 
@@ -43,7 +43,7 @@ struct Event {
 
 // ---- backend side ----
 void Queue(EventKind kind, int fingerId, Vec2 position);
-void BeginFrame();   // applies queued events; call once before the frame's Step
-void Reset();        // no fingers, nothing queued
+void BeginFrame();  // applies queued events; call once before the frame's Step
+void Reset();       // no fingers, nothing queued
 const std::vector<Event>& FrameEvents();  // the events applied this frame, in order
 }  // namespace Input

@@ -14,7 +14,9 @@ void Add(std::string line) {
 }
 }  // namespace
 
-void DebugLog(std::string_view text) { Add(std::string(text)); }
+void DebugLog(std::string_view text) {
+    Add(std::string(text));
+}
 
 void LogLine(std::string_view tag, std::string_view text) {
     std::string s(tag);
@@ -24,7 +26,9 @@ void LogLine(std::string_view tag, std::string_view text) {
 }
 
 namespace Log {
-const std::vector<std::string>& Lines() { return g_lines; }
+const std::vector<std::string>& Lines() {
+    return g_lines;
+}
 bool Contains(std::string_view text) {
     for (auto& l : g_lines)
         if (l.find(text) != std::string::npos) return true;
@@ -35,6 +39,10 @@ int Count(std::string_view exact) {
     for (auto& l : g_lines) n += l == exact ? 1 : 0;
     return n;
 }
-void Clear() { g_lines.clear(); }
-void SetEcho(bool on) { g_echo = on; }
+void Clear() {
+    g_lines.clear();
+}
+void SetEcho(bool on) {
+    g_echo = on;
+}
 }  // namespace Log

@@ -17,5 +17,5 @@ const std::vector<std::string>& Lines();  // the most recent lines, oldest first
 bool Contains(std::string_view text);     // any line containing text
 int Count(std::string_view exactLine);
 void Clear();
-void SetEcho(bool toStderr);              // default: on
+void SetEcho(bool toStderr);  // default: on
 }  // namespace Log

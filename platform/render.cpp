@@ -33,7 +33,8 @@ void Mesh::RecalculateNormals() {
     scratch_.assign(vertices_.size(), Vec3{});
     size_t n = vertices_.size();
     for (size_t i = 0; i + 2 < triangles_.size(); i += 3) {
-        size_t a = size_t(triangles_[i]), b = size_t(triangles_[i + 1]), c = size_t(triangles_[i + 2]);
+        size_t a = size_t(triangles_[i]), b = size_t(triangles_[i + 1]),
+               c = size_t(triangles_[i + 2]);
         if (a >= n || b >= n || c >= n) continue;
         // Clockwise seen from the camera (looking along +z) is the front, and
         // in this left-handed frame the cross product of its edges already
@@ -56,7 +57,9 @@ Camera* Camera::main() {
     return s ? s->FindComponent<Camera>() : nullptr;
 }
 
-Mat4 Camera::View() const { return transform().LocalToWorld().Inverse(); }
+Mat4 Camera::View() const {
+    return transform().LocalToWorld().Inverse();
+}
 
 Mat4 Camera::Projection() const {
     float aspect = Screen::Height() > 0 ? float(Screen::Width()) / float(Screen::Height()) : 1.0f;
@@ -92,7 +95,8 @@ bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) {
             auto* c = o->GetComponent<SphereCollider>();
             if (!c || !c->enabled() || o->removing()) return;
             Vec3 sc = o->transform().lossyScale();
-            float r = c->radius * std::max(std::fabs(sc.x), std::max(std::fabs(sc.y), std::fabs(sc.z)));
+            float r =
+                c->radius * std::max(std::fabs(sc.x), std::max(std::fabs(sc.y), std::fabs(sc.z)));
             Vec3 center = o->transform().TransformPoint(c->center);
             Vec3 m = ray.origin - center;
             float b = Vec3::Dot(m, ray.direction);
@@ -120,6 +124,10 @@ std::function<bool(Image&)>& Reader() {
     return reader;
 }
 }  // namespace
-bool Capture(Image& out) { return Reader() && Reader()(out); }
-void SetReader(std::function<bool(Image&)> reader) { Reader() = std::move(reader); }
+bool Capture(Image& out) {
+    return Reader() && Reader()(out);
+}
+void SetReader(std::function<bool(Image&)> reader) {
+    Reader() = std::move(reader);
+}
 }  // namespace ScreenCapture

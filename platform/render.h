@@ -31,11 +31,27 @@ public:
     bool dynamic = false;  // "frequently updated": the renderer streams it
 
     void Clear();
-    void SetVertices(const std::vector<Vec3>& v) { Assign(vertices_, v); ++version_; }
-    void SetColors(const std::vector<Color>& c) { Assign(colors_, c); ++version_; }
-    void SetUVs(const std::vector<Vec2>& uv) { Assign(uvs_, uv); ++version_; }
-    void SetTriangles(const std::vector<int>& t) { Assign(triangles_, t); ++version_; ++topology_; }
-    void SetNormals(const std::vector<Vec3>& n) { Assign(normals_, n); ++version_; }
+    void SetVertices(const std::vector<Vec3>& v) {
+        Assign(vertices_, v);
+        ++version_;
+    }
+    void SetColors(const std::vector<Color>& c) {
+        Assign(colors_, c);
+        ++version_;
+    }
+    void SetUVs(const std::vector<Vec2>& uv) {
+        Assign(uvs_, uv);
+        ++version_;
+    }
+    void SetTriangles(const std::vector<int>& t) {
+        Assign(triangles_, t);
+        ++version_;
+        ++topology_;
+    }
+    void SetNormals(const std::vector<Vec3>& n) {
+        Assign(normals_, n);
+        ++version_;
+    }
     void RecalculateBounds();
     // Area-weighted vertex normals from the triangles (winding as drawn).
     void RecalculateNormals();
@@ -75,10 +91,12 @@ public:
 class MeshRenderer : public Component {
 public:
     // Keeps its own copy, so changing it affects only this renderer.
-    void SetMaterial(const MaterialPtr& m) { material_ = m ? std::make_shared<Material>(*m) : nullptr; }
+    void SetMaterial(const MaterialPtr& m) {
+        material_ = m ? std::make_shared<Material>(*m) : nullptr;
+    }
     const MaterialPtr& material() const { return material_; }
-    int sortingOrder = 0;     // later orders draw on top among transparent things
-    bool transparent = false; // drawn after opaque things, back to front
+    int sortingOrder = 0;      // later orders draw on top among transparent things
+    bool transparent = false;  // drawn after opaque things, back to front
 
 private:
     MaterialPtr material_;
@@ -106,7 +124,7 @@ public:
 
 class SphereCollider : public Component {
 public:
-    Vec3 center;        // local
+    Vec3 center;          // local
     float radius = 0.5f;  // local, scaled by the object's largest scale
 };
 

@@ -45,7 +45,8 @@ void AppendBytes(void* ctx, void* data, int size) {
 bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
     out.clear();
     if (img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return false;
-    return stbi_write_png_to_func(AppendBytes, &out, img.width, img.height, 4, img.rgba.data(), img.width * 4) != 0;
+    return stbi_write_png_to_func(AppendBytes, &out, img.width, img.height, 4, img.rgba.data(),
+                                  img.width * 4) != 0;
 }
 
 bool WritePng(const std::string& path, const Image& img) {
@@ -92,8 +93,12 @@ std::shared_ptr<Material> Material::Parse(std::string name, std::string_view tex
 // ---- sounds ----
 
 namespace {
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(uint8_t(x >> (8 * i)));
 }
@@ -104,7 +109,9 @@ void Put16(std::vector<uint8_t>& v, uint16_t x) {
 }  // namespace
 
 bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) return false;
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return false;
     size_t pos = 12;
     int channels = 0, rate = 0, bits = 0, format = 0;
     bool haveFmt = false;
@@ -119,11 +126,13 @@ bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
             bits = U16(body + 14);
             haveFmt = true;
         } else if (std::memcmp(&b[pos], "data", 4) == 0) {
-            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 || rate <= 0) return false;
+            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 || rate <= 0)
+                return false;
             out.channels = channels;
             out.sampleRate = rate;
             out.samples.resize(size / 2);
-            for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = int16_t(U16(body + 2 * i));
+            for (size_t i = 0; i < out.samples.size(); ++i)
+                out.samples[i] = int16_t(U16(body + 2 * i));
             return true;
         }
         pos += 8 + size + (size & 1);
@@ -185,20 +194,24 @@ void SetRoot(std::string dir) {
     S().root = std::move(dir);
     S().missing.clear();
 }
-const std::string& Root() { return S().root; }
+const std::string& Root() {
+    return S().root;
+}
 void SetGenerator(AssetGenerator gen) {
     S().gen = std::move(gen);
     S().missing.clear();
 }
 
 bool IsSafePath(std::string_view p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos || p.find(':') != std::string_view::npos)
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos ||
+        p.find(':') != std::string_view::npos)
         return false;
     if (p.find('\0') != std::string_view::npos) return false;
     size_t start = 0;
     while (start <= p.size()) {
         size_t slash = p.find('/', start);
-        std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part = p.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -289,7 +302,9 @@ const Template* LoadTemplate(std::string_view path) {
     return it == S().templates.end() ? nullptr : &it->second;
 }
 
-void RegisterTemplate(std::string path, Template t) { S().templates.insert_or_assign(std::move(path), std::move(t)); }
+void RegisterTemplate(std::string path, Template t) {
+    S().templates.insert_or_assign(std::move(path), std::move(t));
+}
 
 void ClearCache() {
     S().textures.clear();
@@ -298,5 +313,7 @@ void ClearCache() {
     S().sounds.clear();
     S().missing.clear();
 }
-void ClearTemplates() { S().templates.clear(); }
+void ClearTemplates() {
+    S().templates.clear();
+}
 }  // namespace Resources

@@ -36,9 +36,9 @@ bool WritePng(const std::string& path, const Image& img);
 class Texture {
 public:
     std::string name;
-    Image image;              // kept for the renderer's upload and for tests
-    uint32_t gpu = 0;         // the renderer's texture object, 0 until uploaded
-    uint32_t version = 1;     // bump after changing `image` to re-upload
+    Image image;           // kept for the renderer's upload and for tests
+    uint32_t gpu = 0;      // the renderer's texture object, 0 until uploaded
+    uint32_t version = 1;  // bump after changing `image` to re-upload
     int width() const { return image.width; }
     int height() const { return image.height; }
     static std::shared_ptr<Texture> FromImage(std::string name, Image img);
@@ -58,7 +58,9 @@ public:
     std::string name;
     std::string shader = "unlit";
     TexturePtr mainTexture;
-    void SetColor(std::string_view prop, Color c) { colors_.insert_or_assign(std::string(prop), c); }
+    void SetColor(std::string_view prop, Color c) {
+        colors_.insert_or_assign(std::string(prop), c);
+    }
     bool HasColor(std::string_view prop) const { return colors_.find(prop) != colors_.end(); }
     Color GetColor(std::string_view prop, Color fallback = Color::White()) const {
         auto it = colors_.find(prop);
@@ -80,7 +82,9 @@ struct AudioClip {
     std::vector<int16_t> samples;  // interleaved
     bool loop = false;             // a hint of the asset; sources decide
     float length() const {
-        return sampleRate > 0 && channels > 0 ? float(samples.size() / size_t(channels)) / float(sampleRate) : 0.0f;
+        return sampleRate > 0 && channels > 0
+                   ? float(samples.size() / size_t(channels)) / float(sampleRate)
+                   : 0.0f;
     }
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
@@ -97,7 +101,7 @@ struct AssetGenerator {
 };
 
 namespace Resources {
-void SetRoot(std::string dir);        // the asset folder
+void SetRoot(std::string dir);  // the asset folder
 const std::string& Root();
 void SetGenerator(AssetGenerator gen);
 bool IsSafePath(std::string_view path);

@@ -11,7 +11,9 @@ Scene* g_current = nullptr;
 }
 
 namespace scene_detail {
-Entity* Resolve(Handle h) { return g_current ? g_current->Resolve(h) : nullptr; }
+Entity* Resolve(Handle h) {
+    return g_current ? g_current->Resolve(h) : nullptr;
+}
 }  // namespace scene_detail
 
 // ---- Transform ----
@@ -47,7 +49,9 @@ Vec3 Transform::lossyScale() const {
     return p ? Vec3::Scale(p->transform().lossyScale(), localScale) : localScale;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return LocalToWorld().MultiplyPoint(local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     // Walk down from the root so the common case (no rotation, unit scale)
@@ -61,7 +65,9 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 // ---- Component ----
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -73,7 +79,9 @@ void Component::SetEnabled(bool on) {
         object_->scene().Hide(this);
 }
 
-void Component::StartSequence(Sequence seq) { object_->StartSequence(std::move(seq)); }
+void Component::StartSequence(Sequence seq) {
+    object_->StartSequence(std::move(seq));
+}
 
 // ---- SceneObject ----
 
@@ -119,7 +127,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent == parent_) return;
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) {
-            LogLine("scene", "SetParent: '" + name_ + "' cannot become a child of its own descendant");
+            LogLine("scene",
+                    "SetParent: '" + name_ + "' cannot become a child of its own descendant");
             return;
         }
     bool wasActive = activeInHierarchy();
@@ -158,16 +167,21 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
-void SceneObject::Collect(const SceneObject* o, bool includeInactive, std::vector<const SceneObject*>& out) {
+void SceneObject::Collect(const SceneObject* o, bool includeInactive,
+                          std::vector<const SceneObject*>& out) {
     if (!includeInactive && !o->activeInHierarchy()) return;
     out.push_back(o);
     for (auto* c : o->children_)
         if (includeInactive || c->active_) Collect(c, includeInactive, out);
 }
 
-void SceneObject::StartSequence(Sequence seq) { scene_->StartSequence(this, std::move(seq)); }
+void SceneObject::StartSequence(Sequence seq) {
+    scene_->StartSequence(this, std::move(seq));
+}
 
-void SceneObject::StopAllSequences() { scene_->KillSequences(this); }
+void SceneObject::StopAllSequences() {
+    scene_->KillSequences(this);
+}
 
 // ---- Scene ----
 
@@ -185,7 +199,9 @@ Scene::~Scene() {
     if (g_current == this) g_current = nullptr;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() {
+    return g_current;
+}
 
 void Scene::Register(Entity* e) {
     uint32_t index;
@@ -305,10 +321,13 @@ void Scene::Destroy(SceneObject* o) {
     }
     for (auto& c : o->components_) {
         Component* raw = c.get();
-        components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
-        newComponents_.erase(std::remove(newComponents_.begin(), newComponents_.end(), raw), newComponents_.end());
+        components_.erase(std::remove(components_.begin(), components_.end(), raw),
+                          components_.end());
+        newComponents_.erase(std::remove(newComponents_.begin(), newComponents_.end(), raw),
+                             newComponents_.end());
         toStart_.erase(std::remove(toStart_.begin(), toStart_.end(), raw), toStart_.end());
-        batchCreated_.erase(std::remove(batchCreated_.begin(), batchCreated_.end(), raw), batchCreated_.end());
+        batchCreated_.erase(std::remove(batchCreated_.begin(), batchCreated_.end(), raw),
+                            batchCreated_.end());
         Unregister(raw);
     }
     o->components_.clear();
@@ -350,7 +369,8 @@ void Scene::Step(float dt) {
 
     // Components added since the last frame join the update list.
     for (Component* c : newComponents_) {
-        components_.insert(std::upper_bound(components_.begin(), components_.end(), c, UpdateOrder), c);
+        components_.insert(std::upper_bound(components_.begin(), components_.end(), c, UpdateOrder),
+                           c);
         toStart_.push_back(c);
     }
     newComponents_.clear();
@@ -377,7 +397,8 @@ void Scene::Step(float dt) {
     // does not change under the loop; removal is deferred to EndFrame.
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->enabled_ && !c->object_->removing_ && c->object_->activeInHierarchy()) c->OnUpdate();
+        if (c->started_ && c->enabled_ && !c->object_->removing_ && c->object_->activeInHierarchy())
+            c->OnUpdate();
     }
 
     AdvanceTweens(dt);
@@ -449,10 +470,18 @@ void Scene::RunSequences(Sequence::Wait phase) {
         auto& p = r->seq.Promise();
         bool due = false;
         switch (p.wait) {
-            case Sequence::Wait::Seconds: due = phase == Sequence::Wait::Seconds && now >= p.until - 1e-9; break;
-            case Sequence::Wait::Frame: due = phase == Sequence::Wait::Seconds && frame > p.frame; break;
-            case Sequence::Wait::EndOfFrame: due = phase == Sequence::Wait::EndOfFrame; break;
-            case Sequence::Wait::None: due = true; break;
+            case Sequence::Wait::Seconds:
+                due = phase == Sequence::Wait::Seconds && now >= p.until - 1e-9;
+                break;
+            case Sequence::Wait::Frame:
+                due = phase == Sequence::Wait::Seconds && frame > p.frame;
+                break;
+            case Sequence::Wait::EndOfFrame:
+                due = phase == Sequence::Wait::EndOfFrame;
+                break;
+            case Sequence::Wait::None:
+                due = true;
+                break;
         }
         if (!due) continue;
         r->running = true;
@@ -474,11 +503,16 @@ float Scene::Evaluate(Ease e, float t) {
     t = Clamp01(t);
     constexpr float kPi = 3.14159265358979f;
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1 - std::cos(t * kPi / 2);
+        case Ease::OutSine:
+            return std::sin(t * kPi / 2);
+        case Ease::InOutSine:
+            return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             return 1 + c3 * (t - 1) * (t - 1) * (t - 1) + c1 * (t - 1) * (t - 1);
@@ -514,12 +548,19 @@ void Scene::AdvanceTweens(float dt) {
         float k = t.duration > 0 ? Evaluate(t.ease, t.elapsed / t.duration) : 1.0f;
         Vec3 v = t.elapsed >= t.duration ? t.to : Vec3::Lerp(t.from, t.to, k);
         switch (t.kind) {
-            case TweenKind::Move: o->transform().SetPosition(v); break;
-            case TweenKind::MoveLocal: o->transform().localPosition = v; break;
-            case TweenKind::Scale: o->transform().localScale = v; break;
+            case TweenKind::Move:
+                o->transform().SetPosition(v);
+                break;
+            case TweenKind::MoveLocal:
+                o->transform().localPosition = v;
+                break;
+            case TweenKind::Scale:
+                o->transform().localScale = v;
+                break;
         }
         if (t.elapsed >= t.duration) t.duration = -1;
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const TweenState& t) { return t.duration < 0; }),
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [](const TweenState& t) { return t.duration < 0; }),
                   tweens_.end());
 }

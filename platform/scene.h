@@ -71,14 +71,15 @@ private:
 
 class Transform {
     friend class Scene;
+
 public:
     Vec3 localPosition{};
     Quat localRotation{};
     Vec3 localScale{1, 1, 1};
 
-    Vec3 position() const;            // world
+    Vec3 position() const;  // world
     void SetPosition(Vec3 world);
-    Quat rotation() const;            // world
+    Quat rotation() const;  // world
     void SetRotation(Quat world);
     Vec3 lossyScale() const;
     Vec3 forward() const { return rotation().Rotate({0, 0, 1}); }
@@ -165,7 +166,8 @@ private:
     friend class Scene;
     friend class Component;
     Component* AttachComponent(std::unique_ptr<Component> c);
-    static void Collect(const SceneObject* o, bool includeInactive, std::vector<const SceneObject*>& out);
+    static void Collect(const SceneObject* o, bool includeInactive,
+                        std::vector<const SceneObject*>& out);
 
     std::string name_;
     Scene* scene_ = nullptr;
@@ -203,7 +205,8 @@ public:
     T* FindComponent(bool includeInactive = false) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
     // Every object depth-first in hierarchy order.
-    void ForEachObject(const std::function<void(SceneObject*)>& fn, bool includeInactive = true) const;
+    void ForEachObject(const std::function<void(SceneObject*)>& fn,
+                       bool includeInactive = true) const;
 
     // Defers creation hooks until the outermost batch ends, so a scene or a
     // template can wire its references before anything runs.
@@ -223,15 +226,23 @@ public:
     void Step(float dt);
     // After the frame is drawn: end-of-frame waits, then removals.
     void EndFrame();
-    void Frame(float dt) { Step(dt); EndFrame(); }
+    void Frame(float dt) {
+        Step(dt);
+        EndFrame();
+    }
 
     // Tweens: move or scale an object to a target over a duration.
     enum class Ease { Linear, InSine, OutSine, InOutSine, OutQuad, OutBack };
     static float Evaluate(Ease e, float t);
     enum class TweenKind { Move, MoveLocal, Scale };
-    void Tween(SceneObject* target, TweenKind kind, Vec3 to, float duration, Ease ease = Ease::Linear);
-    void MoveTo(SceneObject* t, Vec3 world, float d, Ease e = Ease::Linear) { Tween(t, TweenKind::Move, world, d, e); }
-    void ScaleTo(SceneObject* t, Vec3 s, float d, Ease e = Ease::Linear) { Tween(t, TweenKind::Scale, s, d, e); }
+    void Tween(SceneObject* target, TweenKind kind, Vec3 to, float duration,
+               Ease ease = Ease::Linear);
+    void MoveTo(SceneObject* t, Vec3 world, float d, Ease e = Ease::Linear) {
+        Tween(t, TweenKind::Move, world, d, e);
+    }
+    void ScaleTo(SceneObject* t, Vec3 s, float d, Ease e = Ease::Linear) {
+        Tween(t, TweenKind::Scale, s, d, e);
+    }
     void KillTweens(SceneObject* target);
     int tweenCount() const { return int(tweens_.size()); }
 
@@ -280,11 +291,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> components_;      // sorted by update order
-    std::vector<Component*> newComponents_;   // joined at the next Step
+    std::vector<Component*> components_;     // sorted by update order
+    std::vector<Component*> newComponents_;  // joined at the next Step
     std::vector<Component*> batchCreated_;
     std::vector<Component*> toStart_;
-    std::vector<Ref<Component>> starting_;    // scratch of Step
+    std::vector<Ref<Component>> starting_;  // scratch of Step
     std::vector<Running> sequences_;
     std::vector<TweenState> tweens_;
     std::vector<Ref<SceneObject>> removals_;

@@ -1,5 +1,9 @@
 #include "settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -8,14 +12,12 @@
 #include <fstream>
 #include <sstream>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "json.h"
 #include "log.h"
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 int SettingsStore::GetInt(std::string_view key, int fallback) const {
     auto it = values_.find(key);
@@ -103,7 +105,9 @@ std::string FileSettings::DefaultPath(std::string_view app) {
     return base + "/" + std::string(app) + "/settings.json";
 }
 
-FileSettings::FileSettings(std::string path) : path_(std::move(path)) { Load(); }
+FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
+    Load();
+}
 
 FileSettings::~FileSettings() {
     if (dirty_) Flush();
@@ -145,10 +149,11 @@ void FileSettings::Load() {
     std::string aside = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         movedAside_ = aside;
-        LogLine("settings", "could not read " + path_ + "; moved it to " + aside + " and started with empty settings");
+        LogLine("settings", "could not read " + path_ + "; moved it to " + aside +
+                                " and started with empty settings");
     } else {
-        LogLine("settings", "could not read " + path_ + " and could not move it aside (" + std::strerror(errno) +
-                                "); starting with empty settings");
+        LogLine("settings", "could not read " + path_ + " and could not move it aside (" +
+                                std::strerror(errno) + "); starting with empty settings");
     }
     values_.clear();
 }
@@ -178,7 +183,8 @@ bool FileSettings::Write(const std::string& text) {
         return false;
     }
     // Make the rename itself durable.
-    std::string dir = path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
+    std::string dir =
+        path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
     if (!dir.empty()) {
         int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
@@ -202,5 +208,7 @@ namespace Prefs {
 void Use(std::unique_ptr<SettingsStore> store) {
     Current() = store ? std::move(store) : std::make_unique<MemorySettings>();
 }
-SettingsStore& Store() { return *Current(); }
+SettingsStore& Store() {
+    return *Current();
+}
 }  // namespace Prefs

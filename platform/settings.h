@@ -20,7 +20,7 @@ public:
     virtual ~SettingsStore() = default;
 
     bool HasKey(std::string_view key) const;
-    int GetInt(std::string_view key, int fallback = 0) const;          // fallback when absent or not an int
+    int GetInt(std::string_view key, int fallback = 0) const;  // fallback when absent or not an int
     std::string GetString(std::string_view key, std::string fallback = "") const;
     void SetInt(std::string_view key, int value);
     void SetString(std::string_view key, std::string value);
@@ -82,11 +82,25 @@ private:
 namespace Prefs {
 void Use(std::unique_ptr<SettingsStore> store);
 SettingsStore& Store();
-inline bool HasKey(std::string_view k) { return Store().HasKey(k); }
-inline int GetInt(std::string_view k, int fallback = 0) { return Store().GetInt(k, fallback); }
-inline std::string GetString(std::string_view k, std::string fallback = "") { return Store().GetString(k, std::move(fallback)); }
-inline void SetInt(std::string_view k, int v) { Store().SetInt(k, v); }
-inline void SetString(std::string_view k, std::string v) { Store().SetString(k, std::move(v)); }
-inline void DeleteKey(std::string_view k) { Store().DeleteKey(k); }
-inline bool Flush() { return Store().Flush(); }
+inline bool HasKey(std::string_view k) {
+    return Store().HasKey(k);
+}
+inline int GetInt(std::string_view k, int fallback = 0) {
+    return Store().GetInt(k, fallback);
+}
+inline std::string GetString(std::string_view k, std::string fallback = "") {
+    return Store().GetString(k, std::move(fallback));
+}
+inline void SetInt(std::string_view k, int v) {
+    Store().SetInt(k, v);
+}
+inline void SetString(std::string_view k, std::string v) {
+    Store().SetString(k, std::move(v));
+}
+inline void DeleteKey(std::string_view k) {
+    Store().DeleteKey(k);
+}
+inline bool Flush() {
+    return Store().Flush();
+}
 }  // namespace Prefs

@@ -21,7 +21,8 @@ bool IsWebAddress(std::string_view url) {
         return false;
     if (url.size() <= rest || url.size() > 2048) return false;
     for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '"' || c == '\\') return false;
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '"' || c == '\\')
+            return false;
     return true;
 }
 
@@ -30,7 +31,8 @@ std::string SafeFileName(std::string_view name) {
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     std::string out;
     for (char c : name)
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') out += c;
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')
+            out += c;
     while (!out.empty() && out.front() == '.') out.erase(out.begin());
     if (out.empty()) out = "picture.png";
     if (out.size() < 4 || out.compare(out.size() - 4, 4, ".png") != 0) out += ".png";

@@ -20,6 +20,7 @@ bool OpenUrl(std::string_view url);
 bool SavePicture(std::string_view fileName, const Image& image);
 
 // Shared checks, so both backends refuse the same things.
-bool IsWebAddress(std::string_view url);       // http:// or https://, no spaces or control characters
-std::string SafeFileName(std::string_view name);  // folders and odd characters removed; "picture.png" when empty
+bool IsWebAddress(std::string_view url);  // http:// or https://, no spaces or control characters
+std::string SafeFileName(
+    std::string_view name);  // folders and odd characters removed; "picture.png" when empty
 }  // namespace System

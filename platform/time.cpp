@@ -19,10 +19,18 @@ uint64_t Next() {
 }  // namespace
 
 namespace Time {
-float Now() { return float(g_now); }
-double NowPrecise() { return g_now; }
-float Delta() { return g_delta; }
-uint64_t FrameCount() { return g_frame; }
+float Now() {
+    return float(g_now);
+}
+double NowPrecise() {
+    return g_now;
+}
+float Delta() {
+    return g_delta;
+}
+uint64_t FrameCount() {
+    return g_frame;
+}
 void Advance(float dt) {
     g_delta = dt;
     g_now += double(dt);
@@ -36,13 +44,21 @@ void Reset() {
 }  // namespace Time
 
 namespace sequence_clock {
-double Now() { return Time::NowPrecise(); }  // no float rounding between a wait and its check
-uint64_t Frame() { return Time::FrameCount(); }
+double Now() {
+    return Time::NowPrecise();
+}  // no float rounding between a wait and its check
+uint64_t Frame() {
+    return Time::FrameCount();
+}
 }  // namespace sequence_clock
 
 namespace Screen {
-int Width() { return g_width; }
-int Height() { return g_height; }
+int Width() {
+    return g_width;
+}
+int Height() {
+    return g_height;
+}
 void SetSize(int w, int h) {
     g_width = w;
     g_height = h;
@@ -50,11 +66,15 @@ void SetSize(int w, int h) {
 }  // namespace Screen
 
 namespace Random {
-void Seed(uint64_t seed) { g_rng = seed * 0x2545F4914F6CDD1DULL + 1; }
+void Seed(uint64_t seed) {
+    g_rng = seed * 0x2545F4914F6CDD1DULL + 1;
+}
 int Range(int lo, int hi) {
     if (hi <= lo) return lo;
     uint64_t span = uint64_t(int64_t(hi) - int64_t(lo));
     return int(int64_t(lo) + int64_t(Next() % span));
 }
-float Value() { return float(Next() >> 40) / float(1 << 24); }
+float Value() {
+    return float(Next() >> 40) / float(1 << 24);
+}
 }  // namespace Random

@@ -8,14 +8,16 @@
 #include <cstdint>
 
 namespace Time {
-float Now();                     // seconds since start, this frame
+float Now();  // seconds since start, this frame
 double NowPrecise();
-float Delta();                   // this frame's duration
+float Delta();                       // this frame's duration
 constexpr float kFixedStep = 0.02f;  // the engine's fixed time step
-inline float FixedStep() { return kFixedStep; }
+inline float FixedStep() {
+    return kFixedStep;
+}
 uint64_t FrameCount();
-void Advance(float dt);          // loop and tests only
-void Reset();                    // back to 0, frame 0 (new scene, tests)
+void Advance(float dt);  // loop and tests only
+void Reset();            // back to 0, frame 0 (new scene, tests)
 }  // namespace Time
 
 namespace Screen {

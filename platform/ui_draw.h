@@ -10,9 +10,9 @@
 #include "platform/resources.h"
 
 struct UiVertex {
-    Vec2 pos;    // pixels, origin bottom-left
-    Vec2 uv;     // texture coordinates, v = 0 at the top row of the image
-    Color color; // multiplies the texture (premultiplied by nothing; plain alpha blending)
+    Vec2 pos;     // pixels, origin bottom-left
+    Vec2 uv;      // texture coordinates, v = 0 at the top row of the image
+    Color color;  // multiplies the texture (premultiplied by nothing; plain alpha blending)
 };
 
 struct UiBatch {
@@ -35,8 +35,10 @@ public:
         batches.clear();
     }
     // Corners in order bottom-left, bottom-right, top-right, top-left.
-    void AddQuad(const TexturePtr& tex, const Vec2 p[4], const Vec2 uv[4], Color c, const int* clip = nullptr) {
-        int cx = clip ? clip[0] : 0, cy = clip ? clip[1] : 0, cw = clip ? clip[2] : 0, ch = clip ? clip[3] : 0;
+    void AddQuad(const TexturePtr& tex, const Vec2 p[4], const Vec2 uv[4], Color c,
+                 const int* clip = nullptr) {
+        int cx = clip ? clip[0] : 0, cy = clip ? clip[1] : 0, cw = clip ? clip[2] : 0,
+            ch = clip ? clip[3] : 0;
         if (batches.empty() || batches.back().texture != tex || batches.back().clipX != cx ||
             batches.back().clipY != cy || batches.back().clipW != cw || batches.back().clipH != ch)
             batches.push_back({tex, uint32_t(indices.size()), 0, cx, cy, cw, ch});

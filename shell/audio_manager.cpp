@@ -8,12 +8,14 @@ void AudioManager::OnCreate() {
         AudioClipPtr* clip;
         const char* name;
     };
-    for (Slot s : {Slot{&Click, "click"}, Slot{&Coin, "coin"}, Slot{&Win, "win"}, Slot{&Lose, "lose"},
-                   Slot{&Done, "done"}, Slot{&keyboardClick, "typing"}})
+    for (Slot s : {Slot{&Click, "click"}, Slot{&Coin, "coin"}, Slot{&Win, "win"},
+                   Slot{&Lose, "lose"}, Slot{&Done, "done"}, Slot{&keyboardClick, "typing"}})
         if (!*s.clip) *s.clip = ResMgr::GetAudio(s.name);
 }
 
-void AudioManager::OnStart() { AS = object()->GetComponent<AudioSource>(); }
+void AudioManager::OnStart() {
+    AS = object()->GetComponent<AudioSource>();
+}
 
 void AudioManager::OnRemove() {
     if (instance == this) instance = nullptr;

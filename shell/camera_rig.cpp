@@ -34,7 +34,8 @@ void CameraRig::Frame() {
     }
     const Vec3 land = UIMain::kCoinTarget;
     float depth = land.z + distance;  // the camera sits at z = -distance
-    Vec3 camPos{land.x - target.x * depth * tanHalf * aspect, land.y - target.y * depth * tanHalf, -distance};
+    Vec3 camPos{land.x - target.x * depth * tanHalf * aspect, land.y - target.y * depth * tanHalf,
+                -distance};
     cam->transform().SetPosition(camPos);
     cam->transform().SetRotation(Quat::Identity());
     cam->fieldOfView = kFieldOfView;
@@ -51,6 +52,7 @@ void CameraRig::Frame() {
     Vec3 delta = now - was;
     if (delta.SqrMagnitude() > 0) {
         for (const char* name : {"Effect", "Effect1", "Coins"})
-            if (SceneObject* h = object()->scene().Find(name)) h->transform().SetPosition(h->transform().position() + delta);
+            if (SceneObject* h = object()->scene().Find(name))
+                h->transform().SetPosition(h->transform().position() + delta);
     }
 }

@@ -20,7 +20,8 @@ public:
     // at half a unit the default reach (0.5) touches about a cell and a half
     // around the finger and a push dents about one cell deep.
     static constexpr float kGridScale = 0.5f;
-    static constexpr float kFieldOfView = 35;  // narrow: dents read by their shading, not by distortion
+    static constexpr float kFieldOfView =
+        35;  // narrow: dents read by their shading, not by distortion
 
     int StartOrder() const override { return -200; }  // before the slime builds
     void Frame();  // places camera and slime for the current screen size

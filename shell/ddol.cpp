@@ -10,7 +10,8 @@ float DDOL::ReferenceWidth(float ratio) {
     return 720;
 }
 
-Sequence DDOL::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime) {
+Sequence DDOL::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
+                               float lerpTime) {
     return ::FadeCanvasGroup(cg, start, end, active, lerpTime, true);
 }
 

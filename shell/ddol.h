@@ -16,12 +16,12 @@ class DDOL : public Component {
 public:
     static inline DDOL* instance = nullptr;  // set at creation
 
-    Ref<SceneObject> Canvas;            // the main UI canvas; its scaler gets the reference resolution
+    Ref<SceneObject> Canvas;  // the main UI canvas; its scaler gets the reference resolution
     Ref<SceneObject> CollectionScreen;  // the collection, opened over any screen
     Ref<SceneObject> RewardScreen;      // the coin reward popup
     float screenHeight = 0;             // pixels, measured at creation
     float screenWidth = 0;
-    float screenRatio = 0;              // height / width
+    float screenRatio = 0;  // height / width
 
     // The random decorations of free play (one list for the program).
     static std::vector<Ref<SceneObject>>& EffectList() { return DDOLLists::EffectList(); }
@@ -32,7 +32,8 @@ public:
     static constexpr float kReferenceHeight = 1080;
 
     // The fade of fade.h; writes "Done" when it ends.
-    Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime);
+    Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
+                             float lerpTime);
 
 protected:
     void OnCreate() override;

@@ -14,4 +14,5 @@
 
 #include "platform/scene.h"
 
-Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime, bool logDone);
+Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime,
+                         bool logDone);

@@ -37,8 +37,8 @@ SceneObject* BuildSlime(Scene& scene) {
 SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
     SceneObject* panel = MakeTitledPanel(canvas, "MainMenu", "Play modes");
     Ref<UIMain> m(main);
-    SceneObject* card = ui::MakePanel(panel, "Buttons", ui::At({0.5f, 0.5f}, {0, 40}, {600, 760}), "Sprites/ui/panel",
-                                      Color(1, 1, 1, 0.9f));
+    SceneObject* card = ui::MakePanel(panel, "Buttons", ui::At({0.5f, 0.5f}, {0, 40}, {600, 760}),
+                                      "Sprites/ui/panel", Color(1, 1, 1, 0.9f));
     struct Entry {
         const char* name;
         const char* label;
@@ -53,61 +53,84 @@ SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
     float y = -60;
     for (const Entry& e : entries) {
         auto handler = e.handler;
-        ui::MakeButton(card, e.name, ui::At({0.5f, 1}, {0, y}, {500, 150}), e.label, [m, handler] {
-            if (UIMain* u = m.get()) (u->*handler)();
-        }, e.color);
+        ui::MakeButton(
+            card, e.name, ui::At({0.5f, 1}, {0, y}, {500, 150}), e.label,
+            [m, handler] {
+                if (UIMain* u = m.get()) (u->*handler)();
+            },
+            e.color);
         y -= 170;
     }
-    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back", [m] {
-        if (UIMain* u = m.get()) u->OnClickBackBtn();
-    });
+    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
+                       [m] {
+                           if (UIMain* u = m.get()) u->OnClickBackBtn();
+                       });
     return panel;
 }
 
 // A screen whose content comes later: a title and a way back.
-SceneObject* BuildLaterPanel(SceneObject* canvas, UIMain* main, const char* name, const char* title, UI_STATE back) {
+SceneObject* BuildLaterPanel(SceneObject* canvas, UIMain* main, const char* name, const char* title,
+                             UI_STATE back) {
     SceneObject* panel = MakeTitledPanel(canvas, name, title);
     Ref<UIMain> m(main);
-    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back", [m, back] {
-        Click();
-        if (UIMain* u = m.get()) u->showUI(back);
-    });
+    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
+                       [m, back] {
+                           Click();
+                           if (UIMain* u = m.get()) u->showUI(back);
+                       });
     return panel;
 }
 
 SceneObject* BuildRateDialog(SceneObject* canvas, UIMain* main) {
-    SceneObject* dim = ui::MakePanel(canvas, "RateDialog", ui::Stretch(), "Sprites/ui/square", Color(0.2f, 0.1f, 0.3f, 0.45f));
-    SceneObject* card = ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 520}), "Sprites/ui/panel");
-    ui::MakeImage(card, "Slime", ui::At({0.5f, 1}, {0, -30}, {180, 180}), "Sprites/ui/slime")->preserveAspect = true;
-    ui::MakeText(card, "Question", ui::At({0.5f, 0.5f}, {0, -10}, {540, 120}), "Enjoying your slimes?", 48);
+    SceneObject* dim = ui::MakePanel(canvas, "RateDialog", ui::Stretch(), "Sprites/ui/square",
+                                     Color(0.2f, 0.1f, 0.3f, 0.45f));
+    SceneObject* card =
+        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 520}), "Sprites/ui/panel");
+    ui::MakeImage(card, "Slime", ui::At({0.5f, 1}, {0, -30}, {180, 180}), "Sprites/ui/slime")
+        ->preserveAspect = true;
+    ui::MakeText(card, "Question", ui::At({0.5f, 0.5f}, {0, -10}, {540, 120}),
+                 "Enjoying your slimes?", 48);
     Ref<UIMain> m(main);
-    ui::MakeButton(card, "YesBtn", ui::At({0.5f, 0}, {-140, 40}, {240, 120}), "Yes!", [m] {
-        if (UIMain* u = m.get()) u->onClickRateYes();
-    }, ui::kPink);
-    ui::MakeButton(card, "NoBtn", ui::At({0.5f, 0}, {140, 40}, {240, 120}), "Later", [m] {
-        if (UIMain* u = m.get()) u->onClickRateNo();
-    }, ui::kSky);
+    ui::MakeButton(
+        card, "YesBtn", ui::At({0.5f, 0}, {-140, 40}, {240, 120}), "Yes!",
+        [m] {
+            if (UIMain* u = m.get()) u->onClickRateYes();
+        },
+        ui::kPink);
+    ui::MakeButton(
+        card, "NoBtn", ui::At({0.5f, 0}, {140, 40}, {240, 120}), "Later",
+        [m] {
+            if (UIMain* u = m.get()) u->onClickRateNo();
+        },
+        ui::kSky);
     dim->SetActive(false);
     return dim;
 }
 
 SceneObject* BuildOverlay(SceneObject* canvas, const char* name, const char* title) {
-    SceneObject* panel = ui::MakePanel(canvas, name, ui::Stretch(), "Sprites/ui/square", Color(0.2f, 0.1f, 0.3f, 0.45f));
-    SceneObject* card = ui::MakePanel(panel, "Card", ui::At({0.5f, 0.5f}, {}, {640, 560}), "Sprites/ui/panel");
+    SceneObject* panel = ui::MakePanel(canvas, name, ui::Stretch(), "Sprites/ui/square",
+                                       Color(0.2f, 0.1f, 0.3f, 0.45f));
+    SceneObject* card =
+        ui::MakePanel(panel, "Card", ui::At({0.5f, 0.5f}, {}, {640, 560}), "Sprites/ui/panel");
     ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -40}, {560, 90}), title, 56);
     Ref<SceneObject> self(panel);
-    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close", [self] {
-        Click();
-        SceneObject* p = self.get();
-        if (p && DDOL::instance) DDOL::instance->StartSequence(DDOL::instance->FadeCanvasGroup(p, ui::GetAlpha(p), 0, false, 0.5f));
-    });
+    ui::MakeIconButton(
+        card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close", [self] {
+            Click();
+            SceneObject* p = self.get();
+            if (p && DDOL::instance)
+                DDOL::instance->StartSequence(
+                    DDOL::instance->FadeCanvasGroup(p, ui::GetAlpha(p), 0, false, 0.5f));
+        });
     ui::SetAlpha(panel, 0);
     panel->SetActive(false);
     return panel;
 }
 }  // namespace
 
-void RegisterGameTemplates() { RegisterCellTemplate(); }
+void RegisterGameTemplates() {
+    RegisterCellTemplate();
+}
 
 void BuildGameScene(Scene& scene) {
     Scene::Batch batch(scene);
@@ -139,7 +162,8 @@ void BuildGameScene(Scene& scene) {
     // Panels, bottom to top; the home screen is the one shown at launch.
     main->m_uiSimulator = BuildSimulatorPanel(canvas, main);
     main->m_uiMain = BuildMainMenu(canvas, main);
-    SceneObject* create = BuildLaterPanel(canvas, main, "Creator", "Make a slime", UI_STATE::SIMULATOR);
+    SceneObject* create =
+        BuildLaterPanel(canvas, main, "Creator", "Make a slime", UI_STATE::SIMULATOR);
     BuildCreateSimulationPanel(create, main);
     main->m_uiCreate = create;
     main->m_uiASMR = BuildLaterPanel(canvas, main, "ASMR", "Paint a picture", UI_STATE::MAIN);
@@ -147,15 +171,16 @@ void BuildGameScene(Scene& scene) {
     main->m_uiLevel = BuildLaterPanel(canvas, main, "Level", "Level challenge", UI_STATE::SPLASH);
     main->m_uiSplash = BuildSplashPanel(canvas, main);
     main->m_uiRate = BuildRateDialog(canvas, main);
-    for (const Ref<SceneObject>* p : {&main->m_uiSimulator, &main->m_uiMain, &main->m_uiCreate, &main->m_uiASMR,
-                                      &main->m_uiSound, &main->m_uiLevel}) {
+    for (const Ref<SceneObject>* p : {&main->m_uiSimulator, &main->m_uiMain, &main->m_uiCreate,
+                                      &main->m_uiASMR, &main->m_uiSound, &main->m_uiLevel}) {
         ui::SetAlpha(p->get(), 0);
         p->get()->SetActive(false);
     }
     ddol->CollectionScreen = BuildOverlay(canvas, "Collection", "Collection");
     ddol->RewardScreen = BuildOverlay(canvas, "Reward", "Reward");
 
-    if (SceneObject* pill = main->m_uiSimulator->FindChild("CoinPill/CoinIcon")) rig->coinCounter = pill;
+    if (SceneObject* pill = main->m_uiSimulator->FindChild("CoinPill/CoinIcon"))
+        rig->coinCounter = pill;
 }
 
 void RegisterGameDump() {
@@ -164,7 +189,8 @@ void RegisterGameDump() {
         if (!scene) return;
         UIMain* main = scene->FindComponent<UIMain>(true);
         if (!main) return;
-        static const char* const kStates[] = {"SPLASH", "MAIN", "SIMULATOR", "CREATE", "ASMR", "SOUND", "DIALOG", "LEVEL"};
+        static const char* const kStates[] = {"SPLASH", "MAIN",  "SIMULATOR", "CREATE",
+                                              "ASMR",   "SOUND", "DIALOG",    "LEVEL"};
         int state = int(main->m_state);
         j["state"] = state >= 0 && state < 8 ? kStates[state] : "?";
         j["coin"] = main->coin;
@@ -188,9 +214,11 @@ void RegisterGameDump() {
         }
         auto count = [&](const char* holder) {
             int n = 0;
-            scene->ForEachObject([&](SceneObject* o) {
-                if (o->name() == holder && !o->removing()) n += o->childCount();
-            }, false);
+            scene->ForEachObject(
+                [&](SceneObject* o) {
+                    if (o->name() == holder && !o->removing()) n += o->childCount();
+                },
+                false);
             return n;
         };
         j["effects"] = count("Effect");

@@ -5,7 +5,7 @@
 
 #include "platform/scene.h"
 
-void RegisterGameTemplates();   // "Prefabs/Cell" and the slime's templates
+void RegisterGameTemplates();  // "Prefabs/Cell" and the slime's templates
 void BuildGameScene(Scene& scene);
 // Adds the game's state to the script player's dumps: screen state, coins,
 // the slime's grid, look and sound, decorations and coins on it, the list.

@@ -9,13 +9,23 @@
 #include "platform/resources.h"
 
 struct ResMgr {
-    static SpritePtr GetSprite(std::string_view name) { return Resources::LoadSprite(Path("Sprites/", name)); }
-    static const Template* GetTemplate(std::string_view name) { return Resources::LoadTemplate(Path("Prefabs/", name)); }
-    static TexturePtr GetTexture(std::string_view name) { return Resources::LoadTexture(Path("Textures/", name)); }
-    static MaterialPtr GetMaterial(std::string_view name) { return Resources::LoadMaterial(Path("Materials/", name)); }
+    static SpritePtr GetSprite(std::string_view name) {
+        return Resources::LoadSprite(Path("Sprites/", name));
+    }
+    static const Template* GetTemplate(std::string_view name) {
+        return Resources::LoadTemplate(Path("Prefabs/", name));
+    }
+    static TexturePtr GetTexture(std::string_view name) {
+        return Resources::LoadTexture(Path("Textures/", name));
+    }
+    static MaterialPtr GetMaterial(std::string_view name) {
+        return Resources::LoadMaterial(Path("Materials/", name));
+    }
     // The list cell template; the same folder as GetTemplate.
     static const Template* GetCell(std::string_view name) { return GetTemplate(name); }
-    static AudioClipPtr GetAudio(std::string_view name) { return Resources::LoadAudio(Path("Sounds/", name)); }
+    static AudioClipPtr GetAudio(std::string_view name) {
+        return Resources::LoadAudio(Path("Sounds/", name));
+    }
 
 private:
     static std::string Path(std::string_view folder, std::string_view name) {

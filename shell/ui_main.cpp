@@ -22,7 +22,8 @@ void Click() {
 }  // namespace
 
 void UIMain::OnStart() {
-    if (SceneObject* slime = object()->scene().Find("VectorGrid")) m_VectorGrid = slime->GetComponent<VectorGrid>();
+    if (SceneObject* slime = object()->scene().Find("VectorGrid"))
+        m_VectorGrid = slime->GetComponent<VectorGrid>();
     m_audio = object()->GetComponent<AudioSource>();
     initGrid();
     coin = Saved::Coins();
@@ -44,7 +45,8 @@ void UIMain::setAudio(AudioClipPtr clip) {
     if (AudioSource* a = m_audio.get()) a->SetClip(std::move(clip));
 }
 
-Sequence UIMain::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime) {
+Sequence UIMain::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
+                                 float lerpTime) {
     return ::FadeCanvasGroup(cg, start, end, active, lerpTime, false);
 }
 
@@ -57,17 +59,33 @@ void UIMain::Fade(const Ref<SceneObject>& panel, bool in) {
 void UIMain::showUI(UI_STATE state) {
     m_state = state;
     // The panel to show, then the others in the fixed order of each state.
-    const Ref<SceneObject>* all[] = {&m_uiMain, &m_uiSimulator, &m_uiCreate, &m_uiASMR, &m_uiSound, &m_uiLevel};
+    const Ref<SceneObject>* all[] = {&m_uiMain, &m_uiSimulator, &m_uiCreate,
+                                     &m_uiASMR, &m_uiSound,     &m_uiLevel};
     const Ref<SceneObject>* in = nullptr;
     switch (state) {
-        case UI_STATE::SPLASH: in = &m_uiSplash; break;
-        case UI_STATE::MAIN: in = &m_uiMain; break;
-        case UI_STATE::SIMULATOR: in = &m_uiSimulator; break;
-        case UI_STATE::CREATE: in = &m_uiCreate; break;
-        case UI_STATE::ASMR: in = &m_uiASMR; break;
-        case UI_STATE::SOUND: in = &m_uiSound; break;
-        case UI_STATE::LEVEL: in = &m_uiLevel; break;
-        default: break;
+        case UI_STATE::SPLASH:
+            in = &m_uiSplash;
+            break;
+        case UI_STATE::MAIN:
+            in = &m_uiMain;
+            break;
+        case UI_STATE::SIMULATOR:
+            in = &m_uiSimulator;
+            break;
+        case UI_STATE::CREATE:
+            in = &m_uiCreate;
+            break;
+        case UI_STATE::ASMR:
+            in = &m_uiASMR;
+            break;
+        case UI_STATE::SOUND:
+            in = &m_uiSound;
+            break;
+        case UI_STATE::LEVEL:
+            in = &m_uiLevel;
+            break;
+        default:
+            break;
     }
     if (in) {
         Fade(*in, true);
@@ -82,11 +100,21 @@ void UIMain::showUI(UI_STATE state) {
     if (AudioSource* a = m_audio.get(); a && a->isPlaying()) a->Pause();
 }
 
-void UIMain::onClickSimulator() { Click(), showUI(UI_STATE::SIMULATOR); }
-void UIMain::onClickCreator() { Click(), showUI(UI_STATE::CREATE); }
-void UIMain::onClickASMR() { Click(), showUI(UI_STATE::ASMR); }
-void UIMain::onClickSound() { Click(), showUI(UI_STATE::SOUND); }
-void UIMain::OnClickBackBtn() { Click(), showUI(UI_STATE::SPLASH); }
+void UIMain::onClickSimulator() {
+    Click(), showUI(UI_STATE::SIMULATOR);
+}
+void UIMain::onClickCreator() {
+    Click(), showUI(UI_STATE::CREATE);
+}
+void UIMain::onClickASMR() {
+    Click(), showUI(UI_STATE::ASMR);
+}
+void UIMain::onClickSound() {
+    Click(), showUI(UI_STATE::SOUND);
+}
+void UIMain::OnClickBackBtn() {
+    Click(), showUI(UI_STATE::SPLASH);
+}
 void UIMain::onClickRateYes() {
     Click();
     if (SceneObject* r = m_uiRate.get()) r->SetActive(false);
@@ -201,16 +229,20 @@ void UIMain::TouchController() {
             if (m_state == UI_STATE::ASMR)
                 grid->AddGridColor(p, -0.5f * m_ImplosiveForce, 0.4f, {1, 1, 1, 1});
             else
-                grid->AddGridForce(p, m_prePos[size_t(i)], -0.5f * m_ImplosiveForce, m_ForceRadius, m_color, true);
+                grid->AddGridForce(p, m_prePos[size_t(i)], -0.5f * m_ImplosiveForce, m_ForceRadius,
+                                   m_color, true);
         }
         m_prePos[size_t(i)] = p;
     }
 }
 
-void UIMain::Wait(SceneObject* hitObj) { StartSequence(PickUp(Ref<SceneObject>(hitObj))); }
+void UIMain::Wait(SceneObject* hitObj) {
+    StartSequence(PickUp(Ref<SceneObject>(hitObj)));
+}
 
 Sequence UIMain::PickUp(Ref<SceneObject> coinObj) {
-    if (SceneObject* c = coinObj.get()) object()->scene().MoveTo(c, kCoinTarget, 0.8f, Scene::Ease::Linear);
+    if (SceneObject* c = coinObj.get())
+        object()->scene().MoveTo(c, kCoinTarget, 0.8f, Scene::Ease::Linear);
     if (AudioManager::instance) AudioManager::instance->playCoinSound();
     co_await WaitSeconds{0.8f};
     if (SceneObject* c = coinObj.get()) object()->scene().Remove(c);

@@ -29,7 +29,8 @@ public:
     bool m_bSound = false;          // mute: the slime sound is not started
     float m_localCenterX = 0;       // not used
     float m_localCenterY = 600;     // height of the creator's paint circle, in 1329-high units
-    Ref<SceneObject> m_uiSplash, m_uiMain, m_uiLevel, m_uiSimulator, m_uiCreate, m_uiASMR, m_uiSound;
+    Ref<SceneObject> m_uiSplash, m_uiMain, m_uiLevel, m_uiSimulator, m_uiCreate, m_uiASMR,
+        m_uiSound;
     Ref<SceneObject> m_uiRate;
 
     // ---- state ----
@@ -69,7 +70,8 @@ public:
     void OnClickBackBtn();
     void onClickRateYes();
     void onClickRateNo();
-    Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active, float lerpTime);
+    Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
+                             float lerpTime);
 
     void TouchController();
     bool isInCircle() const;

@@ -38,7 +38,8 @@ void UISplash::OnHide() {
     for (const Ref<SceneObject>& r : {LevelBtn, SlimeBtn})
         if (SceneObject* b = r.get()) {
             object()->scene().KillTweens(b);
-            if (auto* pulse = b->GetComponent<Pulse>()) pulse->SetEnabled(false);  // on again after the reveal
+            if (auto* pulse = b->GetComponent<Pulse>())
+                pulse->SetEnabled(false);  // on again after the reveal
             b->transform().localScale = {0.2f, 0.2f, 1};
             b->SetActive(false);
         }
@@ -75,7 +76,8 @@ void UISplash::LevelBtnClick() {
     for (int i = 0; i < 10; ++i) {
         SceneObject* coins = nullptr;
         scene.ForEachObject([&](SceneObject* o) {
-            if (!coins && o->name() == "Coins" && !o->removing() && o->activeInHierarchy()) coins = o;
+            if (!coins && o->name() == "Coins" && !o->removing() && o->activeInHierarchy())
+                coins = o;
         });
         if (coins) scene.Remove(coins);
     }
@@ -96,24 +98,34 @@ SceneObject* BuildSplashPanel(SceneObject* canvas, UIMain* main) {
     home->m_mainUI = main;
     Ref<UISplash> self(home);
 
-    ui::MakeImage(panel, "Title", ui::At({0.5f, 1}, {0, -150}, {600, 240}), "Sprites/ui/title")->preserveAspect = true;
+    ui::MakeImage(panel, "Title", ui::At({0.5f, 1}, {0, -150}, {600, 240}), "Sprites/ui/title")
+        ->preserveAspect = true;
     home->coinText = MakeCoinCounter(panel, "CoinPill", ui::At({0, 1}, {28, -36}, {260, 100}));
-    SceneObject* levelCard = ui::MakePanel(panel, "LevelCard", ui::At({0.5f, 1}, {0, -410}, {420, 110}),
-                                           "Sprites/ui/button", Color(1, 1, 1, 0.92f));
-    home->LevelNo_text = ui::MakeText(levelCard, "LevelNo", ui::Stretch(20, 8, 20, 8), "Level 1", 56);
-    ui::MakeIconButton(panel, "CollectionBtn", ui::At({1, 1}, {-28, -36}, {116, 116}), "Sprites/ui/collection",
-                       [self] {
-                           if (UISplash* h = self.get()) h->OpenCollection();
-                       },
-                       ui::kSun);
+    SceneObject* levelCard =
+        ui::MakePanel(panel, "LevelCard", ui::At({0.5f, 1}, {0, -410}, {420, 110}),
+                      "Sprites/ui/button", Color(1, 1, 1, 0.92f));
+    home->LevelNo_text =
+        ui::MakeText(levelCard, "LevelNo", ui::Stretch(20, 8, 20, 8), "Level 1", 56);
+    ui::MakeIconButton(
+        panel, "CollectionBtn", ui::At({1, 1}, {-28, -36}, {116, 116}), "Sprites/ui/collection",
+        [self] {
+            if (UISplash* h = self.get()) h->OpenCollection();
+        },
+        ui::kSun);
 
     // The two big buttons start small and hidden; the reveal pops them in.
-    ui::Button* level = ui::MakeButton(panel, "LevelBtn", ui::At({0.5f, 0}, {0, 420}, {520, 160}), "Level", [self] {
-        if (UISplash* h = self.get()) h->LevelBtnClick();
-    }, ui::kSky);
-    ui::Button* play = ui::MakeButton(panel, "SlimeBtn", ui::At({0.5f, 0}, {0, 220}, {520, 160}), "Play", [self] {
-        if (UISplash* h = self.get()) h->PlayNow();
-    }, ui::kPink);
+    ui::Button* level = ui::MakeButton(
+        panel, "LevelBtn", ui::At({0.5f, 0}, {0, 420}, {520, 160}), "Level",
+        [self] {
+            if (UISplash* h = self.get()) h->LevelBtnClick();
+        },
+        ui::kSky);
+    ui::Button* play = ui::MakeButton(
+        panel, "SlimeBtn", ui::At({0.5f, 0}, {0, 220}, {520, 160}), "Play",
+        [self] {
+            if (UISplash* h = self.get()) h->PlayNow();
+        },
+        ui::kPink);
     for (ui::Button* b : {level, play}) {
         b->object()->transform().localScale = {0.2f, 0.2f, 1};
         b->object()->SetActive(false);

@@ -38,8 +38,8 @@ static_assert(offsetof(UiVertex, uv) == 8 && offsetof(UiVertex, color) == 16, "U
 struct Program {
     const char* name = nullptr;
     GLuint id = 0;
-    GLint model = -1, viewProj = -1, normalMatrix = -1, mainTex = -1, color = -1, tint = -1, cameraPos = -1,
-          lightDir = -1, keyLightPos = -1, uvSize = -1;
+    GLint model = -1, viewProj = -1, normalMatrix = -1, mainTex = -1, color = -1, tint = -1,
+          cameraPos = -1, lightDir = -1, keyLightPos = -1, uvSize = -1;
 };
 
 struct GpuMesh {
@@ -221,9 +221,12 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, pos)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
 
     GLenum err = glGetError();
@@ -274,7 +277,8 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
             glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
             glBindRenderbuffer(GL_RENDERBUFFER, resolveRb);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveRb);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      resolveRb);
             ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -359,10 +363,14 @@ GpuMesh* GlRenderer::Impl::EnsureMesh(const MeshPtr& mesh) {
         glEnableVertexAttribArray(kNormal);
         glEnableVertexAttribArray(kUV);
         glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
         glBindVertexArray(0);
         g.owner = mesh;
         it = meshes.emplace(mesh.get(), g).first;
@@ -387,8 +395,10 @@ GpuMesh* GlRenderer::Impl::EnsureMesh(const MeshPtr& mesh) {
         int64_t maxIndex = -1;
         for (size_t i = 0; i < count; ++i) {
             int v = tris[i];
-            if (v < 0) maxIndex = INT64_MAX;  // never drawable
-            else if (int64_t(v) > maxIndex) maxIndex = v;
+            if (v < 0)
+                maxIndex = INT64_MAX;  // never drawable
+            else if (int64_t(v) > maxIndex)
+                maxIndex = v;
             indexScratch[i] = uint32_t(v);
         }
         size_t bytes = count * sizeof(uint32_t);
@@ -420,7 +430,8 @@ GpuMesh* GlRenderer::Impl::EnsureMesh(const MeshPtr& mesh) {
         Vec2 t = haveUV ? uv[i] : Vec2{};
         v.uv[0] = t.x, v.uv[1] = t.y;
         Color c = haveC ? col[i] : Color::White();
-        v.color[0] = UnitByte(c.r), v.color[1] = UnitByte(c.g), v.color[2] = UnitByte(c.b), v.color[3] = UnitByte(c.a);
+        v.color[0] = UnitByte(c.r), v.color[1] = UnitByte(c.g), v.color[2] = UnitByte(c.b),
+        v.color[3] = UnitByte(c.a);
     }
     size_t bytes = n * sizeof(GpuVertex);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -467,9 +478,11 @@ GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (t.width != img.width || t.height != img.height)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, img.rgba.data());
         else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         t.version = tex->version;
         t.width = img.width;
@@ -521,7 +534,8 @@ void GlRenderer::Impl::DrawItemNow(const DrawItem& item) {
         // The world size the mesh spans, which its UV square covers (for
         // shading measured in world units from the rim).
         Vec3 e = (*item.mesh)->bounds().extents, sc = tr.lossyScale();
-        glUniform2f(p.uvSize, std::max(2 * e.x * std::fabs(sc.x), 1e-4f), std::max(2 * e.y * std::fabs(sc.y), 1e-4f));
+        glUniform2f(p.uvSize, std::max(2 * e.x * std::fabs(sc.x), 1e-4f),
+                    std::max(2 * e.y * std::fabs(sc.y), 1e-4f));
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, EnsureTexture(mat ? mat->mainTexture : nullptr));
@@ -536,7 +550,8 @@ void GlRenderer::Impl::DrawUi() {
     uint32_t nv = uint32_t(ui.vertices.size());
     for (uint32_t i : ui.indices)
         if (i >= nv) {
-            if (!warnedIndices) LogLine("render", "UI draw list indices past its vertices; UI not drawn");
+            if (!warnedIndices)
+                LogLine("render", "UI draw list indices past its vertices; UI not drawn");
             warnedIndices = true;
             return;
         }
@@ -548,7 +563,8 @@ void GlRenderer::Impl::DrawUi() {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexBytes), nullptr, GL_DYNAMIC_DRAW);
         ++stats.bufferAllocations;
     } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexBytes), nullptr, GL_DYNAMIC_DRAW);  // orphan
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexBytes), nullptr,
+                     GL_DYNAMIC_DRAW);  // orphan
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), ui.vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
@@ -611,7 +627,9 @@ void GlRenderer::Impl::Sweep() {
 // ---- GlRenderer ----
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
-GlRenderer::~GlRenderer() { Shutdown(); }
+GlRenderer::~GlRenderer() {
+    Shutdown();
+}
 
 bool GlRenderer::Init(const Options& options, std::string& error) {
     Shutdown();
@@ -626,9 +644,15 @@ bool GlRenderer::Init(const Options& options, std::string& error) {
     return true;
 }
 
-void GlRenderer::Shutdown() { impl_->Shutdown(); }
-bool GlRenderer::ready() const { return impl_->ready; }
-const GlRenderer::Stats& GlRenderer::stats() const { return impl_->stats; }
+void GlRenderer::Shutdown() {
+    impl_->Shutdown();
+}
+bool GlRenderer::ready() const {
+    return impl_->ready;
+}
+const GlRenderer::Stats& GlRenderer::stats() const {
+    return impl_->stats;
+}
 
 void GlRenderer::Render(const Scene& scene, int width, int height) {
     Impl& d = *impl_;
@@ -661,7 +685,8 @@ void GlRenderer::Render(const Scene& scene, int width, int height) {
         d.tanHalfFov = std::tan(cam.fieldOfView * 0.5f * 3.14159265358979f / 180.0f);
         d.cameraToWorld = cam.transform().LocalToWorld();
         d.view = d.cameraToWorld.Inverse();
-        d.viewProj = Mat4::Perspective(cam.fieldOfView, d.aspect, cam.nearClip, cam.farClip) * d.view;
+        d.viewProj =
+            Mat4::Perspective(cam.fieldOfView, d.aspect, cam.nearClip, cam.farClip) * d.view;
         d.cameraPos = cam.transform().position();
         for (DrawItem& it : d.items) {
             Vec3 c = (*it.mesh)->bounds().center;
@@ -679,12 +704,13 @@ void GlRenderer::Render(const Scene& scene, int width, int height) {
                 d.DrawItemNow(it);
         }
         // Lower sorting orders first; within one, far to near; ties keep scene order.
-        std::sort(d.transparentOrder.begin(), d.transparentOrder.end(), [&](uint32_t a, uint32_t b) {
-            const DrawItem &x = d.items[a], &y = d.items[b];
-            if (x.order != y.order) return x.order < y.order;
-            if (x.depth != y.depth) return x.depth > y.depth;
-            return x.seq < y.seq;
-        });
+        std::sort(d.transparentOrder.begin(), d.transparentOrder.end(),
+                  [&](uint32_t a, uint32_t b) {
+                      const DrawItem &x = d.items[a], &y = d.items[b];
+                      if (x.order != y.order) return x.order < y.order;
+                      if (x.depth != y.depth) return x.depth > y.depth;
+                      return x.seq < y.seq;
+                  });
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -699,7 +725,8 @@ void GlRenderer::Render(const Scene& scene, int width, int height) {
     if (d.samples > 1) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         // Tiled GPUs need not write the multisampled buffers back.
         const GLenum discard[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
         glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
@@ -718,7 +745,8 @@ void GlRenderer::Present(uint32_t framebuffer) {
     if (!d.ready || !d.fbo) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.CheckGl("present");
 }

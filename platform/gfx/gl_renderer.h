@@ -32,11 +32,11 @@ public:
         int samples = 4;  // multisampling of the frame; 0 or 1 for none
     };
     struct Stats {
-        int drawCalls = 0;                // last frame, UI batches included
-        int meshUploads = 0;              // last frame
-        uint64_t bufferAllocations = 0;   // since Init: buffer stores created or grown
-        uint64_t textureUploads = 0;      // since Init
-        int samples = 0;                  // what the frame got
+        int drawCalls = 0;               // last frame, UI batches included
+        int meshUploads = 0;             // last frame
+        uint64_t bufferAllocations = 0;  // since Init: buffer stores created or grown
+        uint64_t textureUploads = 0;     // since Init
+        int samples = 0;                 // what the frame got
     };
 
     GlRenderer();

@@ -7,8 +7,12 @@
 #endif
 
 namespace {
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 }  // namespace
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenDefault(std::string& error) {
@@ -40,8 +44,10 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::st
         error = "no ALC_SOFT_loopback";
         return nullptr;
     }
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !render) {
         error = "loopback functions missing";
         return nullptr;
@@ -51,8 +57,13 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::st
         error = "loopback device did not open";
         return nullptr;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                            ALC_FREQUENCY, sampleRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_SHORT_SOFT,
+                            ALC_FREQUENCY,
+                            sampleRate,
+                            0};
     ALCcontext* ctx = alcCreateContext(dev, attrs);
     if (!ctx || !alcMakeContextCurrent(ctx)) {
         if (ctx) alcDestroyContext(ctx);
@@ -136,7 +147,8 @@ void OpenAlDevice::FreeUnusedBuffers() {
 
 uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
     auto it = buffers_.find(clip.get());
-    if (it != buffers_.end() && it->second.clip.lock() == clip && it->second.samples == clip->samples.size())
+    if (it != buffers_.end() && it->second.clip.lock() == clip &&
+        it->second.samples == clip->samples.size())
         return it->second.id;
     FreeUnusedBuffers();
     it = buffers_.find(clip.get());
@@ -149,7 +161,8 @@ uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
     Buffer b;
     alGenBuffers(1, &b.id);
     ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(b.id, format, clip->samples.data(), ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+    alBufferData(b.id, format, clip->samples.data(),
+                 ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
     b.clip = clip;
     b.samples = clip->samples.size();
     buffers_.emplace(clip.get(), b);
@@ -161,7 +174,9 @@ void OpenAlDevice::Play(uint32_t voice, const AudioClipPtr& clip, bool loop, flo
     if (!s) return;
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
-    if (!clip || clip->samples.empty() || clip->channels < 1 || clip->channels > 2 || clip->sampleRate <= 0) return;
+    if (!clip || clip->samples.empty() || clip->channels < 1 || clip->channels > 2 ||
+        clip->sampleRate <= 0)
+        return;
     ALuint b = BufferFor(clip);
     if (!b) return;
     alSourcei(s, AL_BUFFER, ALint(b));

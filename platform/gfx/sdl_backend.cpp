@@ -59,7 +59,8 @@ struct SdlGlBackend::Impl {
     }
     // Lifts every finger, e.g. when the window loses focus mid-drag.
     void ReleaseAll() {
-        for (const Finger& f : fingers) Input::Queue(Input::EventKind::Up, f.id, Input::PointerPosition());
+        for (const Finger& f : fingers)
+            Input::Queue(Input::EventKind::Up, f.id, Input::PointerPosition());
         fingers.clear();
     }
 
@@ -72,7 +73,8 @@ struct SdlGlBackend::Impl {
     Vec2 FromWindow(int x, int y) const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
-        float sx = float(drawW) / float(ww > 0 ? ww : 1), sy = float(drawH) / float(wh > 0 ? wh : 1);
+        float sx = float(drawW) / float(ww > 0 ? ww : 1),
+              sy = float(drawH) / float(wh > 0 ? wh : 1);
         return {(float(x) + 0.5f) * sx, (float(wh) - (float(y) + 0.5f)) * sy};
     }
     // Touch coordinates are 0..1 over the window, y down.
@@ -85,25 +87,30 @@ struct SdlGlBackend::Impl {
                 quit = true;
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                    quit = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
                 Input::Queue(EventKind::Down, Acquire(kMouse), FromWindow(e.button.x, e.button.y));
                 break;
             case SDL_MOUSEMOTION: {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                 int id = Find(kMouse);
                 // A hover only moves the pointer, and only while nothing is down.
-                if (id >= 0 || fingers.empty()) Input::Queue(EventKind::Move, id >= 0 ? id : 0, FromWindow(e.motion.x, e.motion.y));
+                if (id >= 0 || fingers.empty())
+                    Input::Queue(EventKind::Move, id >= 0 ? id : 0,
+                                 FromWindow(e.motion.x, e.motion.y));
                 break;
             }
             case SDL_MOUSEBUTTONUP: {
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
                 int id = Find(kMouse);
                 if (id < 0) break;
                 Input::Queue(EventKind::Up, id, FromWindow(e.button.x, e.button.y));
@@ -111,7 +118,8 @@ struct SdlGlBackend::Impl {
                 break;
             }
             case SDL_FINGERDOWN:
-                Input::Queue(EventKind::Down, Acquire(e.tfinger.fingerId), FromTouch(e.tfinger.x, e.tfinger.y));
+                Input::Queue(EventKind::Down, Acquire(e.tfinger.fingerId),
+                             FromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION: {
                 int id = Find(e.tfinger.fingerId);
@@ -151,9 +159,15 @@ SdlGlBackend::~SdlGlBackend() {
     SDL_Quit();
 }
 
-GlRenderer& SdlGlBackend::renderer() { return impl_->renderer; }
-int SdlGlBackend::drawableWidth() const { return impl_->drawW; }
-int SdlGlBackend::drawableHeight() const { return impl_->drawH; }
+GlRenderer& SdlGlBackend::renderer() {
+    return impl_->renderer;
+}
+int SdlGlBackend::drawableWidth() const {
+    return impl_->drawW;
+}
+int SdlGlBackend::drawableHeight() const {
+    return impl_->drawH;
+}
 
 bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
     Impl& d = *impl_;
@@ -183,7 +197,8 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
     if (d.offscreen || opt.screenGiven) w = opt.width, h = opt.height;
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= d.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    d.window = SDL_CreateWindow("Slime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    d.window =
+        SDL_CreateWindow("Slime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!d.window) {
         error = std::string("window: ") + SDL_GetError();
         d.Close();
@@ -219,7 +234,9 @@ void SdlGlBackend::Draw(Scene& scene) {
     d.renderer.Render(scene, d.drawW, d.drawH);
 }
 
-bool SdlGlBackend::Capture(Image& out) { return impl_->context && impl_->renderer.ReadPixels(out); }
+bool SdlGlBackend::Capture(Image& out) {
+    return impl_->context && impl_->renderer.ReadPixels(out);
+}
 
 void SdlGlBackend::Present() {
     Impl& d = *impl_;
@@ -228,6 +245,10 @@ void SdlGlBackend::Present() {
     SDL_GL_SwapWindow(d.window);
 }
 
-double SdlGlBackend::WallSeconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double SdlGlBackend::WallSeconds() {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
 
-std::unique_ptr<Backend> MakeSdlGlBackend(bool offscreen) { return std::make_unique<SdlGlBackend>(offscreen); }
+std::unique_ptr<Backend> MakeSdlGlBackend(bool offscreen) {
+    return std::make_unique<SdlGlBackend>(offscreen);
+}

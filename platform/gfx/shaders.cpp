@@ -30,23 +30,23 @@ void main() {
 
 // Shared by every mesh fragment stage. Mesh UVs have v = 0 at the bottom of
 // the picture, the uploaded image has row 0 at t = 0: hence 1 - v.
-#define SLIME_FRAGMENT_HEAD                              \
-    "#version 300 es\n"                                  \
-    "precision mediump float;\n"                         \
-    "in highp vec3 vWorld;\n"                            \
-    "in vec3 vNormal;\n"                                 \
-    "in vec3 vTangent;\n"                                \
-    "in vec3 vBitangent;\n"                              \
-    "in vec2 vUV;\n"                                     \
-    "in vec4 vColor;\n"                                  \
-    "uniform sampler2D uMainTex;\n"                      \
-    "uniform vec4 uColor;\n"                             \
-    "uniform vec4 uTint;\n"                              \
-    "uniform highp vec3 uCameraPos;\n"                   \
-    "uniform vec3 uLightDir;\n"                          \
-    "uniform highp vec3 uKeyLightPos;\n"                 \
-    "uniform vec2 uUvSize;\n"                            \
-    "out vec4 fragColor;\n"                              \
+#define SLIME_FRAGMENT_HEAD              \
+    "#version 300 es\n"                  \
+    "precision mediump float;\n"         \
+    "in highp vec3 vWorld;\n"            \
+    "in vec3 vNormal;\n"                 \
+    "in vec3 vTangent;\n"                \
+    "in vec3 vBitangent;\n"              \
+    "in vec2 vUV;\n"                     \
+    "in vec4 vColor;\n"                  \
+    "uniform sampler2D uMainTex;\n"      \
+    "uniform vec4 uColor;\n"             \
+    "uniform vec4 uTint;\n"              \
+    "uniform highp vec3 uCameraPos;\n"   \
+    "uniform vec3 uLightDir;\n"          \
+    "uniform highp vec3 uKeyLightPos;\n" \
+    "uniform vec2 uUvSize;\n"            \
+    "out vec4 fragColor;\n"              \
     "vec4 MainTex() { return texture(uMainTex, vec2(vUV.x, 1.0 - vUV.y)); }\n"
 
 namespace {
@@ -177,11 +177,8 @@ void main() {
 }  // namespace
 
 const Source kMeshPrograms[] = {
-    {"unlit", kUnlitFragment},
-    {"tint", kTintFragment},
-    {"slime", kSlimeFragment},
-    {"coin", kCoinFragment},
-    {nullptr, nullptr},
+    {"unlit", kUnlitFragment}, {"tint", kTintFragment}, {"slime", kSlimeFragment},
+    {"coin", kCoinFragment},   {nullptr, nullptr},
 };
 
 const char* const kUiVertex = R"(#version 300 es

@@ -44,7 +44,8 @@ const MaterialPtr& EffectMaterial() {
         auto mat = std::make_shared<Material>();
         mat->name = "Effect";
         mat->shader = "tint";
-        mat->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});  // neutral: the tint shader doubles it
+        mat->SetColor("_TintColor",
+                      {0.5f, 0.5f, 0.5f, 0.5f});  // neutral: the tint shader doubles it
         return mat;
     }();
     return m;
@@ -82,8 +83,12 @@ SceneObject* MakeCoin(Scene& scene, SceneObject* parent) {
     return o;
 }
 
-void SetRenderTemplateSizes(RenderTemplateSizes sizes) { g_sizes = sizes; }
-RenderTemplateSizes GetRenderTemplateSizes() { return g_sizes; }
+void SetRenderTemplateSizes(RenderTemplateSizes sizes) {
+    g_sizes = sizes;
+}
+RenderTemplateSizes GetRenderTemplateSizes() {
+    return g_sizes;
+}
 
 void RegisterRenderTemplates() {
     Resources::RegisterTemplate("Prefabs/Effect", MakeEffect);

@@ -2,7 +2,8 @@
 
 namespace ui {
 
-SceneObject* MakeCanvas(Scene& scene, std::string name, Vec2 referenceResolution, float match, SceneObject* parent) {
+SceneObject* MakeCanvas(Scene& scene, std::string name, Vec2 referenceResolution, float match,
+                        SceneObject* parent) {
     SceneObject* o = scene.CreateObject(std::move(name), parent);
     Rt(o);
     auto* scaler = o->AddComponent<CanvasScaler>();
@@ -19,7 +20,8 @@ SceneObject* MakeNode(SceneObject* parent, std::string name, const Place& place)
     return o;
 }
 
-SceneObject* MakePanel(SceneObject* parent, std::string name, const Place& place, std::string_view sprite, Color color) {
+SceneObject* MakePanel(SceneObject* parent, std::string name, const Place& place,
+                       std::string_view sprite, Color color) {
     SceneObject* o = MakeNode(parent, std::move(name), place);
     if (!o) return nullptr;
     o->AddComponent<CanvasGroup>();
@@ -27,13 +29,14 @@ SceneObject* MakePanel(SceneObject* parent, std::string name, const Place& place
     return o;
 }
 
-Image* MakeImage(SceneObject* parent, std::string name, const Place& place, std::string_view sprite, Color color) {
+Image* MakeImage(SceneObject* parent, std::string name, const Place& place, std::string_view sprite,
+                 Color color) {
     SceneObject* o = MakeNode(parent, std::move(name), place);
     return o ? AddImage(o, sprite, color) : nullptr;
 }
 
-Text* MakeText(SceneObject* parent, std::string name, const Place& place, std::string text, float size, Color color,
-               TextAlign align) {
+Text* MakeText(SceneObject* parent, std::string name, const Place& place, std::string text,
+               float size, Color color, TextAlign align) {
     SceneObject* o = MakeNode(parent, std::move(name), place);
     if (!o) return nullptr;
     auto* t = o->AddComponent<Text>();
@@ -53,7 +56,8 @@ Button* MakeButton(SceneObject* parent, std::string name, const Place& place, st
     b->onClick = std::move(onClick);
     if (!label.empty()) {
         // The label sits a little above the middle: the sprite's lip is at the bottom.
-        Text* t = MakeText(o, "Text", Stretch(24, 12, 24, 4), std::move(label), Rt(o)->size().y * 0.42f, Color::White());
+        Text* t = MakeText(o, "Text", Stretch(24, 12, 24, 4), std::move(label),
+                           Rt(o)->size().y * 0.42f, Color::White());
         t->shadowColor = {kInk.r, kInk.g, kInk.b, 0.35f};
         t->shrinkToFit = true;
         t->wrap = false;
@@ -61,8 +65,8 @@ Button* MakeButton(SceneObject* parent, std::string name, const Place& place, st
     return b;
 }
 
-Button* MakeIconButton(SceneObject* parent, std::string name, const Place& place, std::string_view icon,
-                       std::function<void()> onClick, Color color) {
+Button* MakeIconButton(SceneObject* parent, std::string name, const Place& place,
+                       std::string_view icon, std::function<void()> onClick, Color color) {
     SceneObject* o = MakeNode(parent, std::move(name), place);
     if (!o) return nullptr;
     AddImage(o, "Sprites/ui/circle", color);
@@ -74,8 +78,9 @@ Button* MakeIconButton(SceneObject* parent, std::string name, const Place& place
     return b;
 }
 
-Toggle* MakeToggle(SceneObject* parent, std::string name, const Place& place, std::string_view onIcon,
-                   std::string_view offIcon, bool isOn, std::function<void(bool)> onValueChanged, Color color) {
+Toggle* MakeToggle(SceneObject* parent, std::string name, const Place& place,
+                   std::string_view onIcon, std::string_view offIcon, bool isOn,
+                   std::function<void(bool)> onValueChanged, Color color) {
     SceneObject* o = MakeNode(parent, std::move(name), place);
     if (!o) return nullptr;
     AddImage(o, "Sprites/ui/circle", color);
@@ -92,7 +97,8 @@ Toggle* MakeToggle(SceneObject* parent, std::string name, const Place& place, st
     return t;
 }
 
-SceneObject* MakeProgressBar(SceneObject* parent, std::string name, const Place& place, Color fill) {
+SceneObject* MakeProgressBar(SceneObject* parent, std::string name, const Place& place,
+                             Color fill) {
     SceneObject* o = MakeNode(parent, std::move(name), place);
     if (!o) return nullptr;
     AddImage(o, "Sprites/ui/progress_frame")->type = Image::Type::Sliced;
@@ -102,7 +108,8 @@ SceneObject* MakeProgressBar(SceneObject* parent, std::string name, const Place&
     f->SetFillAmount(0);
     f->raycastTarget = false;
     float h = Rt(o)->size().y;
-    Image* done = MakeImage(o, "Done", At({1, 0.5f}, {h * 0.3f, 0}, {h * 1.6f, h * 1.6f}), "Sprites/ui/done");
+    Image* done =
+        MakeImage(o, "Done", At({1, 0.5f}, {h * 0.3f, 0}, {h * 1.6f, h * 1.6f}), "Sprites/ui/done");
     done->preserveAspect = true;
     done->raycastTarget = false;
     done->object()->SetActive(false);

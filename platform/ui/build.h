@@ -2,9 +2,10 @@
 // one call each. Sizes and positions are canvas units (see rect.h).
 //
 //   SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");                // 780 x 1080 reference
-//   SceneObject* home = ui::MakePanel(canvas, "Home", ui::Stretch(), {});  // no picture: an invisible panel
-//   ui::Text* level = ui::MakeText(home, "LevelNo", ui::At({0.5f, 1}, {0, -160}, {600, 90}), "Level 1", 64);
-//   ui::Button* play = ui::MakeButton(home, "PlayBtn", ui::At({0.5f, 0}, {0, 260}, {420, 150}), "Play",
+//   SceneObject* home = ui::MakePanel(canvas, "Home", ui::Stretch(), {});  // no picture: an
+//   invisible panel ui::Text* level = ui::MakeText(home, "LevelNo", ui::At({0.5f, 1}, {0, -160},
+//   {600, 90}), "Level 1", 64); ui::Button* play = ui::MakeButton(home, "PlayBtn", ui::At({0.5f,
+//   0}, {0, 260}, {420, 150}), "Play",
 //                                     [] { ... }, ui::kPink);
 //   ui::ScrollRect* list = ui::MakeScrollView(home, "List", ui::At({0.5f, 0.5f}, {}, {740, 300}));
 //   ... cells under list->content->object(), then ui::LayoutRow(list->content->object(), 370);
@@ -43,20 +44,23 @@ SceneObject* MakePanel(SceneObject* parent, std::string name, const Place& place
                        std::string_view sprite = "Sprites/ui/panel", Color color = Color::White());
 Image* MakeImage(SceneObject* parent, std::string name, const Place& place, std::string_view sprite,
                  Color color = Color::White());
-Text* MakeText(SceneObject* parent, std::string name, const Place& place, std::string text, float size = 44,
-               Color color = kInk, TextAlign align = TextAlign::MiddleCenter);
+Text* MakeText(SceneObject* parent, std::string name, const Place& place, std::string text,
+               float size = 44, Color color = kInk, TextAlign align = TextAlign::MiddleCenter);
 // A sliced, tinted button with a white label in a child named "Text".
 Button* MakeButton(SceneObject* parent, std::string name, const Place& place, std::string label,
-                   std::function<void()> onClick, Color color = kPink, std::string_view sprite = "Sprites/ui/button");
+                   std::function<void()> onClick, Color color = kPink,
+                   std::string_view sprite = "Sprites/ui/button");
 // A round coloured button with an icon picture in a child named "Icon".
-Button* MakeIconButton(SceneObject* parent, std::string name, const Place& place, std::string_view icon,
-                       std::function<void()> onClick, Color color = kSky);
+Button* MakeIconButton(SceneObject* parent, std::string name, const Place& place,
+                       std::string_view icon, std::function<void()> onClick, Color color = kSky);
 // A toggle that swaps its icon: `onIcon` when on, `offIcon` when off.
-Toggle* MakeToggle(SceneObject* parent, std::string name, const Place& place, std::string_view onIcon,
-                   std::string_view offIcon, bool isOn, std::function<void(bool)> onValueChanged, Color color = kSky);
+Toggle* MakeToggle(SceneObject* parent, std::string name, const Place& place,
+                   std::string_view onIcon, std::string_view offIcon, bool isOn,
+                   std::function<void(bool)> onValueChanged, Color color = kSky);
 // A progress bar: child 0 is the fill image (horizontal, starts empty),
 // child 1 the done mark (hidden).
-SceneObject* MakeProgressBar(SceneObject* parent, std::string name, const Place& place, Color fill = kMint);
+SceneObject* MakeProgressBar(SceneObject* parent, std::string name, const Place& place,
+                             Color fill = kMint);
 // A horizontal scroll view; its content ("Content", top-left anchored, as
 // high as the view) is where the cells go.
 ScrollRect* MakeScrollView(SceneObject* parent, std::string name, const Place& place);

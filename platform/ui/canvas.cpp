@@ -30,12 +30,16 @@ struct Parts {
 void GetParts(const SceneObject* o, Parts& p) {
     for (const auto& c : o->components()) {
         Component* raw = c.get();
-        if (auto* rt = dynamic_cast<RectTransform*>(raw)) p.rt = rt;
+        if (auto* rt = dynamic_cast<RectTransform*>(raw))
+            p.rt = rt;
         else if (auto* g = dynamic_cast<Graphic*>(raw)) {
             if (p.graphicCount < 4) p.graphics[p.graphicCount++] = g;
-        } else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) p.group = cg;
-        else if (auto* s = dynamic_cast<Selectable*>(raw)) p.sel = s;
-        else if (dynamic_cast<RectMask*>(raw) || dynamic_cast<ScrollRect*>(raw)) p.mask = true;
+        } else if (auto* cg = dynamic_cast<CanvasGroup*>(raw))
+            p.group = cg;
+        else if (auto* s = dynamic_cast<Selectable*>(raw))
+            p.sel = s;
+        else if (dynamic_cast<RectMask*>(raw) || dynamic_cast<ScrollRect*>(raw))
+            p.mask = true;
     }
 }
 
@@ -63,7 +67,8 @@ void SortCanvases() {
     // Insertion sort: stable and allocation-free for the handful there are.
     auto& v = Sys().canvases;
     for (size_t i = 1; i < v.size(); ++i)
-        for (size_t j = i; j > 0 && v[j - 1]->sortingOrder > v[j]->sortingOrder; --j) std::swap(v[j - 1], v[j]);
+        for (size_t j = i; j > 0 && v[j - 1]->sortingOrder > v[j]->sortingOrder; --j)
+            std::swap(v[j - 1], v[j]);
 }
 
 // ---- hit test ----
@@ -113,11 +118,13 @@ void DrawNode(SceneObject* o, const DrawState& parent, bool root, DrawContext& c
     Rect r = p.rt->rect();
     if (p.sel) {
         s.tint = p.sel->StateTint();
-        s.tinted = p.sel->targetGraphic ? p.sel->targetGraphic.get() : (p.graphicCount ? p.graphics[0] : nullptr);
+        s.tinted = p.sel->targetGraphic ? p.sel->targetGraphic.get()
+                                        : (p.graphicCount ? p.graphics[0] : nullptr);
         float k = p.sel->VisualScale();
         if (k != 1) {
             Vec2 c = r.center();
-            s.m = s.m * Affine2::Translate(c) * Affine2::Scale(k, k) * Affine2::Translate({-c.x, -c.y});
+            s.m = s.m * Affine2::Translate(c) * Affine2::Scale(k, k) *
+                  Affine2::Translate({-c.x, -c.y});
         }
     }
     ctx.m = s.m;
@@ -217,12 +224,14 @@ void ProcessEvents() {
                 Vec2 delta = e.position - p->last;
                 p->last = e.position;
                 ScrollRect* scroll = p->scroll.get();
-                if (scroll && !p->dragging && Vec2::Distance(e.position, p->start) >= DragThreshold()) {
+                if (scroll && !p->dragging &&
+                    Vec2::Distance(e.position, p->start) >= DragThreshold()) {
                     p->dragging = true;
                     Unpress(*p);
                     p->press.reset();
                     scroll->BeginDrag();
-                    delta = e.position - p->start;  // the whole way, so the content sticks to the finger
+                    delta = e.position -
+                            p->start;  // the whole way, so the content sticks to the finger
                 }
                 if (p->dragging) {
                     if (scroll) scroll->Drag(delta);
@@ -279,7 +288,8 @@ void Unregister(Canvas* c) {
 
 // ---- public ----
 
-void DrawContext::Quad(const TexturePtr& tex, const Vec2 local[4], const Vec2 uv[4], Color c) const {
+void DrawContext::Quad(const TexturePtr& tex, const Vec2 local[4], const Vec2 uv[4],
+                       Color c) const {
     const Vec2 p[4] = {m.Apply(local[0]), m.Apply(local[1]), m.Apply(local[2]), m.Apply(local[3])};
     list->AddQuad(tex, p, uv, c, clipped ? clip : nullptr);
 }
@@ -294,7 +304,9 @@ SceneObject* HitTest(Vec2 screen) {
     return nullptr;
 }
 
-bool IsScreenPointOverUI(Vec2 screen) { return HitTest(screen) != nullptr; }
+bool IsScreenPointOverUI(Vec2 screen) {
+    return HitTest(screen) != nullptr;
+}
 
 Selectable* SelectableAt(SceneObject* o) {
     for (; o; o = o->parent()) {
@@ -314,9 +326,13 @@ ScrollRect* ScrollRectAt(SceneObject* o) {
     return nullptr;
 }
 
-float DragThreshold() { return std::max(8.0f, 0.015f * float(std::min(Screen::Width(), Screen::Height()))); }
+float DragThreshold() {
+    return std::max(8.0f, 0.015f * float(std::min(Screen::Width(), Screen::Height())));
+}
 
-void RebuildDrawList() { BuildDrawList(); }
+void RebuildDrawList() {
+    BuildDrawList();
+}
 
 float GetAlpha(SceneObject* o) {
     auto* g = o ? o->GetComponent<CanvasGroup>() : nullptr;
@@ -351,7 +367,8 @@ float CanvasScaler::Factor(float w, float h) const {
 
 float Canvas::ScaleFactor() {
     if (!scaler_) scaler_ = object()->GetComponent<CanvasScaler>();
-    float s = scaler_ ? scaler_->Factor(float(Screen::Width()), float(Screen::Height())) : scaleFactor;
+    float s =
+        scaler_ ? scaler_->Factor(float(Screen::Width()), float(Screen::Height())) : scaleFactor;
     return s > 0 ? s : 1;
 }
 
@@ -387,9 +404,15 @@ void Canvas::OnShow() {
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
 }
 
-void Canvas::OnHide() { Unregister(this); }
-void Canvas::OnRemove() { Unregister(this); }
+void Canvas::OnHide() {
+    Unregister(this);
+}
+void Canvas::OnRemove() {
+    Unregister(this);
+}
 
-void Canvas::OnUpdate() { RunFrame(); }
+void Canvas::OnUpdate() {
+    RunFrame();
+}
 
 }  // namespace ui

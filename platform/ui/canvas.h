@@ -42,13 +42,13 @@ constexpr int kCanvasOrder = 100000;
 
 class Canvas : public Component {
 public:
-    int sortingOrder = 0;    // higher canvases draw on top and take touches first
-    float scaleFactor = 1;   // pixels per unit when there is no CanvasScaler
+    int sortingOrder = 0;   // higher canvases draw on top and take touches first
+    float scaleFactor = 1;  // pixels per unit when there is no CanvasScaler
 
     int StartOrder() const override { return kCanvasOrder; }
-    float ScaleFactor();     // pixels per unit
-    Vec2 unitsSize();        // the screen in units
-    Affine2 RootMatrix();    // units -> pixels for the canvas rectangle
+    float ScaleFactor();   // pixels per unit
+    Vec2 unitsSize();      // the screen in units
+    Affine2 RootMatrix();  // units -> pixels for the canvas rectangle
 
 protected:
     void OnCreate() override;
@@ -73,9 +73,9 @@ public:
 
 class CanvasGroup : public Component {
 public:
-    float alpha = 1;            // multiplies everything below; nested groups multiply
-    bool interactable = true;   // false: buttons and toggles below ignore touches
-    bool blocksRaycasts = true; // false: touches pass through the subtree
+    float alpha = 1;             // multiplies everything below; nested groups multiply
+    bool interactable = true;    // false: buttons and toggles below ignore touches
+    bool blocksRaycasts = true;  // false: touches pass through the subtree
 };
 
 // Clips the drawing and the touches of everything under it to its rectangle
@@ -92,11 +92,11 @@ float EffectiveAlpha(SceneObject* o);
 // What the frame's drawing hands to each graphic.
 struct DrawContext {
     UiDrawList* list = nullptr;
-    Affine2 m;             // the element's units -> screen pixels
-    Rect rect;             // the element's rectangle in its units
-    float alpha = 1;       // group alpha
-    Color tint{1, 1, 1, 1};// a button's state look, on its target graphic only
-    float pixelScale = 1;  // the canvas's pixels per unit (text resolution)
+    Affine2 m;               // the element's units -> screen pixels
+    Rect rect;               // the element's rectangle in its units
+    float alpha = 1;         // group alpha
+    Color tint{1, 1, 1, 1};  // a button's state look, on its target graphic only
+    float pixelScale = 1;    // the canvas's pixels per unit (text resolution)
     bool clipped = false;
     int clip[4] = {0, 0, 0, 0};  // scissor x, y, w, h in pixels
     // Corners in local units: bottom-left, bottom-right, top-right, top-left.

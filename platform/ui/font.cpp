@@ -33,7 +33,8 @@ struct Atlas {
         ::Image img;
         img.width = img.height = kAtlasSize;
         img.rgba.assign(size_t(kAtlasSize) * kAtlasSize * 4, 0);
-        for (size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
+        for (size_t i = 0; i < img.rgba.size(); i += 4)
+            img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
         texture = Texture::FromImage("ui font atlas", std::move(img));
     }
     void Reset() {
@@ -71,7 +72,8 @@ bool ReadFont(std::string_view name, std::vector<uint8_t>& bytes) {
     std::string file = std::string(name) + ".ttf";
     if (Resources::ReadFile(Resources::Root() + "/Fonts/" + file, bytes)) return true;
     // Desktop runs from the source tree and tests may have no asset folder.
-    for (const char* dir : {"/usr/share/fonts/truetype/quicksand/", "/usr/share/fonts/truetype/dejavu/"})
+    for (const char* dir :
+         {"/usr/share/fonts/truetype/quicksand/", "/usr/share/fonts/truetype/dejavu/"})
         if (Resources::ReadFile(dir + file, bytes)) return true;
     return false;
 }
@@ -93,8 +95,11 @@ Font* Font::Get(std::string_view name) {
 
     auto face = std::make_unique<Face>();
     if (!Resources::IsSafePath(name) || !ReadFont(name, face->bytes) ||
-        !stbtt_InitFont(&face->info, face->bytes.data(), stbtt_GetFontOffsetForIndex(face->bytes.data(), 0))) {
-        LogLine("ui", "no font " + std::string(name) + (name == kFallbackFace ? "; labels stay empty" : "; using " + std::string(kFallbackFace)));
+        !stbtt_InitFont(&face->info, face->bytes.data(),
+                        stbtt_GetFontOffsetForIndex(face->bytes.data(), 0))) {
+        LogLine("ui", "no font " + std::string(name) +
+                          (name == kFallbackFace ? "; labels stay empty"
+                                                 : "; using " + std::string(kFallbackFace)));
         missing.emplace(std::string(name), true);
         return name == kFallbackFace ? nullptr : Get(kFallbackFace);
     }
@@ -168,7 +173,9 @@ const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
         stbtt_MakeGlyphBitmap(&f->info, coverage.data(), w, h, w, scale, scale, g);
         auto& px = atlas.texture->image.rgba;
         for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) px[(size_t(ay + r) * kAtlasSize + size_t(ax + c)) * 4 + 3] = coverage[size_t(r) * w + c];
+            for (int c = 0; c < w; ++c)
+                px[(size_t(ay + r) * kAtlasSize + size_t(ax + c)) * 4 + 3] =
+                    coverage[size_t(r) * w + c];
         ++atlas.texture->version;
         const float inv = 1.0f / float(kAtlasSize);
         out.x0 = float(x0);
@@ -186,8 +193,12 @@ TexturePtr Font::AtlasTexture() {
     TheAtlas().Ensure();
     return TheAtlas().texture;
 }
-uint32_t Font::AtlasGeneration() { return TheAtlas().generation; }
-void Font::ResetAtlas() { TheAtlas().Reset(); }
+uint32_t Font::AtlasGeneration() {
+    return TheAtlas().generation;
+}
+void Font::ResetAtlas() {
+    TheAtlas().Reset();
+}
 
 void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
     out.clear();

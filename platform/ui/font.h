@@ -24,7 +24,7 @@ namespace ui {
 struct Glyph {
     // Bitmap box relative to the pen on the baseline, pixels, y up.
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    Vec2 uv0, uv1;  // atlas corners: uv0 top-left, uv1 bottom-right
+    Vec2 uv0, uv1;      // atlas corners: uv0 top-left, uv1 bottom-right
     bool empty = true;  // nothing to draw (a space)
 };
 

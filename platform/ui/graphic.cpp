@@ -9,7 +9,9 @@ namespace ui {
 
 // ---- Image ----
 
-void Image::SetSprite(std::string_view path) { sprite = path.empty() ? nullptr : Resources::LoadSprite(path); }
+void Image::SetSprite(std::string_view path) {
+    sprite = path.empty() ? nullptr : Resources::LoadSprite(path);
+}
 
 Image* AddImage(SceneObject* o, std::string_view spritePath, Color c) {
     Rt(o);
@@ -20,7 +22,8 @@ Image* AddImage(SceneObject* o, std::string_view spritePath, Color c) {
 }
 
 namespace {
-void UvQuad(const DrawContext& ctx, const TexturePtr& tex, Rect r, float u0, float v0, float u1, float v1, Color c) {
+void UvQuad(const DrawContext& ctx, const TexturePtr& tex, Rect r, float u0, float v0, float u1,
+            float v1, Color c) {
     if (r.w <= 0 || r.h <= 0) return;
     // v = 0 is the top row of the picture, so the bottom edge takes v1.
     const Vec2 p[4] = {{r.x, r.y}, {r.xMax(), r.y}, {r.xMax(), r.yMax()}, {r.x, r.yMax()}};
@@ -47,18 +50,21 @@ void Image::Draw(const DrawContext& ctx) {
     TexturePtr tex = sprite ? sprite->texture : nullptr;
     Rect r = ctx.rect;
 
-    if (type == Type::Sliced && tex && sprite->border > 0 && tex->width() > 0 && tex->height() > 0) {
+    if (type == Type::Sliced && tex && sprite->border > 0 && tex->width() > 0 &&
+        tex->height() > 0) {
         float b = float(sprite->border) * borderScale;
         // A rectangle smaller than its two borders shrinks them evenly.
         float bx = std::min(b, r.w * 0.5f), by = std::min(b, r.h * 0.5f);
-        float bu = float(sprite->border) / float(tex->width()), bv = float(sprite->border) / float(tex->height());
+        float bu = float(sprite->border) / float(tex->width()),
+              bv = float(sprite->border) / float(tex->height());
         const float xs[4] = {r.x, r.x + bx, r.xMax() - bx, r.xMax()};
         const float ys[4] = {r.y, r.y + by, r.yMax() - by, r.yMax()};
         const float us[4] = {0, bu, 1 - bu, 1};
         const float vs[4] = {1, 1 - bv, bv, 0};  // bottom row first
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
-                UvQuad(ctx, tex, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i], vs[j + 1], us[i + 1], vs[j], c);
+                UvQuad(ctx, tex, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}, us[i],
+                       vs[j + 1], us[i + 1], vs[j], c);
         return;
     }
 
@@ -192,8 +198,10 @@ void Text::Layout(float width, float height, float pixelScale) {
     auto measure = [&](float sz, float& widest, float& total) {
         breakLines(sz, breaks_);
         widest = 0;
-        for (size_t k = 0; k + 1 < breaks_.size(); k += 2) widest = std::max(widest, lineWidth(breaks_[k], breaks_[k + 1]));
-        total = float(breaks_.size() / 2) * (f->ascent() - f->descent() + f->lineGap()) * sz * lineSpacing;
+        for (size_t k = 0; k + 1 < breaks_.size(); k += 2)
+            widest = std::max(widest, lineWidth(breaks_[k], breaks_[k + 1]));
+        total = float(breaks_.size() / 2) * (f->ascent() - f->descent() + f->lineGap()) * sz *
+                lineSpacing;
     };
 
     float widest = 0, total = 0;
@@ -245,9 +253,10 @@ void Text::Layout(float width, float height, float pixelScale) {
 
 void Text::Draw(const DrawContext& ctx) {
     const Rect& r = ctx.rect;
-    if (laidText_ != text || laidFont_ != font || laidSize_ != fontSize || laidW_ != r.w || laidH_ != r.h ||
-        laidScale_ != ctx.pixelScale || laidSpacing_ != lineSpacing || laidAlign_ != alignment || laidWrap_ != wrap ||
-        laidShrink_ != shrinkToFit || laidAtlas_ != Font::AtlasGeneration())
+    if (laidText_ != text || laidFont_ != font || laidSize_ != fontSize || laidW_ != r.w ||
+        laidH_ != r.h || laidScale_ != ctx.pixelScale || laidSpacing_ != lineSpacing ||
+        laidAlign_ != alignment || laidWrap_ != wrap || laidShrink_ != shrinkToFit ||
+        laidAtlas_ != Font::AtlasGeneration())
         Layout(r.w, r.h, ctx.pixelScale);
     if (quads_.empty()) return;
     const TexturePtr& tex = Font::AtlasTexture();
@@ -256,7 +265,8 @@ void Text::Draw(const DrawContext& ctx) {
             float x0 = r.x + q.p0.x + offset.x, y0 = r.y + q.p0.y + offset.y;
             float x1 = r.x + q.p1.x + offset.x, y1 = r.y + q.p1.y + offset.y;
             const Vec2 p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-            const Vec2 uv[4] = {{q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv1.y}, {q.uv1.x, q.uv0.y}, {q.uv0.x, q.uv0.y}};
+            const Vec2 uv[4] = {
+                {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv1.y}, {q.uv1.x, q.uv0.y}, {q.uv0.x, q.uv0.y}};
             ctx.Quad(tex, p, uv, c);
         }
     };

@@ -56,21 +56,31 @@ private:
     float fill_ = 1;
 };
 
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 class Text : public Graphic {
 public:
     Text() { raycastTarget = false; }  // labels let touches through to what lies under them
 
-    std::string text;                   // UTF-8
-    std::string font = "Quicksand-Bold";// a face in the asset folder's Fonts/
-    float fontSize = 40;                // units, the em size
+    std::string text;                     // UTF-8
+    std::string font = "Quicksand-Bold";  // a face in the asset folder's Fonts/
+    float fontSize = 40;                  // units, the em size
     TextAlign alignment = TextAlign::MiddleCenter;
-    bool wrap = true;                   // break lines at spaces to fit the width
-    bool shrinkToFit = false;           // scale down to fit the rectangle
+    bool wrap = true;          // break lines at spaces to fit the width
+    bool shrinkToFit = false;  // scale down to fit the rectangle
     float lineSpacing = 1;
-    Color shadowColor = Color::Clear(); // a soft drop shadow when alpha > 0
-    Vec2 shadowOffset{3, -3};           // units
+    Color shadowColor = Color::Clear();  // a soft drop shadow when alpha > 0
+    Vec2 shadowOffset{3, -3};            // units
 
     void Draw(const DrawContext& ctx) override;
     // Lines of the last layout (for tests and tools).
@@ -79,7 +89,7 @@ public:
 
 private:
     struct Quad {
-        Vec2 p0, p1;   // units, relative to the rectangle's lower-left corner
+        Vec2 p0, p1;  // units, relative to the rectangle's lower-left corner
         Vec2 uv0, uv1;
     };
     void Layout(float width, float height, float pixelScale);

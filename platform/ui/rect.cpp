@@ -7,8 +7,8 @@
 namespace ui {
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 bool Affine2::Invert(Affine2& out) const {
@@ -29,10 +29,16 @@ Affine2 Affine2::TRS(Vec3 t, Quat r, Vec3 s) {
     return {ex.x, ex.y, ey.x, ey.y, t.x, t.y};
 }
 
-Place At(Vec2 anchor, Vec2 pos, Vec2 size) { return {anchor, anchor, anchor, pos, size}; }
+Place At(Vec2 anchor, Vec2 pos, Vec2 size) {
+    return {anchor, anchor, anchor, pos, size};
+}
 
 Place Stretch(float left, float bottom, float right, float top) {
-    return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) * 0.5f, (bottom - top) * 0.5f}, {-(left + right), -(bottom + top)}};
+    return {{0, 0},
+            {1, 1},
+            {0.5f, 0.5f},
+            {(left - right) * 0.5f, (bottom - top) * 0.5f},
+            {-(left + right), -(bottom + top)}};
 }
 
 RectTransform* Rt(SceneObject* o) {
@@ -56,7 +62,8 @@ Vec2 RectTransform::size() const {
     if (rootOf_) return rootOf_->unitsSize();
     RectTransform* p = parentRect();
     Vec2 ps = p ? p->size() : Vec2{};
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x, ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
+            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
 }
 
 Rect RectTransform::rect() const {
@@ -67,7 +74,8 @@ Rect RectTransform::rect() const {
 void RectTransform::SetSize(Vec2 s) {
     RectTransform* p = parentRect();
     Vec2 ps = p ? p->size() : Vec2{};
-    sizeDelta = {s.x - ps.x * (anchorMax.x - anchorMin.x), s.y - ps.y * (anchorMax.y - anchorMin.y)};
+    sizeDelta = {s.x - ps.x * (anchorMax.x - anchorMin.x),
+                 s.y - ps.y * (anchorMax.y - anchorMin.y)};
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -142,10 +150,13 @@ Affine2 RectTransform::LocalToScreen() {
     return p ? p->LocalToScreen() * local : local;
 }
 
-Rect RectTransform::ScreenRect() { return Bounds(LocalToScreen(), rect()); }
+Rect RectTransform::ScreenRect() {
+    return Bounds(LocalToScreen(), rect());
+}
 
 Rect Bounds(const Affine2& m, const Rect& r) {
-    Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.x, r.yMax()})};
+    Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.xMax(), r.yMax()}),
+                 m.Apply({r.x, r.yMax()})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vec2& v : c) {
         x0 = std::min(x0, v.x);

@@ -68,7 +68,7 @@ Place Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
 class RectTransform : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};  // 0..1 of the element's own size
+    Vec2 pivot{0.5f, 0.5f};    // 0..1 of the element's own size
     Vec2 sizeDelta{100, 100};  // units
 
     Vec2 anchoredPosition();
@@ -101,8 +101,8 @@ protected:
 
 private:
     friend class Canvas;
-    void Rebind();      // follows a new parent, keeping the current placement
-    void Reanchor();    // keeps the anchored position when the parent's rect moved
+    void Rebind();                 // follows a new parent, keeping the current placement
+    void Reanchor();               // keeps the anchored position when the parent's rect moved
     Vec2 AnchorReference() const;  // in the parent's local units
 
     Canvas* rootOf_ = nullptr;  // set on the canvas's own rectangle

@@ -52,10 +52,14 @@ bool EndsWith(const std::string& s, std::string_view ext) {
     return true;
 }
 
-int Frames(float seconds) { return int(std::lround(double(seconds) * 60.0)); }
+int Frames(float seconds) {
+    return int(std::lround(double(seconds) * 60.0));
+}
 
 // Two decimals are plenty for pixels and keep dumps readable and stable.
-double Round2(float v) { return std::round(double(v) * 100.0) / 100.0; }
+double Round2(float v) {
+    return std::round(double(v) * 100.0) / 100.0;
+}
 
 std::string PathOf(const SceneObject* o) {
     std::string p = o->name();
@@ -77,14 +81,17 @@ bool ObjectPoint(SceneObject* o, Vec2& out, bool& isUi) {
         // A list cell scrolled out of its view is not there to tap.
         for (SceneObject* p = o->parent(); p; p = p->parent())
             if (p->GetComponent<RectMask>() || p->GetComponent<ScrollRect>())
-                if (auto* mrt = p->GetComponent<RectTransform>(); mrt && !mrt->ScreenRect().Contains(out)) return false;
+                if (auto* mrt = p->GetComponent<RectTransform>();
+                    mrt && !mrt->ScreenRect().Contains(out))
+                    return false;
         return out.x >= 0 && out.y >= 0 && out.x <= w && out.y <= h;
     }
     auto* collider = o->GetComponent<SphereCollider>();
     if (!collider && !o->GetComponent<MeshRenderer>()) return false;
     Camera* cam = Camera::main();
     if (!cam) return false;
-    Vec3 world = collider ? o->transform().TransformPoint(collider->center) : o->transform().position();
+    Vec3 world =
+        collider ? o->transform().TransformPoint(collider->center) : o->transform().position();
     Vec3 s = cam->WorldToScreenPoint(world);
     if (s.z <= 0) return false;
     out = {s.x, s.y};
@@ -176,8 +183,10 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
             float v[5];
             if (n != 6 && n != 7) return bad("want drag X1 Y1 X2 Y2 SECONDS [FINGERS]");
             for (int i = 0; i < 5; ++i)
-                if (!Number(t[size_t(i) + 1], v[i])) return bad("'" + t[size_t(i) + 1] + "' is not a number");
-            if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0) return bad("a point on the screen has no negative coordinate");
+                if (!Number(t[size_t(i) + 1], v[i]))
+                    return bad("'" + t[size_t(i) + 1] + "' is not a number");
+            if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0)
+                return bad("a point on the screen has no negative coordinate");
             if (v[4] < 0) return bad("a drag cannot take negative time");
             s.kind = Kind::Drag;
             s.from = {v[0], v[1]};
@@ -189,8 +198,10 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
             float v[3];
             if (n != 4) return bad("want hold X Y SECONDS");
             for (int i = 0; i < 3; ++i)
-                if (!Number(t[size_t(i) + 1], v[i])) return bad("'" + t[size_t(i) + 1] + "' is not a number");
-            if (v[0] < 0 || v[1] < 0) return bad("a point on the screen has no negative coordinate");
+                if (!Number(t[size_t(i) + 1], v[i]))
+                    return bad("'" + t[size_t(i) + 1] + "' is not a number");
+            if (v[0] < 0 || v[1] < 0)
+                return bad("a point on the screen has no negative coordinate");
             if (v[2] < 0) return bad("a hold cannot take negative time");
             s.kind = Kind::Hold;
             s.from = {v[0], v[1]};
@@ -245,7 +256,9 @@ void ScriptPlayer::Install(AppHooks& hooks) {
     };
 }
 
-Vec2 ScriptPlayer::ToEngine(Vec2 p) { return {p.x, float(Screen::Height()) - p.y}; }
+Vec2 ScriptPlayer::ToEngine(Vec2 p) {
+    return {p.x, float(Screen::Height()) - p.y};
+}
 
 bool ScriptPlayer::Fail(const Step& s, const std::string& why, int code, int& exitCode) {
     error_ = "script line " + std::to_string(s.line) + ": '" + s.text + "': " + why;
@@ -264,7 +277,8 @@ bool ScriptPlayer::Run(const Step& s, int f, int& exitCode, bool& done) {
             if (f == 0) {
                 if (s.kind == Kind::TapName) {
                     std::string why;
-                    if (!FindTapPoint(s.name, s.index, tapAt_, why)) return Fail(s, why, 2, exitCode);
+                    if (!FindTapPoint(s.name, s.index, tapAt_, why))
+                        return Fail(s, why, 2, exitCode);
                 } else {
                     tapAt_ = ToEngine(s.from);
                 }
@@ -283,7 +297,8 @@ bool ScriptPlayer::Run(const Step& s, int f, int& exitCode, bool& done) {
                     Input::Queue(EventKind::Down, k, a);
                 } else if (f <= n) {
                     float t = float(f) / float(n);
-                    Input::Queue(EventKind::Move, k, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+                    Input::Queue(EventKind::Move, k,
+                                 {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
                 } else {
                     Input::Queue(EventKind::Up, k, b);
                 }
@@ -323,7 +338,9 @@ bool ScriptPlayer::BeforeStep(Backend&, int& exitCode) {
             // Taken once this frame is drawn; the next step waits for the
             // next frame, so a failure there cannot lose the picture.
             pending_.push_back(pc_++);
-            if (pc_ < steps_.size() && steps_[pc_].kind != Kind::Screenshot && steps_[pc_].kind != Kind::Dump) return true;
+            if (pc_ < steps_.size() && steps_[pc_].kind != Kind::Screenshot &&
+                steps_[pc_].kind != Kind::Dump)
+                return true;
             continue;
         }
         if (s.kind == Kind::Wait && Frames(s.seconds) == 0) {
@@ -391,7 +408,8 @@ bool ScriptPlayer::FindTapPoint(std::string_view name, int n, Vec2& out, std::st
     if (found) return true;
     std::string nm(name);
     why = seen == 0 ? "no active, visible object named " + nm
-                    : "only " + std::to_string(seen) + " active, visible object" + (seen == 1 ? "" : "s") + " named " + nm;
+                    : "only " + std::to_string(seen) + " active, visible object" +
+                          (seen == 1 ? "" : "s") + " named " + nm;
     return false;
 }
 
@@ -404,7 +422,9 @@ void ScriptPlayer::AddDumpSection(std::string name, std::function<void(Json&)> f
     Sections().emplace_back(std::move(name), std::move(fill));
 }
 
-void ScriptPlayer::ClearDumpSections() { Sections().clear(); }
+void ScriptPlayer::ClearDumpSections() {
+    Sections().clear();
+}
 
 Json ScriptPlayer::Dump() {
     Json j;

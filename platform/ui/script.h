@@ -51,11 +51,11 @@ public:
     enum class Kind { TapName, TapPoint, Drag, Hold, Wait, Screenshot, Dump };
     struct Step {
         Kind kind = Kind::Wait;
-        int line = 0;          // 1-based, for messages
-        std::string text;      // the line as written
-        std::string name;      // tap target, or the output file
-        int index = 1;         // tap NAME N: the N-th match, from 1
-        Vec2 from, to;         // script pixels (origin top-left)
+        int line = 0;      // 1-based, for messages
+        std::string text;  // the line as written
+        std::string name;  // tap target, or the output file
+        int index = 1;     // tap NAME N: the N-th match, from 1
+        Vec2 from, to;     // script pixels (origin top-left)
         float seconds = 0;
         int fingers = 1;
     };

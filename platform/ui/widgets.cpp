@@ -23,7 +23,9 @@ Color Selectable::StateTint() const {
     return pressed() ? pressedColor : normalColor;
 }
 
-float Selectable::VisualScale() const { return pressed() && interactable ? pressedScale : 1.0f; }
+float Selectable::VisualScale() const {
+    return pressed() && interactable ? pressedScale : 1.0f;
+}
 
 void Button::OnClick() {
     if (onClick) onClick();
@@ -43,14 +45,18 @@ void Toggle::ApplyLook() {
     if (SceneObject* o = offObject.get()) o->SetActive(!on_);
     if (onSprite || offSprite) {
         Image* img = swapImage.get();
-        if (!img) img = dynamic_cast<Image*>(targetGraphic ? targetGraphic.get() : object()->GetComponent<Graphic>());
+        if (!img)
+            img = dynamic_cast<Image*>(targetGraphic ? targetGraphic.get()
+                                                     : object()->GetComponent<Graphic>());
         if (img) img->sprite = on_ ? onSprite : offSprite;
     }
 }
 
 // ---- ScrollRect ----
 
-void ScrollRect::OnCreate() { Rt(object()); }
+void ScrollRect::OnCreate() {
+    Rt(object());
+}
 
 void ScrollRect::OnHide() {
     dragging_ = false;
@@ -79,7 +85,9 @@ void ScrollRect::Drag(Vec2 screenDelta) {
     Clamp();
 }
 
-void ScrollRect::EndDrag() { dragging_ = false; }
+void ScrollRect::EndDrag() {
+    dragging_ = false;
+}
 
 void ScrollRect::Clamp() {
     RectTransform* c = content.get();

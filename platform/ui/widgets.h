@@ -112,6 +112,7 @@ private:
 // aligned, `cellWidth` + `spacing` apart: each gets anchors and pivot at the
 // top-left; the content becomes as wide as the row (and `height` high, or
 // keeps its height when 0). Cells keep their own sizes.
-void LayoutRow(SceneObject* content, float cellWidth, float spacing = 0, float padding = 0, float height = 0);
+void LayoutRow(SceneObject* content, float cellWidth, float spacing = 0, float padding = 0,
+               float height = 0);
 
 }  // namespace ui

@@ -1,13 +1,13 @@
 #include "web_backend.h"
 
+#include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
-
-#include <GLES3/gl3.h>
-#include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -51,7 +51,8 @@ public:
         attrs.failIfMajorPerformanceCaveat = EM_FALSE;
         ctx_ = emscripten_webgl_create_context(kCanvas, &attrs);
         if (ctx_ <= 0) {
-            error = "this browser gives no WebGL 2 context (error " + std::to_string(int(ctx_)) + ")";
+            error =
+                "this browser gives no WebGL 2 context (error " + std::to_string(int(ctx_)) + ")";
             ctx_ = 0;
             return false;
         }
@@ -83,14 +84,22 @@ public:
         return true;
     }
 
-    void Draw(Scene& scene) override { renderer_->Draw(scene, width_, height_); }
+    void Draw(Scene& scene) override {
+        renderer_->Draw(scene, width_, height_);
+    }
 
-    bool Capture(Image& out) override { return renderer_ && renderer_->Read(out); }
+    bool Capture(Image& out) override {
+        return renderer_ && renderer_->Read(out);
+    }
 
     // The browser shows the canvas when the frame callback returns.
-    void Present() override { renderer_->Present(); }
+    void Present() override {
+        renderer_->Present();
+    }
 
-    double WallSeconds() override { return emscripten_get_now() / 1000.0; }
+    double WallSeconds() override {
+        return emscripten_get_now() / 1000.0;
+    }
 
 private:
     // ---- canvas size ----
@@ -118,7 +127,9 @@ private:
     // ---- fingers ----
     int FingerFor(long touchId) const {
         for (int i = 0; i < kMaxFingers; ++i)
-            if (slots_[size_t(i)].used && !slots_[size_t(i)].mouse && slots_[size_t(i)].touchId == touchId) return i;
+            if (slots_[size_t(i)].used && !slots_[size_t(i)].mouse &&
+                slots_[size_t(i)].touchId == touchId)
+                return i;
         return -1;
     }
     int FreeFinger() const {
@@ -136,7 +147,7 @@ private:
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
                 if (f >= 0) continue;  // a repeated start: already down
                 f = FreeFinger();
-                if (f < 0) continue;   // more fingers than we track
+                if (f < 0) continue;  // more fingers than we track
                 slots_[size_t(f)] = {true, false, t.identifier, p};
                 Input::Queue(Input::EventKind::Down, f, p);
             } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
@@ -232,8 +243,10 @@ private:
         emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
         emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
         emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
-        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                          nullptr);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                        nullptr);
         emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
         emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
         emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, nullptr);
@@ -255,4 +268,6 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<Backend> MakeWebBackend() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> MakeWebBackend() {
+    return std::make_unique<WebBackend>();
+}

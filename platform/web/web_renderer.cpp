@@ -1,9 +1,9 @@
 #include "web_renderer.h"
 
+#include <GLES3/gl3.h>
+
 #include <cstring>
 #include <vector>
-
-#include <GLES3/gl3.h>
 
 #include "platform/render.h"
 #include "platform/scene.h"

@@ -1,8 +1,8 @@
 #include "web_settings.h"
 
-#include <cstdlib>
-
 #include <emscripten/emscripten.h>
+
+#include <cstdlib>
 
 #include "platform/log.h"
 
@@ -25,7 +25,7 @@ EM_JS(char*, slime_storage_get, (const char* key), {
     } catch (e) {
         console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
     }
-    if (text === null) return 0;
+    if (text == = null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);
@@ -47,7 +47,8 @@ WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
 
 bool WebSettings::Write(const std::string& text) {
     if (slime_storage_set(key_.c_str(), text.c_str())) return true;
-    LogLine("settings", "the browser refused to store the settings (" + std::to_string(text.size()) +
+    LogLine("settings", "the browser refused to store the settings (" +
+                            std::to_string(text.size()) +
                             " bytes); they are kept for this visit only");
     return false;
 }

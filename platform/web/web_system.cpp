@@ -1,7 +1,7 @@
 // The browser's side of platform/system.h.
-#include <vector>
-
 #include <emscripten/emscripten.h>
+
+#include <vector>
 
 #include "platform/log.h"
 #include "platform/system.h"
@@ -16,7 +16,10 @@ EM_JS(int, slime_open_url, (const char* url), {
 
 EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int size), {
     try {
-        var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type : "image/png"});
+        var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {
+            type:
+                "image/png"
+        });
         var url = URL.createObjectURL(blob);
         var a = document.createElement("a");
         a.href = url;
@@ -25,7 +28,8 @@ EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int si
         document.body.appendChild(a);
         a.click();
         a.remove();
-        setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
+        setTimeout(
+            function() { URL.revokeObjectURL(url); }, 10000);
         return 1;
     } catch (e) {
         console.warn("download failed: " + e);

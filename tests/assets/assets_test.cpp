@@ -50,10 +50,13 @@ TEST(AssetNames, EveryPictureTheGameLooksUpExists) {
     std::vector<std::string> wanted = Numbered("Textures/", 23);
     for (auto& n : Numbered("Textures/effect", 32)) wanted.push_back(n);
     for (auto& n : Numbered("Sprites/food", 23)) wanted.push_back(n);
-    for (const char* ui : {"button", "panel", "back", "close", "sound_on", "sound_off", "hint", "coin",
-                           "collection", "menu", "play", "level", "bottle_glass", "bottle_liquid", "bowl",
-                           "hand", "lock", "done", "right", "wrong", "progress_frame", "progress_fill", "slime",
-                           "flare", "sparkle", "title", "circle", "square"})
+    for (const char* ui :
+         {"button",         "panel",         "back",         "close",         "sound_on",
+          "sound_off",      "hint",          "coin",         "collection",    "menu",
+          "play",           "level",         "bottle_glass", "bottle_liquid", "bowl",
+          "hand",           "lock",          "done",         "right",         "wrong",
+          "progress_frame", "progress_fill", "slime",        "flare",         "sparkle",
+          "title",          "circle",        "square"})
         wanted.push_back(std::string("Sprites/ui/") + ui);
     const std::vector<std::string> listed = assetgen::ImageNames();
     for (const std::string& name : wanted) {
@@ -68,8 +71,8 @@ TEST(AssetNames, EveryPictureTheGameLooksUpExists) {
 
 TEST(AssetNames, EverySoundAndMaterialTheGameLooksUpExists) {
     const std::vector<std::string> sounds = assetgen::SoundNames();
-    for (const char* s : {"slime", "slime1", "slime2", "waves", "fire", "forest", "rain", "click", "coin", "win",
-                          "lose", "done", "typing"}) {
+    for (const char* s : {"slime", "slime1", "slime2", "waves", "fire", "forest", "rain", "click",
+                          "coin", "win", "lose", "done", "typing"}) {
         std::string name = std::string("Sounds/") + s;
         SCOPED_TRACE(name);
         EXPECT_TRUE(Contains(sounds, name));
@@ -87,10 +90,24 @@ TEST(AssetNames, EverySoundAndMaterialTheGameLooksUpExists) {
 }
 
 TEST(AssetNames, UnknownNamesAreRefused) {
-    const char* bad[] = {"",           "Textures/",       "Textures/23",   "Textures/-1",  "Textures/01",
-                         "Textures/1x", "Textures/effect", "Textures/effect32", "textures/1", "Sprites/food23",
-                         "Sprites/ui/", "Sprites/ui/nope", "Sprites/food", "Sounds/1",    "Sounds/slime3",
-                         "Sounds/",    "Materials/nope",  "Textures/effect07"};
+    const char* bad[] = {"",
+                         "Textures/",
+                         "Textures/23",
+                         "Textures/-1",
+                         "Textures/01",
+                         "Textures/1x",
+                         "Textures/effect",
+                         "Textures/effect32",
+                         "textures/1",
+                         "Sprites/food23",
+                         "Sprites/ui/",
+                         "Sprites/ui/nope",
+                         "Sprites/food",
+                         "Sounds/1",
+                         "Sounds/slime3",
+                         "Sounds/",
+                         "Materials/nope",
+                         "Textures/effect07"};
     for (const char* name : bad) {
         SCOPED_TRACE(name);
         Image img;
@@ -104,7 +121,8 @@ TEST(AssetNames, UnknownNamesAreRefused) {
 
 TEST(AssetNames, ListsHaveNoDuplicatesAndEveryEntryGenerates) {
     std::set<std::string> seen;
-    for (const auto& list : {assetgen::ImageNames(), assetgen::SoundNames(), assetgen::TextNames()}) {
+    for (const auto& list :
+         {assetgen::ImageNames(), assetgen::SoundNames(), assetgen::TextNames()}) {
         for (const std::string& name : list) EXPECT_TRUE(seen.insert(name).second) << name;
     }
     for (const std::string& name : assetgen::TextNames()) {
@@ -130,13 +148,16 @@ uint64_t HashEverything() {
     return h;
 }
 
-TEST(AssetDeterminism, TwoRunsProduceIdenticalBytes) { EXPECT_EQ(HashEverything(), HashEverything()); }
+TEST(AssetDeterminism, TwoRunsProduceIdenticalBytes) {
+    EXPECT_EQ(HashEverything(), HashEverything());
+}
 
 // ------------------------------------------------------------- sounds
 
 TEST(AssetSounds, LevelsFormatAndLengths) {
-    const std::set<std::string> loops = {"Sounds/slime", "Sounds/slime1", "Sounds/slime2", "Sounds/waves",
-                                         "Sounds/fire",  "Sounds/forest", "Sounds/rain"};
+    const std::set<std::string> loops = {"Sounds/slime", "Sounds/slime1", "Sounds/slime2",
+                                         "Sounds/waves", "Sounds/fire",   "Sounds/forest",
+                                         "Sounds/rain"};
     for (const std::string& name : assetgen::SoundNames()) {
         SCOPED_TRACE(name);
         Sound snd;
@@ -167,10 +188,14 @@ TEST(AssetSounds, LoopSeamsAreNoLouderThanOrdinarySteps) {
         // compare the seam's slope change with the clip's typical one.
         const auto& s = snd.samples;
         const size_t n = s.size();
-        auto at = [&](long i) { return static_cast<double>(s[(i % static_cast<long>(n) + n) % n]) / 32768.0; };
-        double seamCurve = std::fabs(at(0) - 2 * at(-1) + at(-2)) + std::fabs(at(1) - 2 * at(0) + at(-1));
+        auto at = [&](long i) {
+            return static_cast<double>(s[(i % static_cast<long>(n) + n) % n]) / 32768.0;
+        };
+        double seamCurve =
+            std::fabs(at(0) - 2 * at(-1) + at(-2)) + std::fabs(at(1) - 2 * at(0) + at(-1));
         std::vector<double> curves;
-        for (size_t i = 2; i < n; ++i) curves.push_back(std::fabs(at(i) - 2 * at(i - 1) + at(i - 2)));
+        for (size_t i = 2; i < n; ++i)
+            curves.push_back(std::fabs(at(i) - 2 * at(i - 1) + at(i - 2)));
         std::nth_element(curves.begin(), curves.begin() + curves.size() * 99 / 100, curves.end());
         EXPECT_LE(seamCurve, 2 * curves[curves.size() * 99 / 100]);
     }
@@ -235,7 +260,8 @@ std::vector<double> Thumbprint(const Image& img) {
     std::vector<double> v(8 * 8 * 3, 0.0);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            for (int c = 0; c < 3; ++c) v[((y * 8 / img.height) * 8 + x * 8 / img.width) * 3 + c] += Px(img, x, y)[c];
+            for (int c = 0; c < 3; ++c)
+                v[((y * 8 / img.height) * 8 + x * 8 / img.width) * 3 + c] += Px(img, x, y)[c];
     const double cell = static_cast<double>(img.width) * img.height / 64.0 * 255.0;
     for (double& d : v) d /= cell;
     return v;
@@ -243,12 +269,15 @@ std::vector<double> Thumbprint(const Image& img) {
 
 TEST(AssetPictures, SlimeTexturesAreDistinct) {
     std::vector<std::vector<double>> prints;
-    for (const std::string& name : Numbered("Textures/", 23)) prints.push_back(Thumbprint(Picture(name)));
+    for (const std::string& name : Numbered("Textures/", 23))
+        prints.push_back(Thumbprint(Picture(name)));
     for (size_t i = 0; i < prints.size(); ++i) {
         for (size_t j = i + 1; j < prints.size(); ++j) {
             double d = 0;
-            for (size_t k = 0; k < prints[i].size(); ++k) d += std::fabs(prints[i][k] - prints[j][k]);
-            EXPECT_GT(d / prints[i].size(), 0.03) << "textures " << i << " and " << j << " look alike";
+            for (size_t k = 0; k < prints[i].size(); ++k)
+                d += std::fabs(prints[i][k] - prints[j][k]);
+            EXPECT_GT(d / prints[i].size(), 0.03)
+                << "textures " << i << " and " << j << " look alike";
         }
     }
 }
@@ -259,7 +288,8 @@ void ExpectCutOut(const Image& img, int ring, double minCover, double maxCover) 
     bool clear = true;
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
-            if (x < ring || y < ring || x >= img.width - ring || y >= img.height - ring) clear = clear && Px(img, x, y)[3] == 0;
+            if (x < ring || y < ring || x >= img.width - ring || y >= img.height - ring)
+                clear = clear && Px(img, x, y)[3] == 0;
     EXPECT_TRUE(clear);
     size_t solid = 0;
     for (size_t i = 3; i < img.rgba.size(); i += 4) solid += img.rgba[i] > 128;

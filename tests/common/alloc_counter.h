@@ -3,6 +3,6 @@
 #pragma once
 
 namespace alloc_counter {
-void Start();   // count from 0
-long Stop();    // the count since Start
+void Start();  // count from 0
+long Stop();   // the count since Start
 }  // namespace alloc_counter

@@ -7,7 +7,9 @@
 
 namespace {
 
-Color Rgba(int r, int g, int b, int a) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
+Color Rgba(int r, int g, int b, int a) {
+    return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+}
 
 TEST(DataCatalogue, PaletteLookupsStayInsideTheTable) {
     ASSERT_EQ(Catalogue::kPalette.size(), 15u);
@@ -31,8 +33,8 @@ TEST(DataCatalogue, EveryDecorationTintParsesAndTheShortOneGetsTheSharedAlpha) {
     EXPECT_EQ(Global::COLOR_EFFECT[3], "#9550CFA") << "stored as it always was";
     Color untouched(0.5f, 0.5f, 0.5f, 0.5f);
     EXPECT_FALSE(ParseHtmlColor(Global::COLOR_EFFECT[3], untouched));
-    const Color want[] = {Rgba(0x1E, 0x92, 0xE5, 0x5A), Rgba(0x89, 0x8A, 0x5E, 0x5A), Rgba(0x89, 0x10, 0x57, 0x5A),
-                          Rgba(0x95, 0x50, 0xCF, 0x5A)};
+    const Color want[] = {Rgba(0x1E, 0x92, 0xE5, 0x5A), Rgba(0x89, 0x8A, 0x5E, 0x5A),
+                          Rgba(0x89, 0x10, 0x57, 0x5A), Rgba(0x95, 0x50, 0xCF, 0x5A)};
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         auto tint = Catalogue::EffectTint(i);
@@ -56,9 +58,9 @@ TEST(DataCatalogue, NumbersFromSavedDataNameOnlyWhatExists) {
         const char* texture;
         const char* effect;
     };
-    const Case cases[] = {{0, "0", "effect0"},  {5, "5", "effect5"},   {22, "22", "effect22"},
-                          {23, "", "effect23"}, {31, "", "effect31"},  {32, "", ""},
-                          {-1, "", ""},         {INT_MIN, "", ""},     {INT_MAX, "", ""}};
+    const Case cases[] = {{0, "0", "effect0"},  {5, "5", "effect5"},  {22, "22", "effect22"},
+                          {23, "", "effect23"}, {31, "", "effect31"}, {32, "", ""},
+                          {-1, "", ""},         {INT_MIN, "", ""},    {INT_MAX, "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(Catalogue::TextureName(c.n), c.texture);
@@ -72,13 +74,15 @@ TEST(DataCatalogue, ThumbnailAndSoundNames) {
         const char* name;
         bool known;
     };
-    const Case thumbs[] = {{"food0", true},   {"food5", true},   {"food22", true},  {"food23", false},
-                           {"food05", false}, {"food", false},   {"food-1", false}, {"food+1", false},
-                           {"Food1", false},  {"food1x", false}, {"", false},       {"food99999999999", false},
+    const Case thumbs[] = {{"food0", true},   {"food5", true},   {"food22", true},
+                           {"food23", false}, {"food05", false}, {"food", false},
+                           {"food-1", false}, {"food+1", false}, {"Food1", false},
+                           {"food1x", false}, {"", false},       {"food99999999999", false},
                            {" food1", false}};
     for (const Case& c : thumbs) EXPECT_EQ(Catalogue::IsKnownThumb(c.name), c.known) << c.name;
-    const Case sounds[] = {{"slime", true}, {"waves", true},  {"fire", true},    {"forest", true}, {"rain", true},
-                           {"Slime", false}, {"", false},     {"Bubble Slime", false}, {"wave", false}};
+    const Case sounds[] = {{"slime", true},  {"waves", true},         {"fire", true},
+                           {"forest", true}, {"rain", true},          {"Slime", false},
+                           {"", false},      {"Bubble Slime", false}, {"wave", false}};
     for (const Case& c : sounds) EXPECT_EQ(Catalogue::IsKnownSound(c.name), c.known) << c.name;
 }
 

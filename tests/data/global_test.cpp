@@ -14,7 +14,8 @@ TEST(DataTables, FirstRunCatalogueFollowsTheKindTable) {
         int kind = 1;
         for (int k : kind0) kind = k == i ? 0 : kind;
         for (int k : kind2) kind = k == i ? 2 : kind;
-        const float rest[] = {0.95f, 0.95f, 0.55f}, damping[] = {0.8f, 0.05f, 0.1f}, delay[] = {10, 10, 0};
+        const float rest[] = {0.95f, 0.95f, 0.55f}, damping[] = {0.8f, 0.05f, 0.1f},
+                    delay[] = {10, 10, 0};
         const SlimeInfo& s = list[size_t(i)];
         EXPECT_EQ(s.m_nTexture, i);
         EXPECT_EQ(s.m_fRestDistanceScalar, rest[kind]);
@@ -105,7 +106,8 @@ TEST_F(DataTest, AnEmptyStoredListIsReplacedByTheCatalogue) {
 TEST_F(DataTest, SavedRecordsAreTakenWithoutChecks) {
     // Out-of-range values are the readers' business (see Catalogue), not the loader's.
     const char* text =
-        "{\"m_slimeList\":[{\"m_nTexture\":99,\"m_nEffect\":-7,\"m_strColor\":\"#12\",\"m_strThumb\":\"x\"}]}";
+        "{\"m_slimeList\":[{\"m_nTexture\":99,\"m_nEffect\":-7,\"m_strColor\":\"#12\",\"m_"
+        "strThumb\":\"x\"}]}";
     Prefs::SetString("slime_list", text);
     Global::loadData();
     ASSERT_EQ(Global::m_slimeData.m_slimeList.size(), 1u);
@@ -115,8 +117,8 @@ TEST_F(DataTest, SavedRecordsAreTakenWithoutChecks) {
 }
 
 TEST_F(DataTest, AnUnreadableListIsBackedUpLoggedAndReplaced) {
-    for (const char* text : {"not json at all", "", "{\"m_slimeList\":[{\"m_nTexture\":1}", "[1,2,3]",
-                             "{\"m_slimeList\":\"food\"}"}) {
+    for (const char* text : {"not json at all", "", "{\"m_slimeList\":[{\"m_nTexture\":1}",
+                             "[1,2,3]", "{\"m_slimeList\":\"food\"}"}) {
         SCOPED_TRACE(text);
         Log::Clear();
         Prefs::SetString("slime_list", text);

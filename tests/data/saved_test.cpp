@@ -17,13 +17,16 @@ TEST_F(DataTest, PremiumOwnershipIsThePresenceOfItsKey) {
         int index;
         bool unlocked;
     };
-    const Case colours[] = {{0, true},   {9, true},   {10, false},      {12, false}, {13, true},
-                            {14, false}, {15, false}, {-1, false},      {-10, false}, {INT_MIN, false},
-                            {INT_MAX, false}};
-    for (const Case& c : colours) EXPECT_EQ(Saved::IsColorUnlocked(c.index), c.unlocked) << "colour " << c.index;
-    const Case effects[] = {{0, true},   {8, true},   {9, true},   {10, false},     {31, false},
-                            {32, false}, {-1, false}, {-9, false}, {INT_MIN, false}, {INT_MAX, false}};
-    for (const Case& c : effects) EXPECT_EQ(Saved::IsEffectUnlocked(c.index), c.unlocked) << "decoration " << c.index;
+    const Case colours[] = {{0, true},    {9, true},        {10, false},     {12, false},
+                            {13, true},   {14, false},      {15, false},     {-1, false},
+                            {-10, false}, {INT_MIN, false}, {INT_MAX, false}};
+    for (const Case& c : colours)
+        EXPECT_EQ(Saved::IsColorUnlocked(c.index), c.unlocked) << "colour " << c.index;
+    const Case effects[] = {{0, true},        {8, true},       {9, true},   {10, false},
+                            {31, false},      {32, false},     {-1, false}, {-9, false},
+                            {INT_MIN, false}, {INT_MAX, false}};
+    for (const Case& c : effects)
+        EXPECT_EQ(Saved::IsEffectUnlocked(c.index), c.unlocked) << "decoration " << c.index;
 }
 
 TEST_F(DataTest, UnlockingWritesOneKeyWithValueOne) {

@@ -38,8 +38,10 @@ SlimeInfo Record(int texture, float rest, float damping, float delay, int effect
 
 void ExpectSameRecord(const SlimeInfo& got, const SlimeInfo& want) {
     EXPECT_EQ(got.m_nTexture, want.m_nTexture);
-    EXPECT_EQ(Bits(got.m_fRestDistanceScalar), Bits(want.m_fRestDistanceScalar)) << want.m_fRestDistanceScalar;
-    EXPECT_EQ(Bits(got.m_fVelocityDamping), Bits(want.m_fVelocityDamping)) << want.m_fVelocityDamping;
+    EXPECT_EQ(Bits(got.m_fRestDistanceScalar), Bits(want.m_fRestDistanceScalar))
+        << want.m_fRestDistanceScalar;
+    EXPECT_EQ(Bits(got.m_fVelocityDamping), Bits(want.m_fVelocityDamping))
+        << want.m_fVelocityDamping;
     EXPECT_EQ(Bits(got.m_fDelay), Bits(want.m_fDelay)) << want.m_fDelay;
     EXPECT_EQ(got.m_strMaterial, want.m_strMaterial);
     EXPECT_EQ(got.m_strColor, want.m_strColor);
@@ -64,8 +66,9 @@ TEST(DataJson, WritesTheNineMembersInOrderWithShortFloats) {
 }
 
 TEST(DataJson, EveryFieldSurvivesARoundTrip) {
-    const float kOdd[] = {0.1f, 1e-7f, 0.55f, 0.95f, 1.0f / 3.0f, 123456.789f, 16777216.0f, 3e30f,
-                          FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, -0.0f, -2.5e-20f, 10.0f};
+    const float kOdd[] = {0.1f,        1e-7f,        0.55f, 0.95f,     1.0f / 3.0f,
+                          123456.789f, 16777216.0f,  3e30f, FLT_MAX,   -FLT_MAX,
+                          FLT_MIN,     FLT_TRUE_MIN, -0.0f, -2.5e-20f, 10.0f};
     SlimeInfoList list;
     int i = 0;
     for (float f : kOdd) {
@@ -100,7 +103,8 @@ TEST(DataJson, FloatsAcrossTheWholeRangeReadBackBitForBit) {
     ASSERT_EQ(back.data.m_slimeList.size(), list.m_slimeList.size());
     int wrong = 0;
     for (size_t k = 0; k < list.m_slimeList.size(); ++k)
-        wrong += Bits(back.data.m_slimeList[k].m_fRestDistanceScalar) != Bits(list.m_slimeList[k].m_fRestDistanceScalar);
+        wrong += Bits(back.data.m_slimeList[k].m_fRestDistanceScalar) !=
+                 Bits(list.m_slimeList[k].m_fRestDistanceScalar);
     EXPECT_EQ(wrong, 0);
 }
 
@@ -108,7 +112,8 @@ TEST(DataJson, InfinityAndNaNAreWrittenAsZero) {
     // JSON has no form for them; a number keeps the text readable.
     SlimeInfoList list;
     list.m_slimeList.push_back(Record(0, std::numeric_limits<float>::infinity(),
-                                      std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0));
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      -std::numeric_limits<float>::infinity(), 0));
     SlimeListRead back = ReadSlimeList(SlimeListToJson(list));
     EXPECT_TRUE(back.complete);
     ASSERT_EQ(back.data.m_slimeList.size(), 1u);
@@ -145,9 +150,11 @@ TEST(DataJson, MembersInAnyOrderAndMissingMembersKeepDefaults) {
          "\"m_fDelay\":10,\"m_strColor\":\"#0FA013FF\",\"m_strMaterial\":\"food\","
          "\"m_fVelocityDamping\":0.05,\"m_fRestDistanceScalar\":0.95,\"m_nTexture\":7}]}",
          reordered},
-        {" { \"m_slimeList\" : [ { \"m_strThumb\" : \"food3\" , \"m_nEffect\" : -1 } ] } ", onlyTwo},
+        {" { \"m_slimeList\" : [ { \"m_strThumb\" : \"food3\" , \"m_nEffect\" : -1 } ] } ",
+         onlyTwo},
         {"{\"m_slimeList\":[{}]}", SlimeInfo{}},
-        {"{\"m_slimeList\":[{\"m_nTexture\":4,\"m_strColor\":null,\"m_fDelay\":null,\"extra\":[1]}],\"other\":1}",
+        {"{\"m_slimeList\":[{\"m_nTexture\":4,\"m_strColor\":null,\"m_fDelay\":null,\"extra\":[1]}]"
+         ",\"other\":1}",
          nulls},
         {"{\"m_slimeList\":[{\"m_nTexture\":4.0}]}", nulls},
     };
@@ -161,7 +168,8 @@ TEST(DataJson, MembersInAnyOrderAndMissingMembersKeepDefaults) {
 }
 
 TEST(DataJson, TextsWithNoListAreEmptyAndComplete) {
-    for (const char* text : {"{}", "{\"m_slimeList\":[]}", "{\"m_slimeList\":null}", "{\"m_slimeList\":[null]}"}) {
+    for (const char* text :
+         {"{}", "{\"m_slimeList\":[]}", "{\"m_slimeList\":null}", "{\"m_slimeList\":[null]}"}) {
         SCOPED_TRACE(text);
         SlimeListRead r = ReadSlimeList(text);
         EXPECT_TRUE(r.complete);
@@ -172,8 +180,8 @@ TEST(DataJson, TextsWithNoListAreEmptyAndComplete) {
 TEST(DataJson, UnreadableValuesAreReportedAndTheRestIsKept) {
     struct Case {
         const char* text;
-        size_t records;   // what could still be read
-        int firstTexture; // of the first record read, when there is one
+        size_t records;    // what could still be read
+        int firstTexture;  // of the first record read, when there is one
     };
     const Case cases[] = {
         {"", 0, 0},
@@ -217,7 +225,8 @@ TEST(DataJson, DeeplyNestedTextIsRefusedWithoutCrashing) {
 
 TEST(DataJson, AWrongMemberKeepsItsDefaultAndTheOthersAreRead) {
     SlimeListRead r = ReadSlimeList(
-        "{\"m_slimeList\":[{\"m_nTexture\":9,\"m_fDelay\":\"ten\",\"m_nEffect\":-4,\"m_strSound\":\"fire\"}]}");
+        "{\"m_slimeList\":[{\"m_nTexture\":9,\"m_fDelay\":\"ten\",\"m_nEffect\":-4,\"m_strSound\":"
+        "\"fire\"}]}");
     EXPECT_FALSE(r.complete);
     ASSERT_EQ(r.data.m_slimeList.size(), 1u);
     const SlimeInfo& s = r.data.m_slimeList[0];
@@ -229,7 +238,8 @@ TEST(DataJson, AWrongMemberKeepsItsDefaultAndTheOthersAreRead) {
 
 TEST(DataJson, NumbersJustPastTheLargestFloatRoundToIt) {
     // 3.4028235e38 is how the largest float prints; as a double it is a hair above it.
-    SlimeListRead r = ReadSlimeList("{\"m_slimeList\":[{\"m_fDelay\":3.4028235e38,\"m_fVelocityDamping\":-3.4028235e38}]}");
+    SlimeListRead r = ReadSlimeList(
+        "{\"m_slimeList\":[{\"m_fDelay\":3.4028235e38,\"m_fVelocityDamping\":-3.4028235e38}]}");
     EXPECT_TRUE(r.complete);
     ASSERT_EQ(r.data.m_slimeList.size(), 1u);
     EXPECT_EQ(r.data.m_slimeList[0].m_fDelay, FLT_MAX);

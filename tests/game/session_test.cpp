@@ -1,16 +1,16 @@
 // Plays the game as a person would, through the runner's script, and reads
 // the outcome from its dumps.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "platform/json.h"
 
@@ -33,11 +33,13 @@ protected:
     // Runs the script (dumps named "NAME" land in dir/NAME.json); the exit status.
     int Play(const std::string& script, const std::string& screen = "1080x1920") {
         std::string text = script;
-        for (size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 2, dir.string() + "/");
+        for (size_t at; (at = text.find("@/")) != std::string::npos;)
+            text.replace(at, 2, dir.string() + "/");
         std::ofstream(dir / "script.txt") << text;
-        std::string cmd = std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen + " --settings " +
-                          (dir / "settings.json").string() + " --script " + (dir / "script.txt").string() + " > " +
-                          (dir / "log.txt").string() + " 2>&1";
+        std::string cmd = std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen +
+                          " --settings " + (dir / "settings.json").string() + " --script " +
+                          (dir / "script.txt").string() + " > " + (dir / "log.txt").string() +
+                          " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -53,7 +55,8 @@ protected:
         for (const Json& o : dump["objects"])
             if (o.contains("path")) {
                 std::string p = o["path"].get<std::string>();
-                if (p.size() >= pathEnd.size() && p.compare(p.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
+                if (p.size() >= pathEnd.size() &&
+                    p.compare(p.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
                     return &o;
             }
         return nullptr;
@@ -88,7 +91,8 @@ TEST_F(Session, PickingASlimeEnlargesItsCellAndDressesTheSlime) {
     EXPECT_EQ(list["game"]["cellScales"].size(), 23u);
     std::vector<Json> cells;
     for (const Json& o : list["objects"])
-        if (o["path"].get<std::string>().size() >= 5 && o["path"].get<std::string>().substr(o["path"].get<std::string>().size() - 5) == "/Cell")
+        if (o["path"].get<std::string>().size() >= 5 &&
+            o["path"].get<std::string>().substr(o["path"].get<std::string>().size() - 5) == "/Cell")
             cells.push_back(o);
     ASSERT_GE(cells.size(), 3u);
     const Json& r = cells[2]["rect"];
@@ -103,14 +107,15 @@ TEST_F(Session, PickingASlimeEnlargesItsCellAndDressesTheSlime) {
     EXPECT_EQ(d["game"]["grid"]["texture"], "Textures/2");
     EXPECT_EQ(d["game"]["grid"]["material"], "food");
     const Json& scales = d["game"]["cellScales"];
-    for (size_t i = 0; i < scales.size(); ++i) EXPECT_FLOAT_EQ(scales[i].get<float>(), i == 2 ? 1.2f : 1.0f) << i;
+    for (size_t i = 0; i < scales.size(); ++i)
+        EXPECT_FLOAT_EQ(scales[i].get<float>(), i == 2 ? 1.2f : 1.0f) << i;
     EXPECT_EQ(Object(d, "SlimeMenu/ListCard"), nullptr) << "the list made way for the slime";
 }
 
 TEST_F(Session, RubbingEarnsADecorationThenCoinsThenADecoration) {
     std::string rub = "drag 300 700 800 1300 1.6\nwait 0.3\n";
-    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + "dump @/r1.json\n" + rub + "dump @/r2.json\n" + rub +
-                   "dump @/r3.json\n" + rub + "dump @/r4.json\n"),
+    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + "dump @/r1.json\n" +
+                   rub + "dump @/r2.json\n" + rub + "dump @/r3.json\n" + rub + "dump @/r4.json\n"),
               0);
     Json r1 = Dump("r1"), r2 = Dump("r2"), r3 = Dump("r3"), r4 = Dump("r4");
     EXPECT_EQ(r1["game"]["randomEffects"], 0) << "the first tick's drop comes with the next touch";
@@ -118,14 +123,17 @@ TEST_F(Session, RubbingEarnsADecorationThenCoinsThenADecoration) {
     EXPECT_EQ(r2["game"]["coins"], 0);
     EXPECT_GT(r3["game"]["coins"].get<int>(), 0) << "then a coin group";
     EXPECT_EQ(r3["game"]["randomEffects"], r2["game"]["randomEffects"]);
-    EXPECT_GT(r4["game"]["randomEffects"].get<int>(), r3["game"]["randomEffects"].get<int>()) << "then decorations again";
+    EXPECT_GT(r4["game"]["randomEffects"].get<int>(), r3["game"]["randomEffects"].get<int>())
+        << "then decorations again";
 }
 
 TEST_F(Session, CoinsArePickedUpOneAtATime) {
     std::string rub = "drag 300 700 800 1300 1.6\nwait 0.3\n";
     // Two rubs earn a decoration and then a coin group, which lands with the third touch.
-    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + rub + "tap 60 1860\nwait 0.2\ndump @/coins.json\n" +
-                   "tap coin 1\ntap coin 2\nwait 0.4\ndump @/flying.json\nwait 0.5\ndump @/one.json\ntap coin 1\nwait 0.9\ndump @/two.json\n"),
+    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + rub +
+                   "tap 60 1860\nwait 0.2\ndump @/coins.json\n" +
+                   "tap coin 1\ntap coin 2\nwait 0.4\ndump @/flying.json\nwait 0.5\ndump "
+                   "@/one.json\ntap coin 1\nwait 0.9\ndump @/two.json\n"),
               0)
         << std::ifstream(dir / "log.txt").rdbuf();
     Json coins = Dump("coins");
@@ -142,16 +150,19 @@ TEST_F(Session, CoinsArePickedUpOneAtATime) {
 TEST_F(Session, APressThatStartsOnAButtonDoesNotPushTheSlime) {
     ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" +
                    // From the mute toggle (top right) down across the slime.
-                   "drag 960 130 500 900 1\ndump @/fromButton.json\ndrag 300 700 800 1300 1\ndump @/onSlime.json\n"),
+                   "drag 960 130 500 900 1\ndump @/fromButton.json\ndrag 300 700 800 1300 1\ndump "
+                   "@/onSlime.json\n"),
               0);
     Json a = Dump("fromButton"), b = Dump("onSlime");
     EXPECT_EQ(a["game"]["grid"]["maxDepth"], 0.0f);
-    EXPECT_EQ(a["game"]["slimeSound"]["muted"], false) << "a drag that leaves the toggle does not flip it";
+    EXPECT_EQ(a["game"]["slimeSound"]["muted"], false)
+        << "a drag that leaves the toggle does not flip it";
     EXPECT_GT(b["game"]["grid"]["maxDepth"].get<float>(), 0.1f);
 }
 
 TEST_F(Session, BackLeadsHomeAndTheListIsBuiltAgainOnTheNextVisit) {
-    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\ntap BackBtn\nwait 0.8\ntap HomeBtn\nwait 1.2\n"
+    ASSERT_EQ(Play(std::string(kToList) +
+                   "tap Cell 2\nwait 0.8\ntap BackBtn\nwait 0.8\ntap HomeBtn\nwait 1.2\n"
                    "dump @/home.json\ntap SlimeBtn\nwait 1\ndump @/again.json\n"),
               0);
     Json home = Dump("home"), again = Dump("again");
@@ -162,7 +173,8 @@ TEST_F(Session, BackLeadsHomeAndTheListIsBuiltAgainOnTheNextVisit) {
 }
 
 TEST_F(Session, MuteMakesTouchingSilent) {
-    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n"
+    ASSERT_EQ(Play(std::string(kToList) +
+                   "tap Cell 2\nwait 0.8\n"
                    "drag 300 700 800 1300 0.5 1\ndump @/loud.json\ntap MuteToggle\nwait 0.2\n"
                    "drag 300 700 800 1300 0.5 1\ndump @/quiet.json\n"),
               0);
@@ -171,13 +183,16 @@ TEST_F(Session, MuteMakesTouchingSilent) {
     EXPECT_GT(loud["game"]["slimeSound"]["time"].get<float>(), 0.3f);
     EXPECT_EQ(quiet["game"]["slimeSound"]["muted"], true);
     EXPECT_EQ(quiet["game"]["slimeSound"]["playing"], false);
-    EXPECT_FLOAT_EQ(quiet["game"]["slimeSound"]["time"].get<float>(), loud["game"]["slimeSound"]["time"].get<float>())
+    EXPECT_FLOAT_EQ(quiet["game"]["slimeSound"]["time"].get<float>(),
+                    loud["game"]["slimeSound"]["time"].get<float>())
         << "the muted touch did not play on";
 }
 
 TEST_F(Session, CoinsSurviveARestart) {
     std::string rub = "drag 300 700 800 1300 1.6\nwait 0.3\n";
-    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + rub + "tap 60 1860\nwait 0.2\ntap coin 1\nwait 1\n"), 0);
+    ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + rub +
+                   "tap 60 1860\nwait 0.2\ntap coin 1\nwait 1\n"),
+              0);
     ASSERT_EQ(Play("wait 1.5\ndump @/home.json\n"), 0);
     Json d = Dump("home");
     EXPECT_EQ(d["settings"]["coin"], 1);

@@ -13,7 +13,8 @@
 #include "shell/ui_main.h"
 
 namespace {
-SlimeInfo Record(int texture, const char* color, int effect, const char* sound = "slime", const char* thumb = "food1") {
+SlimeInfo Record(int texture, const char* color, int effect, const char* sound = "slime",
+                 const char* thumb = "food1") {
     return {texture, 0.95f, 0.05f, 10, "food", color, effect, sound, thumb};
 }
 
@@ -92,28 +93,35 @@ TEST_F(SimulatorTest, CellsShowColourAndDecorationMarksOnlyWhenTheRecordHasThem)
     Show({Record(1, "#FFFFFF00", -1), Record(2, "#FF000080", 3), Record(3, "not a colour", 99)});
     auto marksShown = [&](int i) {
         int n = 0;
-        for (auto& m : sim->m_contentsList[size_t(i)]->ThumbEffect) n += m->object()->activeSelf() ? 1 : 0;
+        for (auto& m : sim->m_contentsList[size_t(i)]->ThumbEffect)
+            n += m->object()->activeSelf() ? 1 : 0;
         return n;
     };
-    EXPECT_EQ(sim->m_contentsList[0]->m_thumb->color, Color::White()) << "alpha 0: the thumbnail keeps its colours";
+    EXPECT_EQ(sim->m_contentsList[0]->m_thumb->color, Color::White())
+        << "alpha 0: the thumbnail keeps its colours";
     EXPECT_EQ(marksShown(0), 0);
     EXPECT_EQ(sim->m_contentsList[1]->m_thumb->color, (Color{1, 0, 0, 128 / 255.0f}));
     EXPECT_EQ(marksShown(1), 3);
-    EXPECT_EQ(sim->m_contentsList[2]->m_thumb->color, Color::White()) << "an unreadable colour tints nothing";
+    EXPECT_EQ(sim->m_contentsList[2]->m_thumb->color, Color::White())
+        << "an unreadable colour tints nothing";
     EXPECT_EQ(marksShown(2), 0) << "no picture behind decoration 99";
 }
 
 TEST_F(SimulatorTest, PickingAppliesTheRecordAndEnlargesOnlyItsCell) {
-    Show({Record(1, "#FFFFFF00", -1), Record(2, "#FF000080", 3), Record(3, "#00FF00FF", 4), Record(4, "#FFFFFF00", -1)});
+    Show({Record(1, "#FFFFFF00", -1), Record(2, "#FF000080", 3), Record(3, "#00FF00FF", 4),
+          Record(4, "#FFFFFF00", -1)});
     sim->onClickFood(2);
     EXPECT_EQ(UISimulator::index, 2);
     EXPECT_TRUE(UIMain::EffectOn);
     EXPECT_EQ(main->m_color, (Color{0, 1, 0, 1}));
     EXPECT_FLOAT_EQ(main->m_fReadyDelay, 10);
     EXPECT_FLOAT_EQ(grid->m_VelocityDamping, 0.05f);
-    EXPECT_EQ(Color(grid->Point(3, 3)->m_TargetColor), (Color{0, 1, 0, 1})) << "the slime reset in its colour";
+    EXPECT_EQ(Color(grid->Point(3, 3)->m_TargetColor), (Color{0, 1, 0, 1}))
+        << "the slime reset in its colour";
     ASSERT_TRUE(scene.Find("Effect")) << "record 2 wears decoration 4";
-    auto scale = [&](int i) { return sim->m_contentsList[size_t(i)]->m_thumb->object()->transform().localScale.x; };
+    auto scale = [&](int i) {
+        return sim->m_contentsList[size_t(i)]->m_thumb->object()->transform().localScale.x;
+    };
     EXPECT_FLOAT_EQ(scale(2), 1.2f);
     EXPECT_FLOAT_EQ(scale(0), 1.0f);
     sim->onClickFood(0);

@@ -1,4 +1,6 @@
 // The screen controller's rules that the scripted sessions do not reach.
+#include "shell/ui_main.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio.h"
@@ -7,7 +9,6 @@
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
 #include "shell/audio_manager.h"
-#include "shell/ui_main.h"
 
 namespace {
 class UIMainTest : public ::testing::Test {
@@ -22,8 +23,9 @@ protected:
         SceneObject* o = scene.CreateObject("UIMain");
         audio = o->AddComponent<AudioSource>();
         main = o->AddComponent<UIMain>();
-        Ref<SceneObject>* slots[] = {&main->m_uiSplash, &main->m_uiMain,  &main->m_uiSimulator, &main->m_uiCreate,
-                                     &main->m_uiASMR,   &main->m_uiSound, &main->m_uiLevel};
+        Ref<SceneObject>* slots[] = {&main->m_uiSplash, &main->m_uiMain, &main->m_uiSimulator,
+                                     &main->m_uiCreate, &main->m_uiASMR, &main->m_uiSound,
+                                     &main->m_uiLevel};
         const char* names[] = {"splash", "main", "simulator", "create", "asmr", "sound", "level"};
         for (int i = 0; i < 7; ++i) {
             SceneObject* p = scene.CreateObject(names[i]);
@@ -47,16 +49,19 @@ TEST_F(UIMainTest, ShowUIFadesTheChosenPanelInAndHidesTheRestAtOnce) {
     struct Case {
         UI_STATE state;
         int shown;  // index into panels, -1 for none
-    } cases[] = {{UI_STATE::SPLASH, 0}, {UI_STATE::MAIN, 1},  {UI_STATE::SIMULATOR, 2}, {UI_STATE::CREATE, 3},
-                 {UI_STATE::ASMR, 4},   {UI_STATE::SOUND, 5}, {UI_STATE::LEVEL, 6}};
+    } cases[] = {{UI_STATE::SPLASH, 0}, {UI_STATE::MAIN, 1}, {UI_STATE::SIMULATOR, 2},
+                 {UI_STATE::CREATE, 3}, {UI_STATE::ASMR, 4}, {UI_STATE::SOUND, 5},
+                 {UI_STATE::LEVEL, 6}};
     for (const Case& c : cases) {
         for (SceneObject* p : panels) p->SetActive(true), ui::SetAlpha(p, 0.5f);
         main->showUI(c.state);
         EXPECT_EQ(main->m_state, c.state);
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(panels[i]->activeSelf(), i == c.shown) << int(c.state) << " panel " << i;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(panels[i]->activeSelf(), i == c.shown) << int(c.state) << " panel " << i;
         Frames(31);  // 0.5 s and a frame
         for (int i = 0; i < 7; ++i)
-            EXPECT_FLOAT_EQ(ui::GetAlpha(panels[i]), i == c.shown ? 1.0f : 0.0f) << int(c.state) << " panel " << i;
+            EXPECT_FLOAT_EQ(ui::GetAlpha(panels[i]), i == c.shown ? 1.0f : 0.0f)
+                << int(c.state) << " panel " << i;
     }
 }
 
@@ -116,7 +121,8 @@ TEST_F(UIMainTest, TicksAlternateDecorationAndCoin) {
         main->TouchController();
         seen.emplace_back(main->effectGenerates, main->CoinGenerate);
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {true, false}, {false, true}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{
+                        {true, false}, {false, true}, {true, false}, {false, true}}));
 }
 
 TEST_F(UIMainTest, TheReleaseDelayCountsDownByTheFixedStep) {
@@ -176,7 +182,9 @@ protected:
         grid->Reset({1, 0, 0, 1});
     }
     // The point nearest the middle of the screen.
-    VectorGrid::PointRef Middle() { return *grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2); }
+    VectorGrid::PointRef Middle() {
+        return *grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2);
+    }
     void Press(Vec2 at) {
         Input::Queue(Input::EventKind::Down, 0, at);
         Input::BeginFrame();
@@ -200,7 +208,8 @@ TEST_F(UIMainSlimeTest, TheASMRScreenPaintsWhiteAndDoesNotPush) {
     Input::BeginFrame();
     main->TouchController();
     Press({screen.x, screen.y});
-    EXPECT_GT(Vec3(Middle().m_Acceleration).z, 0.0f) << "elsewhere the finger pushes into the screen";
+    EXPECT_GT(Vec3(Middle().m_Acceleration).z, 0.0f)
+        << "elsewhere the finger pushes into the screen";
 }
 
 TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {

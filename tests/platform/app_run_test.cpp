@@ -21,13 +21,16 @@ TEST(AppRunTest, FramesOneAtATimeMatchRunApp) {
     int viaRunApp = 0;
     AppHooks a;
     a.beforeStep = [&](Backend&, int&) { return ++viaRunApp, true; };
-    EXPECT_EQ(RunApp(Headless(7), [](Scene&) {}, a), 0);
+    EXPECT_EQ(RunApp(
+                  Headless(7), [](Scene&) {}, a),
+              0);
 
     int viaFrames = 0;
     AppHooks b;
     b.beforeStep = [&](Backend&, int&) { return ++viaFrames, true; };
     AppRun run;
-    ASSERT_TRUE(run.Start(Headless(7), [](Scene&) {}, b));
+    ASSERT_TRUE(run.Start(
+        Headless(7), [](Scene&) {}, b));
     int frames = 0;
     while (run.Frame()) ++frames;
     EXPECT_EQ(run.Finish(), 0);
@@ -55,7 +58,8 @@ TEST(AppRunTest, SecondsLimitAndHookStopAsInRunApp) {
         return calls < 3;
     };
     AppRun failing;
-    ASSERT_TRUE(failing.Start(Headless(100), [](Scene&) {}, stop));
+    ASSERT_TRUE(failing.Start(
+        Headless(100), [](Scene&) {}, stop));
     while (failing.Frame()) {
     }
     EXPECT_EQ(failing.Finish(), 4);

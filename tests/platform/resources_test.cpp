@@ -1,10 +1,11 @@
+#include "platform/resources.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
-#include "platform/resources.h"
 #include "shell/res_mgr.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +27,8 @@ protected:
         EncodeWav(clip, wav);
         std::ofstream(root / "Sounds" / "slime.wav", std::ios::binary)
             .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
-        std::ofstream(root / "Materials" / "food.mat") << "shader slime\ntexture Textures/0\ncolor 1 0.5 0.25 1\n";
+        std::ofstream(root / "Materials" / "food.mat")
+            << "shader slime\ntexture Textures/0\ncolor 1 0.5 0.25 1\n";
         // A secret outside the asset folder that no saved name may reach.
         std::ofstream(root.parent_path() / "secret.png") << "x";
         Resources::ClearCache();
@@ -61,8 +63,8 @@ TEST_F(ResourcesTest, MissingNamesWrongKindsAndEscapesGiveNothing) {
     EXPECT_FALSE(Resources::LoadAudio("Textures/0")) << "a picture is not a sound";
     EXPECT_FALSE(Resources::LoadMaterial("Textures/0"));
     EXPECT_FALSE(Resources::LoadTemplate("Prefabs/coin"));
-    for (const char* bad : {"../secret", "Textures/../../secret", "/etc/passwd", "Textures\\0", "", "Textures//0",
-                            "./Textures/0", "C:/x"})
+    for (const char* bad : {"../secret", "Textures/../../secret", "/etc/passwd", "Textures\\0", "",
+                            "Textures//0", "./Textures/0", "C:/x"})
         EXPECT_FALSE(Resources::LoadTexture(bad)) << bad;
 }
 
@@ -85,7 +87,8 @@ TEST_F(ResourcesTest, TheGeneratorFillsInWhatNoFileProvides) {
 }
 
 TEST_F(ResourcesTest, TemplatesAreRegisteredFactories) {
-    Resources::RegisterTemplate("Prefabs/coin", [](Scene& s, SceneObject* p) { return s.CreateObject("coin", p); });
+    Resources::RegisterTemplate("Prefabs/coin",
+                                [](Scene& s, SceneObject* p) { return s.CreateObject("coin", p); });
     Scene scene;
     const Template* t = Resources::LoadTemplate("Prefabs/coin");
     ASSERT_TRUE(t);

@@ -1,9 +1,10 @@
+#include "platform/scene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace {
@@ -42,14 +43,17 @@ TEST_F(SceneTest, HooksRunInEngineOrderAndStartOrderIsHonoured) {
         hidden->AddComponent<Probe>("panel");
         EXPECT_TRUE(g_calls.empty()) << "creation hooks wait for the batch";
     }
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"ui.create", "grid.create", "panel.create", "ui.show", "grid.show"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"ui.create", "grid.create", "panel.create",
+                                                 "ui.show", "grid.show"}));
     g_calls.clear();
     scene.Frame(1.0f / 60);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"grid.start", "ui.start", "grid.update", "ui.update"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"grid.start", "ui.start", "grid.update", "ui.update"}));
     g_calls.clear();
     scene.FindIncludingInactive("panel")->SetActive(true);
     scene.Frame(1.0f / 60);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"panel.show", "panel.start", "grid.update", "panel.update", "ui.update"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"panel.show", "panel.start", "grid.update",
+                                                 "panel.update", "ui.update"}));
 }
 
 TEST_F(SceneTest, ShowAndHideFollowTheHierarchy) {
@@ -146,7 +150,7 @@ TEST_F(SceneTest, TweensEaseToTheirTargetAndStopWithTheirObject) {
     scene.ScaleTo(btn, {1, 1, 1}, 0.7f, Scene::Ease::InSine);
     SceneObject* coin = scene.CreateObject("coin");
     scene.MoveTo(coin, {-8.9f, 3.9f, -0.17f}, 0.8f);
-    for (int i = 0; i < 21; ++i) scene.Frame(1.0f / 60);  // 0.35 s: half way in time
+    for (int i = 0; i < 21; ++i) scene.Frame(1.0f / 60);    // 0.35 s: half way in time
     float expected = 1 - std::cos(0.5f * 3.14159265f / 2);  // in-sine lags behind linear
     EXPECT_NEAR(btn->transform().localScale.x, expected, 1e-4);
     EXPECT_NEAR(coin->transform().position().x, -8.9f * 0.35f / 0.8f, 1e-4);
@@ -157,8 +161,8 @@ TEST_F(SceneTest, TweensEaseToTheirTargetAndStopWithTheirObject) {
 }
 
 TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
-    for (auto e : {Scene::Ease::Linear, Scene::Ease::InSine, Scene::Ease::OutSine, Scene::Ease::InOutSine,
-                   Scene::Ease::OutQuad, Scene::Ease::OutBack}) {
+    for (auto e : {Scene::Ease::Linear, Scene::Ease::InSine, Scene::Ease::OutSine,
+                   Scene::Ease::InOutSine, Scene::Ease::OutQuad, Scene::Ease::OutBack}) {
         EXPECT_NEAR(Scene::Evaluate(e, 0), 0, 1e-6);
         EXPECT_NEAR(Scene::Evaluate(e, 1), 1, 1e-6);
     }

@@ -1,15 +1,16 @@
+#include "platform/settings.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/log.h"
-#include "platform/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +18,9 @@ namespace {
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("slime-settings-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("slime-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         path = (dir / "sub" / "settings.json").string();
         Log::Clear();
@@ -43,7 +45,7 @@ TEST_F(SettingsFileTest, ValuesSurviveARestart) {
         ASSERT_TRUE(s.Flush());
         s.SetInt("coin", 42);  // unflushed: written at a normal quit
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     FileSettings again(path);

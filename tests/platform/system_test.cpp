@@ -1,15 +1,17 @@
 // What the system calls accept: only web addresses are opened, and a saved
 // picture's name cannot leave its folder.
-#include <gtest/gtest.h>
-
 #include "platform/system.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 TEST(SystemTest, OpensOnlyWebAddresses) {
-    for (const char* ok : {"https://example.org/app?id=3", "http://example.org", "HTTPS://Example.org/x"})
+    for (const char* ok :
+         {"https://example.org/app?id=3", "http://example.org", "HTTPS://Example.org/x"})
         EXPECT_TRUE(System::IsWebAddress(ok)) << ok;
-    for (const char* bad : {"", "https://", "javascript:alert(1)", "file:///etc/passwd", "market://details?id=x",
-                            "https://a b", "https://a\"b", "https://a\nb", " https://a", "ftp://x"})
+    for (const char* bad :
+         {"", "https://", "javascript:alert(1)", "file:///etc/passwd", "market://details?id=x",
+          "https://a b", "https://a\"b", "https://a\nb", " https://a", "ftp://x"})
         EXPECT_FALSE(System::IsWebAddress(bad)) << bad;
     EXPECT_FALSE(System::IsWebAddress("https://" + std::string(3000, 'a')));
     EXPECT_FALSE(System::OpenUrl("javascript:alert(1)"));  // refused before anything starts

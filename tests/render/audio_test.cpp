@@ -1,10 +1,11 @@
 // Sound sources on the null device (engine time, what headless runs and CI
 // use) and on OpenAL's loopback mixer (real mixing, into memory).
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/audio.h"
 #include "platform/gfx/openal_device.h"
 #include "platform/time.h"
 
@@ -103,12 +104,47 @@ TEST_F(NullAudioTest, CallsThatDoNotApplyChangeNothing) {
         bool playing;
     } cases[] = {
         {"play without a clip", [](AudioSource& s) { s.Play(); }, false},
-        {"play an empty clip", [](AudioSource& s) { s.SetClip(Clip(0)); s.Play(); }, false},
-        {"unpause a stopped source", [](AudioSource& s) { s.SetClip(Clip(1)); s.UnPause(); }, false},
-        {"pause then play restarts", [](AudioSource& s) { s.SetClip(Clip(1)); s.Play(); s.Pause(); s.Play(); }, true},
-        {"a new clip stops the old", [](AudioSource& s) { s.SetClip(Clip(1)); s.Play(); s.SetClip(Clip(1)); }, false},
-        {"stop", [](AudioSource& s) { s.SetClip(Clip(1)); s.Play(); s.Stop(); }, false},
-        {"pause a stopped source", [](AudioSource& s) { s.SetClip(Clip(1)); s.Pause(); s.UnPause(); }, false},
+        {"play an empty clip",
+         [](AudioSource& s) {
+             s.SetClip(Clip(0));
+             s.Play();
+         },
+         false},
+        {"unpause a stopped source",
+         [](AudioSource& s) {
+             s.SetClip(Clip(1));
+             s.UnPause();
+         },
+         false},
+        {"pause then play restarts",
+         [](AudioSource& s) {
+             s.SetClip(Clip(1));
+             s.Play();
+             s.Pause();
+             s.Play();
+         },
+         true},
+        {"a new clip stops the old",
+         [](AudioSource& s) {
+             s.SetClip(Clip(1));
+             s.Play();
+             s.SetClip(Clip(1));
+         },
+         false},
+        {"stop",
+         [](AudioSource& s) {
+             s.SetClip(Clip(1));
+             s.Play();
+             s.Stop();
+         },
+         false},
+        {"pause a stopped source",
+         [](AudioSource& s) {
+             s.SetClip(Clip(1));
+             s.Pause();
+             s.UnPause();
+         },
+         false},
     };
     for (const Case& k : cases) {
         SceneObject* o = scene.CreateObject(k.what);

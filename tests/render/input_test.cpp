@@ -1,10 +1,10 @@
 // SDL's touch and mouse events as the game sees them: small finger ids,
 // pixels with the origin at the bottom left, the mouse as a finger.
-#include <gtest/gtest.h>
+#include "platform/input.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
-#include "platform/input.h"
 #include "platform/time.h"
 #include "render_test_util.h"
 

@@ -26,7 +26,8 @@ Ray RayThrough(const Camera& cam, Vec3 world, Vec2 screenOffset = {}) {
 }
 
 TEST(RaycastTest, ARayThroughACoinsScreenPositionHitsThatCoin) {
-    const Vec3 places[] = {{0, 0, -0.2f}, {2.3f, 4.1f, -0.2f}, {-2.6f, -4.9f, 0.8f}, {1.5f, -3.0f, 1.9f}};
+    const Vec3 places[] = {
+        {0, 0, -0.2f}, {2.3f, 4.1f, -0.2f}, {-2.6f, -4.9f, 0.8f}, {1.5f, -3.0f, 1.9f}};
     for (Screen3 sc : kScreens) {
         Screen::SetSize(sc.w, sc.h);
         Scene s;
@@ -40,13 +41,16 @@ TEST(RaycastTest, ARayThroughACoinsScreenPositionHitsThatCoin) {
         }
         for (size_t i = 0; i < coins.size(); ++i) {
             RaycastHit hit;
-            ASSERT_TRUE(Physics::Raycast(RayThrough(*cam, coins[i]->transform().position()), 100, hit))
+            ASSERT_TRUE(
+                Physics::Raycast(RayThrough(*cam, coins[i]->transform().position()), 100, hit))
                 << sc.w << "x" << sc.h << " coin " << i;
             EXPECT_EQ(hit.object, coins[i]);
             EXPECT_NE(hit.object->name().find("coin"), std::string::npos);
-            EXPECT_NEAR(hit.distance, Vec3::Distance(cam->transform().position(), coins[i]->transform().position()) -
-                                          GetRenderTemplateSizes().coin * 0.5f,
-                        0.01f);
+            EXPECT_NEAR(
+                hit.distance,
+                Vec3::Distance(cam->transform().position(), coins[i]->transform().position()) -
+                    GetRenderTemplateSizes().coin * 0.5f,
+                0.01f);
         }
     }
 }
@@ -63,17 +67,24 @@ TEST(RaycastTest, ARayThatMissesHitsNothing) {
         float r = GetRenderTemplateSizes().coin * 0.5f * pxPerUnit * 1.1f;
         for (Vec2 off : {Vec2{r, 0}, Vec2{-r, 0}, Vec2{0, r}, Vec2{0, -r}}) {
             RaycastHit hit;
-            EXPECT_FALSE(Physics::Raycast(RayThrough(*cam, coin->transform().position(), off), 100, hit));
+            EXPECT_FALSE(
+                Physics::Raycast(RayThrough(*cam, coin->transform().position(), off), 100, hit));
             EXPECT_EQ(hit.object, nullptr);
         }
         RaycastHit inside;
-        EXPECT_TRUE(Physics::Raycast(RayThrough(*cam, coin->transform().position(), {r * 0.8f, 0}), 100, inside));
+        EXPECT_TRUE(Physics::Raycast(RayThrough(*cam, coin->transform().position(), {r * 0.8f, 0}),
+                                     100, inside));
     }
 }
 
 TEST(RaycastTest, OnlyTheNearestActiveCoinWithinReachCounts) {
     Screen::SetSize(1080, 1920);
-    enum What { Both, NearDisabled, NearHidden, TooShort } whats[] = {Both, NearDisabled, NearHidden, TooShort};
+    enum What {
+        Both,
+        NearDisabled,
+        NearHidden,
+        TooShort
+    } whats[] = {Both, NearDisabled, NearHidden, TooShort};
     for (What w : whats) {
         Scene s;
         Camera* cam = AddCamera(s);
@@ -81,11 +92,13 @@ TEST(RaycastTest, OnlyTheNearestActiveCoinWithinReachCounts) {
         SceneObject* farCoin = s.Spawn(MakeCoin, nullptr);
         nearCoin->transform().localPosition = {0.5f, 0.5f, -2};
         // On the same line of sight, farther away.
-        farCoin->transform().localPosition = Vec3{0.5f, 0.5f, -2} + (Vec3{0.5f, 0.5f, -2} - Vec3{0, 0, -10}) * 0.5f;
+        farCoin->transform().localPosition =
+            Vec3{0.5f, 0.5f, -2} + (Vec3{0.5f, 0.5f, -2} - Vec3{0, 0, -10}) * 0.5f;
         if (w == NearDisabled) nearCoin->GetComponent<SphereCollider>()->SetEnabled(false);
         if (w == NearHidden) nearCoin->SetActive(false);
         RaycastHit hit;
-        bool got = Physics::Raycast(RayThrough(*cam, nearCoin->transform().position()), w == TooShort ? 7.0f : 100.0f, hit);
+        bool got = Physics::Raycast(RayThrough(*cam, nearCoin->transform().position()),
+                                    w == TooShort ? 7.0f : 100.0f, hit);
         if (w == TooShort) {
             EXPECT_FALSE(got);
             continue;

@@ -40,7 +40,9 @@ protected:
 SdlGlBackend* RenderTest::backend_ = nullptr;
 std::string RenderTest::error_;
 
-float Distance(rt::Rgb a, rt::Rgb b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b); }
+float Distance(rt::Rgb a, rt::Rgb b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
 
 TEST_F(RenderTest, ClearsToTheCameraBackgroundAndCapturesTheWholeFrame) {
     const Color cases[] = {{1, 0, 0, 1}, {0.96f, 0.91f, 0.95f, 1}, {0, 0, 0, 1}};
@@ -66,11 +68,14 @@ TEST_F(RenderTest, PicturesAndCapturesAreTheRightWayUp) {
     for (const char* shader : {"unlit", "tint", "slime"}) {
         Scene s;
         Camera* cam = rt::AddCamera(s, kBackground);
-        SceneObject* q = rt::AddMeshObject(s, "quad", rt::Sheet(2, 2, 4), shader, rt::TopBottom({1, 0, 0, 1}, {0, 0, 1, 1}));
-        q->GetComponent<MeshRenderer>()->material()->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});
+        SceneObject* q = rt::AddMeshObject(s, "quad", rt::Sheet(2, 2, 4), shader,
+                                           rt::TopBottom({1, 0, 0, 1}, {0, 0, 1, 1}));
+        q->GetComponent<MeshRenderer>()->material()->SetColor("_TintColor",
+                                                              {0.5f, 0.5f, 0.5f, 0.5f});
         Image img = Draw(s);
         Vec3 up = cam->WorldToScreenPoint({0, 1, 0}), down = cam->WorldToScreenPoint({0, -1, 0});
-        rt::Rgb top = rt::AtScreen(img, {up.x, up.y}, 2), bottom = rt::AtScreen(img, {down.x, down.y}, 2);
+        rt::Rgb top = rt::AtScreen(img, {up.x, up.y}, 2),
+                bottom = rt::AtScreen(img, {down.x, down.y}, 2);
         EXPECT_GT(top.r, top.b + 80) << shader;
         EXPECT_GT(bottom.b, bottom.r + 80) << shader;
         // Row 0 of the capture is the top of the screen: the upper rows are red.
@@ -96,9 +101,12 @@ TEST_F(RenderTest, PaintedVerticesShowRedderOnTheSlimeWhileTheRestStays) {
     const Vec3& v = sheet->vertices()[size_t(2 * 16 + 8)];
     Vec3 painted = cam->WorldToScreenPoint(v + Vec3{0.35f, 0, 0});
     Vec3 far = cam->WorldToScreenPoint(sheet->vertices()[size_t(7 * 16 + 8)]);
-    rt::Rgb p0 = rt::AtScreen(before, {painted.x, painted.y}, 3), p1 = rt::AtScreen(after, {painted.x, painted.y}, 3);
+    rt::Rgb p0 = rt::AtScreen(before, {painted.x, painted.y}, 3),
+            p1 = rt::AtScreen(after, {painted.x, painted.y}, 3);
     EXPECT_GT(p1.Redness(), p0.Redness() + 100) << "painted area";
-    EXPECT_LT(Distance(rt::AtScreen(before, {far.x, far.y}, 3), rt::AtScreen(after, {far.x, far.y}, 3)), 3.0f)
+    EXPECT_LT(
+        Distance(rt::AtScreen(before, {far.x, far.y}, 3), rt::AtScreen(after, {far.x, far.y}, 3)),
+        3.0f)
         << "far from the paint";
 }
 
@@ -118,7 +126,8 @@ TEST_F(RenderTest, DecorationsInFrontOfTheSlimeShowAndOnesBehindItDoNot) {
     for (const Case& k : cases) {
         Scene s;
         Camera* cam = rt::AddCamera(s, kBackground);
-        rt::AddMeshObject(s, "VectorGrid", rt::Sheet(9, 16, 0.7f), "slime", rt::Solid({0.9f, 0.9f, 0.9f, 1}));
+        rt::AddMeshObject(s, "VectorGrid", rt::Sheet(9, 16, 0.7f), "slime",
+                          rt::Solid({0.9f, 0.9f, 0.9f, 1}));
         Image plain = Draw(s);
         SceneObject* deco = MakeEffect(s, nullptr);
         deco->transform().localPosition = {0.5f, 1.0f, k.z};
@@ -127,10 +136,12 @@ TEST_F(RenderTest, DecorationsInFrontOfTheSlimeShowAndOnesBehindItDoNot) {
         r->material()->SetColor("_TintColor", k.tint);
         Image img = Draw(s);
         Vec3 sp = cam->WorldToScreenPoint(deco->transform().position());
-        rt::Rgb with = rt::AtScreen(img, {sp.x, sp.y}, 2), without = rt::AtScreen(plain, {sp.x, sp.y}, 2);
+        rt::Rgb with = rt::AtScreen(img, {sp.x, sp.y}, 2),
+                without = rt::AtScreen(plain, {sp.x, sp.y}, 2);
         if (k.visible) {
             EXPECT_GT(Distance(with, without), 150.0f) << "z " << k.z;
-            EXPECT_LT(with.r, without.r - 100) << "z " << k.z;  // the blue picture covers the pale slime
+            EXPECT_LT(with.r, without.r - 100)
+                << "z " << k.z;  // the blue picture covers the pale slime
         } else {
             EXPECT_LT(Distance(with, without), 2.0f) << "z " << k.z;
         }
@@ -149,8 +160,10 @@ TEST_F(RenderTest, TransparentThingsBlendBackToFrontWithinTheirSortingOrder) {
         Scene s;
         Camera* cam = rt::AddCamera(s, {0, 0, 0, 1});
         // The near one first in the scene, so scene order alone would be wrong.
-        SceneObject* nearQ = rt::AddMeshObject(s, "near", rt::Sheet(2, 2, 3), "unlit", rt::Solid({0, 1, 0, 1}));
-        SceneObject* farQ = rt::AddMeshObject(s, "far", rt::Sheet(2, 2, 3), "unlit", rt::Solid({1, 0, 0, 1}));
+        SceneObject* nearQ =
+            rt::AddMeshObject(s, "near", rt::Sheet(2, 2, 3), "unlit", rt::Solid({0, 1, 0, 1}));
+        SceneObject* farQ =
+            rt::AddMeshObject(s, "far", rt::Sheet(2, 2, 3), "unlit", rt::Solid({1, 0, 0, 1}));
         farQ->transform().localPosition = {0, 0, 2};
         for (auto [o, order] : {std::pair{nearQ, k.nearOrder}, {farQ, k.farOrder}}) {
             auto* r = o->GetComponent<MeshRenderer>();
@@ -192,7 +205,8 @@ TEST_F(RenderTest, CoinIsAGoldDiscWithItsCornersCutAway) {
 TEST_F(RenderTest, UiDrawsOnTopClippedAndTheRightWayUp) {
     Scene s;
     rt::AddCamera(s, kBackground);
-    rt::AddMeshObject(s, "VectorGrid", rt::Sheet(9, 16, 0.7f), "slime", rt::Solid({0.9f, 0.9f, 0.9f, 1}));
+    rt::AddMeshObject(s, "VectorGrid", rt::Sheet(9, 16, 0.7f), "slime",
+                      rt::Solid({0.9f, 0.9f, 0.9f, 1}));
     Image plain = Draw(s);
     UiDrawList& ui = UiDrawList::Current();
     const Vec2 p[4] = {{0, 0}, {float(kW), 0}, {float(kW), float(kH)}, {0, float(kH)}};
@@ -200,13 +214,15 @@ TEST_F(RenderTest, UiDrawsOnTopClippedAndTheRightWayUp) {
     const int clip[4] = {0, 0, kW / 2, kH};  // the left half only
     ui.AddQuad(rt::TopBottom({1, 0, 0, 1}, {0, 0, 1, 1}), p, uv, Color::White(), clip);
     Image img = Draw(s);
-    rt::Rgb topLeft = rt::At(img, kW / 4, kH / 4, 2), bottomLeft = rt::At(img, kW / 4, 3 * kH / 4, 2);
+    rt::Rgb topLeft = rt::At(img, kW / 4, kH / 4, 2),
+            bottomLeft = rt::At(img, kW / 4, 3 * kH / 4, 2);
     EXPECT_GT(topLeft.r, 250);
     EXPECT_LT(topLeft.b, 5);
     EXPECT_GT(bottomLeft.b, 250);
     EXPECT_LT(bottomLeft.r, 5);
     for (int y : {kH / 4, 3 * kH / 4})
-        EXPECT_LT(Distance(rt::At(img, 3 * kW / 4, y, 2), rt::At(plain, 3 * kW / 4, y, 2)), 1.0f) << "clipped away";
+        EXPECT_LT(Distance(rt::At(img, 3 * kW / 4, y, 2), rt::At(plain, 3 * kW / 4, y, 2)), 1.0f)
+            << "clipped away";
 
     // Half-transparent UI blends over the scene.
     ui.Clear();
@@ -222,7 +238,8 @@ TEST_F(RenderTest, HiddenDisabledAndDepartingObjectsAreNotDrawn) {
         Scene s;
         Camera* cam = rt::AddCamera(s, kBackground);
         SceneObject* parent = s.CreateObject("holder");
-        SceneObject* q = rt::AddMeshObject(s, "quad", rt::Sheet(2, 2, 3), "unlit", rt::Solid({0, 1, 0, 1}), parent);
+        SceneObject* q = rt::AddMeshObject(s, "quad", rt::Sheet(2, 2, 3), "unlit",
+                                           rt::Solid({0, 1, 0, 1}), parent);
         if (w == InactiveSelf) q->SetActive(false);
         if (w == InactiveParent) parent->SetActive(false);
         if (w == RendererOff) q->GetComponent<MeshRenderer>()->SetEnabled(false);
@@ -245,7 +262,8 @@ TEST_F(RenderTest, PictureChangesAndRestartsReachTheScreen) {
 
     // Changing the picture needs a version bump to be uploaded again.
     Texture& t = *tex;
-    for (size_t i = 0; i < t.image.rgba.size(); i += 4) t.image.rgba[i] = 0, t.image.rgba[i + 2] = 255;
+    for (size_t i = 0; i < t.image.rgba.size(); i += 4)
+        t.image.rgba[i] = 0, t.image.rgba[i + 2] = 255;
     ++t.version;
     rt::Rgb blue = rt::AtScreen(Draw(s), {c.x, c.y});
     EXPECT_GT(blue.b, 250);
@@ -265,7 +283,8 @@ TEST_F(RenderTest, FramesAllocateNothingOnceWarm) {
     Scene s;
     rt::AddCamera(s, kBackground);
     MeshPtr sheet = rt::Sheet(9, 16, 0.7f);
-    SceneObject* slime = rt::AddMeshObject(s, "VectorGrid", sheet, "slime", rt::Solid({0.9f, 0.8f, 0.9f, 1}));
+    SceneObject* slime =
+        rt::AddMeshObject(s, "VectorGrid", sheet, "slime", rt::Solid({0.9f, 0.8f, 0.9f, 1}));
     for (int i = 0; i < 12; ++i) {
         SceneObject* o = i % 2 ? MakeCoin(s, slime) : MakeEffect(s, slime);
         o->transform().localPosition = {float(i % 4) - 1.5f, float(i / 4) - 1.0f, -0.2f};
@@ -294,7 +313,8 @@ TEST_F(RenderTest, FramesAllocateNothingOnceWarm) {
         alloc_counter::Start();
         backend_->Draw(s);
         allocations += alloc_counter::Stop();
-        EXPECT_EQ(st.meshUploads, 1) << "the slime's mesh streams every frame, the shared quads never again";
+        EXPECT_EQ(st.meshUploads, 1)
+            << "the slime's mesh streams every frame, the shared quads never again";
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(st.bufferAllocations, grown);

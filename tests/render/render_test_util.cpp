@@ -44,12 +44,14 @@ TexturePtr TopBottom(Color top, Color bottom, int size) {
         for (int x = 0; x < size; ++x) {
             Color c = y < size / 2 ? top : bottom;
             uint8_t* p = &img.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
-            p[0] = uint8_t(c.r * 255 + 0.5f), p[1] = uint8_t(c.g * 255 + 0.5f), p[2] = uint8_t(c.b * 255 + 0.5f),
-            p[3] = uint8_t(c.a * 255 + 0.5f);
+            p[0] = uint8_t(c.r * 255 + 0.5f), p[1] = uint8_t(c.g * 255 + 0.5f),
+            p[2] = uint8_t(c.b * 255 + 0.5f), p[3] = uint8_t(c.a * 255 + 0.5f);
         }
     return Texture::FromImage("test picture", std::move(img));
 }
-TexturePtr Solid(Color c, int size) { return TopBottom(c, c, size); }
+TexturePtr Solid(Color c, int size) {
+    return TopBottom(c, c, size);
+}
 
 Camera* AddCamera(Scene& scene, Color background) {
     SceneObject* o = scene.CreateObject("Main Camera");
@@ -65,11 +67,12 @@ MeshPtr Sheet(int w, int h, float s) {
     std::vector<int> tri;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
-            v.push_back({s * (float(x) - 0.5f * float(w - 1)), s * (float(y) - 0.5f * float(h - 1)), 0});
+            v.push_back(
+                {s * (float(x) - 0.5f * float(w - 1)), s * (float(y) - 0.5f * float(h - 1)), 0});
             uv.push_back({float(x) / float(w - 1), float(y) / float(h - 1)});
             if (x > 0 && y > 0)
-                for (int k : {(x - 1) * h + (y - 1), (x - 1) * h + y, x * h + y, x * h + y, x * h + (y - 1),
-                              (x - 1) * h + (y - 1)})
+                for (int k : {(x - 1) * h + (y - 1), (x - 1) * h + y, x * h + y, x * h + y,
+                              x * h + (y - 1), (x - 1) * h + (y - 1)})
                     tri.push_back(k);
         }
     auto m = std::make_shared<Mesh>("test sheet");
@@ -83,8 +86,8 @@ MeshPtr Sheet(int w, int h, float s) {
     return m;
 }
 
-SceneObject* AddMeshObject(Scene& scene, const char* name, const MeshPtr& mesh, const char* shader, TexturePtr tex,
-                           SceneObject* parent) {
+SceneObject* AddMeshObject(Scene& scene, const char* name, const MeshPtr& mesh, const char* shader,
+                           TexturePtr tex, SceneObject* parent) {
     SceneObject* o = scene.CreateObject(name, parent);
     o->AddComponent<MeshHolder>()->mesh = mesh;
     auto mat = std::make_shared<Material>();
@@ -94,6 +97,8 @@ SceneObject* AddMeshObject(Scene& scene, const char* name, const MeshPtr& mesh, 
     return o;
 }
 
-void Keep(const Image& img, const std::string& name) { WritePng(std::string(SLIME_RENDER_OUT) + "/" + name, img); }
+void Keep(const Image& img, const std::string& name) {
+    WritePng(std::string(SLIME_RENDER_OUT) + "/" + name, img);
+}
 
 }  // namespace rt

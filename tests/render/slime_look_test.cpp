@@ -17,7 +17,9 @@ namespace {
 struct Size {
     int w, h;
 };
-void PrintTo(const Size& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.w << "x" << s.h;
+}
 
 class SlimeLookTest : public ::testing::TestWithParam<Size> {
 protected:
@@ -66,7 +68,8 @@ protected:
         return p;
     }
     std::string Name(const char* what) const {
-        return "slime_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "_" + what + ".png";
+        return "slime_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "_" +
+               what + ".png";
     }
 
     std::string error;
@@ -129,7 +132,8 @@ TEST_P(SlimeLookTest, DecorationsStayInFrontOfADentedSlime) {
     ASSERT_GT(effects->childCount(), 0);
     // Opaque pictures: the real ones may be see-through where the test looks.
     TexturePtr solid = rt::Solid({0.1f, 0.9f, 0.2f, 1});
-    for (SceneObject* d : effects->children()) d->GetComponent<MeshRenderer>()->material()->mainTexture = solid;
+    for (SceneObject* d : effects->children())
+        d->GetComponent<MeshRenderer>()->material()->mainTexture = solid;
     UIMainGate::m_bDown = true;
     // Press firmly in the middle for a while.
     Vec3 p = OnSlime({sz.w * 0.5f, sz.h * 0.5f});
@@ -197,7 +201,8 @@ TEST_P(SlimeLookTest, TheDemoIsPaintedByAFingerAndGivesUpATappedCoin) {
     EXPECT_FALSE(coin) << "the tapped coin is removed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, SlimeLookTest, ::testing::Values(Size{1080, 1920}, Size{1080, 2340}, Size{1536, 2048}),
+INSTANTIATE_TEST_SUITE_P(Phones, SlimeLookTest,
+                         ::testing::Values(Size{1080, 1920}, Size{1080, 2340}, Size{1536, 2048}),
                          [](const ::testing::TestParamInfo<Size>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });

@@ -1,3 +1,5 @@
+#include "shell/audio_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -5,7 +7,6 @@
 #include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "shell/audio_manager.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST_F(AudioManagerTest, TheCoinSoundCutsTheClickOff) {
     EXPECT_EQ(source->clip, manager->Coin);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_FLOAT_EQ(source->time(), 0) << "from its start";
-    for (int f = 0; f < 15; ++f) scene.Frame(1.0f / 60);  // 0.25 s: past the coin, inside the old click
+    for (int f = 0; f < 15; ++f)
+        scene.Frame(1.0f / 60);  // 0.25 s: past the coin, inside the old click
     EXPECT_FALSE(source->isPlaying()) << "the click does not come back";
 }
 

@@ -1,9 +1,10 @@
+#include "shell/ddol.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
-#include "shell/ddol.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST(DdolTest, PicksTheReferenceResolutionByTheScreensShape) {
         }
         EXPECT_EQ(DDOL::instance, ddol);
         EXPECT_FLOAT_EQ(ddol->screenRatio, float(c.h) / float(c.w));
-        EXPECT_EQ(ddol->Canvas->GetComponent<ui::CanvasScaler>()->referenceResolution, Vec2(c.referenceWidth, 1080))
+        EXPECT_EQ(ddol->Canvas->GetComponent<ui::CanvasScaler>()->referenceResolution,
+                  Vec2(c.referenceWidth, 1080))
             << c.w << " x " << c.h;
     }
     EXPECT_EQ(DDOL::instance, nullptr) << "cleared with its scene";

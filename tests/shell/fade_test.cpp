@@ -1,3 +1,5 @@
+#include "shell/fade.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
@@ -5,7 +7,6 @@
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "shell/ddol.h"
-#include "shell/fade.h"
 
 namespace {
 

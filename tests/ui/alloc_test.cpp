@@ -16,12 +16,14 @@ TEST_F(UiAllocTest, SteadyFramesOfABusyScreenAllocateNothing) {
     ui::MakeText(screen, "CoinText", ui::At({0.5f, 1}, {0, -80}, {500, 100}), "120", 64);
     ui::MakeButton(screen, "Back", ui::At({0, 1}, {40, -40}, {160, 120}), "Back", [] {});
     ui::MakeToggle(screen, "Mute", ui::At({1, 1}, {-40, -40}, {120, 120}), {}, {}, false, nullptr);
-    SceneObject* bar = ui::MakeProgressBar(screen, "ColorProgress", ui::At({0.5f, 0.5f}, {0, 300}, {700, 60}));
+    SceneObject* bar =
+        ui::MakeProgressBar(screen, "ColorProgress", ui::At({0.5f, 0.5f}, {0, 300}, {700, 60}));
     ui::Image* fill = bar->GetChild(0)->GetComponent<ui::Image>();
-    ui::ScrollRect* list = ui::MakeScrollView(screen, "List", ui::At({0.5f, 0}, {0, 300}, {740, 264}));
+    ui::ScrollRect* list =
+        ui::MakeScrollView(screen, "List", ui::At({0.5f, 0}, {0, 300}, {740, 264}));
     for (int i = 0; i < 8; ++i)
-        ui::MakeButton(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}}, "Slime " + std::to_string(i),
-                       [] {});
+        ui::MakeButton(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}},
+                       "Slime " + std::to_string(i), [] {});
     ui::LayoutRow(list->content->object(), 370);
 
     // Warm up: the first frames lay labels out, rasterise glyphs and size the

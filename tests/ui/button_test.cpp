@@ -28,9 +28,13 @@ TEST_F(ButtonTest, OnlyAReleaseOverTheButtonThatWasPressedClicks) {
         int clicks;
     } cases[] = {
         {"dragged out and released outside", {{'d', kInside}, {'m', kOutside}, {'u', kOutside}}, 0},
-        {"dragged out and back in", {{'d', kInside}, {'m', kOutside}, {'m', kInside}, {'u', kInside}}, 1},
+        {"dragged out and back in",
+         {{'d', kInside}, {'m', kOutside}, {'m', kInside}, {'u', kInside}},
+         1},
         {"pressed elsewhere, released on it", {{'d', kOutside}, {'m', kInside}, {'u', kInside}}, 0},
-        {"a small wobble inside", {{'d', kInside}, {'m', kInside + Vec2{40, 30}}, {'u', kInside + Vec2{40, 30}}}, 1},
+        {"a small wobble inside",
+         {{'d', kInside}, {'m', kInside + Vec2{40, 30}}, {'u', kInside + Vec2{40, 30}}},
+         1},
     };
     for (const Case& c : cases) {
         int clicks = 0;
@@ -51,7 +55,10 @@ TEST_F(ButtonTest, NonInteractiveButtonsIgnoreTapsAndStillCoverWhatIsBelow) {
         void (*makeInert)(ui::Button*, SceneObject* group);
     } cases[] = {
         {"interactable off", [](ui::Button* b, SceneObject*) { b->interactable = false; }},
-        {"group not interactable", [](ui::Button*, SceneObject* g) { g->GetComponent<ui::CanvasGroup>()->interactable = false; }},
+        {"group not interactable",
+         [](ui::Button*, SceneObject* g) {
+             g->GetComponent<ui::CanvasGroup>()->interactable = false;
+         }},
         {"button component disabled", [](ui::Button* b, SceneObject*) { b->SetEnabled(false); }},
     };
     for (const Case& c : cases) {
@@ -114,8 +121,9 @@ TEST_F(ButtonTest, HandlersMayHideTheirOwnPanel) {
 
 TEST_F(ButtonTest, ToggleFlipsOnTapAndReportsTheNewState) {
     std::vector<bool> seen;
-    ui::Toggle* t = ui::MakeToggle(canvas, "Mute", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}}, "Sprites/ui/sound_off",
-                                   "Sprites/ui/sound_on", false, [&](bool on) { seen.push_back(on); });
+    ui::Toggle* t = ui::MakeToggle(canvas, "Mute", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}},
+                                   "Sprites/ui/sound_off", "Sprites/ui/sound_on", false,
+                                   [&](bool on) { seen.push_back(on); });
     SceneObject* check = ui::MakeNode(t->object(), "Check", ui::Stretch());
     t->onObject = check;
     t->SetIsOn(false, false);

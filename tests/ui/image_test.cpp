@@ -27,7 +27,8 @@ protected:
     std::vector<UiVertex> VerticesIn(Color c) {
         std::vector<UiVertex> out;
         for (const UiVertex& v : UiDrawList::Current().vertices)
-            if (std::fabs(v.color.r - c.r) < 1e-4f && std::fabs(v.color.g - c.g) < 1e-4f && std::fabs(v.color.b - c.b) < 1e-4f)
+            if (std::fabs(v.color.r - c.r) < 1e-4f && std::fabs(v.color.g - c.g) < 1e-4f &&
+                std::fabs(v.color.b - c.b) < 1e-4f)
                 out.push_back(v);
         return out;
     }
@@ -43,7 +44,8 @@ protected:
     }
     // A 400 x 200 image at x 100..500, y 100..300.
     ui::Image* Bar(Color c) {
-        return ui::MakeImage(canvas, "bar", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}}, {}, c);
+        return ui::MakeImage(canvas, "bar", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 200}}, {},
+                             c);
     }
 };
 
@@ -70,7 +72,11 @@ TEST_F(ImageTest, FilledImagesDrawTheirShare) {
         {"horizontal from the right", M::Horizontal, 1, 0.25f, {400, 100, 500, 300}},
         {"vertical from the bottom", M::Vertical, 0, 0.5f, {100, 100, 500, 200}},
         {"vertical from the top", M::Vertical, 1, 0.5f, {100, 200, 500, 300}},
-        {"radial, first quarter clockwise from the top", M::Radial360, 0, 0.25f, {300, 200, 500, 300}},
+        {"radial, first quarter clockwise from the top",
+         M::Radial360,
+         0,
+         0.25f,
+         {300, 200, 500, 300}},
         {"radial, full", M::Radial360, 0, 1, {100, 100, 500, 300}},
         {"empty", M::Horizontal, 0, 0, {1, 1, 0, 0}},
     };

@@ -18,16 +18,22 @@ TEST_F(OverUiTest, AnyVisibleRaycastTargetUnderTheFingerCounts) {
     // A label on a background (x 100..500, y 1500..1700), a bare label,
     // a decoration that lets touches through, a see-through group, a hidden
     // panel and a list that clips its content.
-    SceneObject* badge = ui::MakePanel(canvas, "CoinBadge", {{0, 0}, {0, 0}, {0, 0}, {100, 1500}, {400, 200}});
+    SceneObject* badge =
+        ui::MakePanel(canvas, "CoinBadge", {{0, 0}, {0, 0}, {0, 0}, {100, 1500}, {400, 200}});
     ui::MakeText(badge, "CoinText", ui::Stretch(), "120");
     ui::MakeText(canvas, "Heading", {{0, 0}, {0, 0}, {0, 0}, {600, 1500}, {400, 200}}, "Add Color");
-    ui::MakeImage(canvas, "Sparkle", {{0, 0}, {0, 0}, {0, 0}, {100, 1000}, {200, 200}}, {})->raycastTarget = false;
-    SceneObject* ghost = ui::MakePanel(canvas, "Ghost", {{0, 0}, {0, 0}, {0, 0}, {600, 1000}, {200, 200}});
+    ui::MakeImage(canvas, "Sparkle", {{0, 0}, {0, 0}, {0, 0}, {100, 1000}, {200, 200}}, {})
+        ->raycastTarget = false;
+    SceneObject* ghost =
+        ui::MakePanel(canvas, "Ghost", {{0, 0}, {0, 0}, {0, 0}, {600, 1000}, {200, 200}});
     ghost->GetComponent<ui::CanvasGroup>()->blocksRaycasts = false;
-    ui::MakePanel(canvas, "Hidden", {{0, 0}, {0, 0}, {0, 0}, {100, 500}, {200, 200}})->SetActive(false);
-    ui::ScrollRect* list = ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {600, 500}, {200, 200}});
+    ui::MakePanel(canvas, "Hidden", {{0, 0}, {0, 0}, {0, 0}, {100, 500}, {200, 200}})
+        ->SetActive(false);
+    ui::ScrollRect* list =
+        ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {600, 500}, {200, 200}});
     list->object()->GetComponent<ui::Image>()->raycastTarget = false;
-    ui::MakeImage(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {300, 0}, {200, 200}}, {});
+    ui::MakeImage(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {300, 0}, {200, 200}},
+                  {});
     Frame();
 
     struct Case {

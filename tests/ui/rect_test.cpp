@@ -23,7 +23,9 @@ TEST_F(RectTest, AnchorsPivotAndStretchPlaceElementsInsideTheParent) {
         ui::Place place;
         Rect screen;
     } cases[] = {
-        {"top-left corner, 10 in and 20 down", ui::At({0, 1}, {10, -20}, {100, 50}), {350, 1040, 100, 50}},
+        {"top-left corner, 10 in and 20 down",
+         ui::At({0, 1}, {10, -20}, {100, 50}),
+         {350, 1040, 100, 50}},
         {"centre", ui::At({0.5f, 0.5f}, {0, 0}, {100, 50}), {490, 935, 100, 50}},
         {"bottom-right corner", ui::At({1, 0}, {-5, 5}, {100, 50}), {635, 815, 100, 50}},
         {"stretched with insets", ui::Stretch(10, 20, 30, 40), {350, 830, 360, 240}},
@@ -45,11 +47,14 @@ TEST_F(RectTest, ScreensBuiltInACreationBatchArePlacedTheSame) {
         SceneObject* other = ui::MakeCanvas(scene, "Batched", {780, 1080});
         SceneObject* home = ui::MakePanel(other, "Home", ui::Stretch(), {});
         title = ui::MakeNode(home, "Title", ui::At({0.5f, 1}, {0, -40}, {600, 260}));
-        button = ui::MakeButton(home, "Play", ui::At({0.5f, 0}, {0, 220}, {520, 160}), "Play", [] {})->object();
+        button = ui::MakeButton(home, "Play", ui::At({0.5f, 0}, {0, 220}, {520, 160}), "Play", [] {
+                 })->object();
     }
     const float k = 1080.0f / 780;
-    ExpectRect(ui::Rt(title)->ScreenRect(), {540 - 300 * k, 1920 - 300 * k, 600 * k, 260 * k}, "40 units below the top");
-    ExpectRect(ui::Rt(button)->ScreenRect(), {540 - 260 * k, 220 * k, 520 * k, 160 * k}, "220 units above the bottom");
+    ExpectRect(ui::Rt(title)->ScreenRect(), {540 - 300 * k, 1920 - 300 * k, 600 * k, 260 * k},
+               "40 units below the top");
+    ExpectRect(ui::Rt(button)->ScreenRect(), {540 - 260 * k, 220 * k, 520 * k, 160 * k},
+               "220 units above the bottom");
     EXPECT_EQ(ui::Rt(title)->anchoredPosition(), Vec2(0, -40));
 }
 
@@ -79,11 +84,13 @@ TEST_F(RectTest, CanvasScalerFitsTheReferenceToTheScreen) {
         ui::CanvasScaler s;
         s.referenceResolution = c.reference;
         s.matchWidthOrHeight = c.match;
-        EXPECT_NEAR(s.Factor(c.w, c.h), c.factor, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
+        EXPECT_NEAR(s.Factor(c.w, c.h), c.factor, 1e-4f)
+            << c.w << "x" << c.h << " match " << c.match;
     }
     SceneObject* other = ui::MakeCanvas(scene, "Scaled", {780, 1080}, 0);
     SceneObject* full = ui::MakeNode(other, "full", ui::Stretch());
-    ExpectRect(ui::Rt(full)->ScreenRect(), {0, 0, 1080, 1920}, "a stretched element covers the screen");
+    ExpectRect(ui::Rt(full)->ScreenRect(), {0, 0, 1080, 1920},
+               "a stretched element covers the screen");
     EXPECT_NEAR(ui::Rt(full)->size().x, 780, 1e-3f);
 }
 

@@ -1,3 +1,5 @@
+#include "platform/ui/script.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -5,7 +7,6 @@
 
 #include "platform/render.h"
 #include "platform/settings.h"
-#include "platform/ui/script.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -44,17 +45,18 @@ TEST(ScriptParseTest, BadLinesAreRefusedNamingTheLine) {
 TEST(ScriptParseTest, EveryStepKindReadsItsArguments) {
     ui::ScriptPlayer p;
     std::string err;
-    ASSERT_TRUE(p.Parse("# a session\n"
-                        "tap PlayBtn\n"
-                        "tap Cell 3   # the third cell\n"
-                        "\n"
-                        "tap 540 1200.5\r\n"
-                        "drag 200 900 880 900 0.5 2\n"
-                        "hold 540 960 2\n"
-                        "wait 0.25\n"
-                        "screenshot out/a.PNG\n"
-                        "dump out/a.json\n",
-                        err))
+    ASSERT_TRUE(
+        p.Parse("# a session\n"
+                "tap PlayBtn\n"
+                "tap Cell 3   # the third cell\n"
+                "\n"
+                "tap 540 1200.5\r\n"
+                "drag 200 900 880 900 0.5 2\n"
+                "hold 540 960 2\n"
+                "wait 0.25\n"
+                "screenshot out/a.PNG\n"
+                "dump out/a.json\n",
+                err))
         << err;
     const auto& s = p.steps();
     ASSERT_EQ(s.size(), 8u);
@@ -119,7 +121,7 @@ TEST_F(ScriptRunTest, TapByNameReachesTheButtonThroughTheHitTest) {
 
 TEST_F(ScriptRunTest, PointsAreGivenFromTheTopLeftCorner) {
     int top = 0, bottom = 0;
-    ButtonAt(canvas, "Top", 0, 1720, 1080, 200, &top);   // the top 200 pixels of the screen
+    ButtonAt(canvas, "Top", 0, 1720, 1080, 200, &top);  // the top 200 pixels of the screen
     ButtonAt(canvas, "Bottom", 0, 0, 1080, 200, &bottom);
     EXPECT_EQ(Run("tap 540 100\ntap 540 100\ntap 540 1850\n"), 0);
     EXPECT_EQ(top, 2);
@@ -131,7 +133,8 @@ TEST_F(ScriptRunTest, ANameWithNoSuchObjectStopsTheRunWithStatus2) {
     ButtonAt(canvas, "Play", 100, 100, 200, 200, &clicks);
     EXPECT_EQ(Run("wait 0.1\ntap Play 2\ntap Play\n"), 2);
     EXPECT_NE(player.error().find("line 2"), std::string::npos) << player.error();
-    EXPECT_NE(player.error().find("only 1 active, visible object named Play"), std::string::npos) << player.error();
+    EXPECT_NE(player.error().find("only 1 active, visible object named Play"), std::string::npos)
+        << player.error();
     EXPECT_EQ(clicks, 0) << "the run stopped at the bad step";
 }
 
@@ -145,10 +148,12 @@ TEST_F(ScriptRunTest, ADumpRightBeforeAFailingStepIsStillWritten) {
 }
 
 TEST_F(ScriptRunTest, CellsScrolledOutOfTheirListAreNotCountedAsVisible) {
-    ui::ScrollRect* list = ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {100, 800}, {740, 264}});
+    ui::ScrollRect* list =
+        ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {100, 800}, {740, 264}});
     int clicks[6] = {};
     for (int i = 0; i < 6; ++i)
-        ui::MakeButton(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}}, "", [&clicks, i] { ++clicks[i]; });
+        ui::MakeButton(list->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}},
+                       "", [&clicks, i] { ++clicks[i]; });
     ui::LayoutRow(list->content->object(), 370);
     list->content->SetAnchoredPosition({-370 * 2, 0});  // cells 2 and 3 in view
     Vec2 p;
@@ -192,7 +197,8 @@ TEST_F(ScriptRunTest, DumpListsTheStateAScriptCanCheck) {
     SceneObject* home = ui::MakePanel(canvas, "Home", ui::Stretch(), {});
     ui::MakeText(home, "CoinText", ui::At({0.5f, 1}, {0, -100}, {400, 100}), "120");
     ButtonAt(home, "Play", 100, 100, 400, 200, &clicks)->interactable = false;
-    SceneObject* bar = ui::MakeProgressBar(home, "ColorProgress", ui::At({0.5f, 0.5f}, {}, {600, 60}));
+    SceneObject* bar =
+        ui::MakeProgressBar(home, "ColorProgress", ui::At({0.5f, 0.5f}, {}, {600, 60}));
     bar->GetChild(0)->GetComponent<ui::Image>()->SetFillAmount(0.25f);
     ui::MakeToggle(home, "Mute", ui::At({1, 1}, {-20, -20}, {120, 120}), {}, {}, true, nullptr);
     ui::ScriptPlayer::AddDumpSection("screen", [](Json& j) { j["state"] = "SPLASH"; });

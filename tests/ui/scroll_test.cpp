@@ -10,10 +10,11 @@ protected:
         list = ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {170, 800}, {740, 264}});
         content = list->content->object();
         for (int i = 0; i < 10; ++i) {
-            ui::Button* cell = ui::MakeButton(content, "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}}, "", [this, i] {
-                clicked = i;
-                ++clicks;
-            });
+            ui::Button* cell = ui::MakeButton(
+                content, "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}}, "", [this, i] {
+                    clicked = i;
+                    ++clicks;
+                });
             (void)cell;
         }
         ui::LayoutRow(content, 370);

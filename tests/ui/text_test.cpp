@@ -10,8 +10,8 @@ class TextTest : public UiTest {
 protected:
     // A label at x 100..500, y 1000..1300.
     ui::Text* Label(std::string text, ui::TextAlign align = ui::TextAlign::MiddleCenter) {
-        return ui::MakeText(canvas, "label", {{0, 0}, {0, 0}, {0, 0}, {100, 1000}, {400, 300}}, std::move(text), 40,
-                            ui::kInk, align);
+        return ui::MakeText(canvas, "label", {{0, 0}, {0, 0}, {0, 0}, {100, 1000}, {400, 300}},
+                            std::move(text), 40, ui::kInk, align);
     }
     size_t Quads() { return UiDrawList::Current().vertices.size() / 4; }
     float MinX() {
@@ -27,7 +27,8 @@ protected:
 };
 
 TEST_F(TextTest, FacesLoadFromTheAssetsOrTheSystem) {
-    ASSERT_NE(ui::Font::Get("Quicksand-Bold"), nullptr) << "scripts/install-deps installs fonts-quicksand";
+    ASSERT_NE(ui::Font::Get("Quicksand-Bold"), nullptr)
+        << "scripts/install-deps installs fonts-quicksand";
     EXPECT_NE(ui::Font::Get("NoSuchFace"), nullptr) << "an unknown face falls back";
 }
 
@@ -66,7 +67,8 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     for (const Case& c : cases) {
         ui::Text* t = Label("Play", c.align);
         Frame();
-        EXPECT_NEAR(c.align == ui::TextAlign::MiddleLeft ? MinX() : MaxX(), c.align == ui::TextAlign::MiddleLeft ? c.left : c.right, 6);
+        EXPECT_NEAR(c.align == ui::TextAlign::MiddleLeft ? MinX() : MaxX(),
+                    c.align == ui::TextAlign::MiddleLeft ? c.left : c.right, 6);
         t->object()->SetActive(false);
     }
     Label("Play");
@@ -92,10 +94,12 @@ TEST_F(TextTest, Utf8DecodesAndReplacesMalformedBytes) {
         {"caf\xc3\xa9", {'c', 'a', 'f', 0xE9}},
         {"\xe2\x9c\x93", {0x2713}},
         {"\xf0\x9f\x99\x82", {0x1F642}},
-        {"a\xff" "b", {'a', 0xFFFD, 'b'}},
-        {"\xc0\xaf", {0xFFFD, 0xFFFD}},         // overlong '/'
+        {"a\xff"
+         "b",
+         {'a', 0xFFFD, 'b'}},
+        {"\xc0\xaf", {0xFFFD, 0xFFFD}},              // overlong '/'
         {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
-        {"\xe2\x9c", {0xFFFD, 0xFFFD}},          // cut short
+        {"\xe2\x9c", {0xFFFD, 0xFFFD}},              // cut short
     };
     std::vector<uint32_t> out;
     for (const Case& c : cases) {

@@ -38,8 +38,10 @@ protected:
         Frame();
     }
     // A button placed by its screen rectangle (pixels, origin bottom-left).
-    ui::Button* ButtonAt(SceneObject* parent, const char* name, float x, float y, float w, float h, int* clicks) {
-        ui::Button* b = ui::MakeButton(parent, name, {{0, 0}, {0, 0}, {0, 0}, {x, y}, {w, h}}, "", [clicks] { ++*clicks; });
+    ui::Button* ButtonAt(SceneObject* parent, const char* name, float x, float y, float w, float h,
+                         int* clicks) {
+        ui::Button* b = ui::MakeButton(parent, name, {{0, 0}, {0, 0}, {0, 0}, {x, y}, {w, h}}, "",
+                                       [clicks] { ++*clicks; });
         return b;
     }
 

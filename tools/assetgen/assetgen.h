@@ -28,8 +28,8 @@ struct Sound {
 
 // path is folder + name without extension: "Textures/3", "Textures/effect7",
 // "Sprites/food3", "Sprites/ui/button", "Sounds/slime", "Materials/food".
-bool MakeImage(std::string_view path, Image& out);        // false when no such picture
-bool MakeSound(std::string_view path, Sound& out);        // false when no such sound
+bool MakeImage(std::string_view path, Image& out);       // false when no such picture
+bool MakeSound(std::string_view path, Sound& out);       // false when no such sound
 bool MakeText(std::string_view path, std::string& out);  // false when no such text
 
 // Every name the Make functions accept, in a stable order.

@@ -20,7 +20,9 @@ bool ParseIndex(std::string_view s, int limit, int& out) {
     return true;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
 
 const UiSprite* FindUi(std::string_view path) {
     constexpr std::string_view kUi = "Sprites/ui/";

@@ -16,8 +16,8 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
 #include <stb/stb_easy_font.h>
+#include <stb/stb_image_write.h>
 
 namespace fs = std::filesystem;
 using assetgen::Image;
@@ -81,7 +81,8 @@ struct Sheet {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t* d = &px[(static_cast<size_t>(y) * w + x) * 4];
         int a = c[3];
-        for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((c[k] * a + d[k] * (255 - a) + 127) / 255);
+        for (int k = 0; k < 3; ++k)
+            d[k] = static_cast<uint8_t>((c[k] * a + d[k] * (255 - a) + 127) / 255);
         d[3] = 255;
     }
     void Text(int x, int y, const std::string& s, const uint8_t* col) {
@@ -99,8 +100,10 @@ struct Sheet {
 };
 
 void DrawInto(Sheet& s, const Image& img, int ox, int oy, int box) {
-    float k = std::min(1.f, std::min(static_cast<float>(box) / img.width, static_cast<float>(box) / img.height));
-    int dw = std::max(1, static_cast<int>(img.width * k)), dh = std::max(1, static_cast<int>(img.height * k));
+    float k = std::min(
+        1.f, std::min(static_cast<float>(box) / img.width, static_cast<float>(box) / img.height));
+    int dw = std::max(1, static_cast<int>(img.width * k)),
+        dh = std::max(1, static_cast<int>(img.height * k));
     ox += (box - dw) / 2;
     oy += (box - dh) / 2;
     for (int y = 0; y < dh; ++y) {
@@ -172,17 +175,21 @@ std::string Kind(const std::string& name) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s OUTDIR [--contact-sheet FILE.png] [--report FILE.txt] [--only PREFIX]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s OUTDIR [--contact-sheet FILE.png] [--report FILE.txt] [--only PREFIX]\n",
+            argv[0]);
         return 2;
     }
     fs::path out = argv[1];
     std::string sheetFile, reportFile, only;
     for (int i = 2; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--contact-sheet")) sheetFile = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--report")) reportFile = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--only")) only = argv[i + 1];
+        if (!std::strcmp(argv[i], "--contact-sheet"))
+            sheetFile = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--report"))
+            reportFile = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--only"))
+            only = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -213,17 +220,19 @@ int main(int argc, char** argv) {
         fs::path file = out / (name + ".png");
         fs::create_directories(file.parent_path());
         std::vector<uint8_t> png;
-        stbi_write_png_to_func(PngToMemory, &png, img.width, img.height, 4, img.rgba.data(), img.width * 4);
+        stbi_write_png_to_func(PngToMemory, &png, img.width, img.height, 4, img.rgba.data(),
+                               img.width * 4);
         ok = WriteFile(file, png.data(), png.size()) && ok;
         pngBytes += png.size();
         std::snprintf(line, sizeof line, "%016llx %s %dx%d\n",
-                      static_cast<unsigned long long>(Fnv(img.rgba.data(), img.rgba.size())), name.c_str(),
-                      img.width, img.height);
+                      static_cast<unsigned long long>(Fnv(img.rgba.data(), img.rgba.size())),
+                      name.c_str(), img.width, img.height);
         hashes += line;
         images.emplace_back(name, std::move(img));
     }
 
-    std::string report = "sound                 seconds  loop  peak dBFS  rms dBFS  seam jump  p99 step\n";
+    std::string report =
+        "sound                 seconds  loop  peak dBFS  rms dBFS  seam jump  p99 step\n";
     for (const std::string& name : assetgen::SoundNames()) {
         if (!wanted(name)) continue;
         Sound snd;
@@ -243,16 +252,19 @@ int main(int argc, char** argv) {
         ok = WriteFile(file, wav.data(), wav.size()) && ok;
         wavBytes += wav.size();
         assetgen::SoundStats st = assetgen::Measure(snd);
-        std::snprintf(line, sizeof line, "%-20s %8.2f  %-4s  %9.2f  %8.2f  %9.4f  %8.4f\n", name.c_str(),
-                      st.seconds, snd.loop ? "yes" : "no", st.peakDb, st.rmsDb, st.seamJump, st.p99Step);
+        std::snprintf(line, sizeof line, "%-20s %8.2f  %-4s  %9.2f  %8.2f  %9.4f  %8.4f\n",
+                      name.c_str(), st.seconds, snd.loop ? "yes" : "no", st.peakDb, st.rmsDb,
+                      st.seamJump, st.p99Step);
         report += line;
-        std::snprintf(line, sizeof line, "%016llx %s %zu samples\n",
-                      static_cast<unsigned long long>(Fnv(snd.samples.data(), snd.samples.size() * 2)),
-                      name.c_str(), snd.samples.size());
+        std::snprintf(
+            line, sizeof line, "%016llx %s %zu samples\n",
+            static_cast<unsigned long long>(Fnv(snd.samples.data(), snd.samples.size() * 2)),
+            name.c_str(), snd.samples.size());
         hashes += line;
     }
-    report += "(seam jump: |last - first| sample at the loop point, full scale = 1;\n"
-              " p99 step: 99th percentile of |sample - previous| over the clip)\n";
+    report +=
+        "(seam jump: |last - first| sample at the loop point, full scale = 1;\n"
+        " p99 step: 99th percentile of |sample - previous| over the clip)\n";
 
     for (const std::string& name : assetgen::TextNames()) {
         if (!wanted(name)) continue;
@@ -269,12 +281,13 @@ int main(int argc, char** argv) {
     report += "\ngeneration time by kind:\n";
     double total = 0;
     for (auto& [kind, ms] : kindMs) {
-        std::snprintf(line, sizeof line, "  %-15s %3d items %8.1f ms  (%.2f ms each)\n", kind.c_str(),
-                      kindCount[kind], ms, ms / kindCount[kind]);
+        std::snprintf(line, sizeof line, "  %-15s %3d items %8.1f ms  (%.2f ms each)\n",
+                      kind.c_str(), kindCount[kind], ms, ms / kindCount[kind]);
         report += line;
         total += ms;
     }
-    std::snprintf(line, sizeof line, "  total %.1f ms; PNG bytes %zu, WAV bytes %zu\n", total, pngBytes, wavBytes);
+    std::snprintf(line, sizeof line, "  total %.1f ms; PNG bytes %zu, WAV bytes %zu\n", total,
+                  pngBytes, wavBytes);
     report += line;
     report += "\ncontent hashes (FNV-1a 64 of the pixels or samples):\n" + hashes;
 

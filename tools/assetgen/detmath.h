@@ -47,14 +47,20 @@ inline double Sin(double x) {
     double r = x - q * (kPi / 2);
     int k = static_cast<int>(static_cast<int64_t>(q) & 3);
     switch (k) {
-        case 0: return SinCore(r);
-        case 1: return CosCore(r);
-        case 2: return -SinCore(r);
-        default: return -CosCore(r);
+        case 0:
+            return SinCore(r);
+        case 1:
+            return CosCore(r);
+        case 2:
+            return -SinCore(r);
+        default:
+            return -CosCore(r);
     }
 }
 
-inline double Cos(double x) { return Sin(x + kPi / 2); }
+inline double Cos(double x) {
+    return Sin(x + kPi / 2);
+}
 
 inline double Exp(double x) {
     if (x < -700.0) return 0.0;
@@ -125,10 +131,20 @@ inline double Tanh(double x) {
 }
 
 // Float conveniences used throughout the generators.
-inline float Sinf(float x) { return static_cast<float>(Sin(x)); }
-inline float Cosf(float x) { return static_cast<float>(Cos(x)); }
-inline float Expf(float x) { return static_cast<float>(Exp(x)); }
-inline float Powf(float b, float e) { return static_cast<float>(Pow(b, e)); }
-inline float Atan2f(float y, float x) { return static_cast<float>(Atan2(y, x)); }
+inline float Sinf(float x) {
+    return static_cast<float>(Sin(x));
+}
+inline float Cosf(float x) {
+    return static_cast<float>(Cos(x));
+}
+inline float Expf(float x) {
+    return static_cast<float>(Exp(x));
+}
+inline float Powf(float b, float e) {
+    return static_cast<float>(Pow(b, e));
+}
+inline float Atan2f(float y, float x) {
+    return static_cast<float>(Atan2(y, x));
+}
 
 }  // namespace assetgen::dm

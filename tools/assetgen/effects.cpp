@@ -22,15 +22,19 @@ void Star5(Canvas& c, float cx, float cy, float r, float rot, Col col, float bev
     std::vector<float> p;
     StarPoints(p, cx, cy, 5, r, r * 0.5f, rot);
     float round = r * 0.1f;
-    StickerSolid(c, Around(cx, cy, r + 4), [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - round; },
-                 col, Basic(bevel, col));
+    StickerSolid(
+        c, Around(cx, cy, r + 4),
+        [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - round; }, col,
+        Basic(bevel, col));
 }
 
 void HeartAt(Canvas& c, float cx, float cy, float size, Col col) {
     Style st = Basic(size * 0.22f, col);
     st.glossInset = size * 0.07f;
     st.glossShift = size * 0.08f;
-    StickerSolid(c, Around(cx, cy, size * 0.62f), [&](float x, float y) { return SdHeart(x, y, cx, cy, size); }, col, st);
+    StickerSolid(
+        c, Around(cx, cy, size * 0.62f),
+        [&](float x, float y) { return SdHeart(x, y, cx, cy, size); }, col, st);
 }
 
 void Sprinkle(Canvas& c, float cx, float cy, float len, float rad, float a, Col col) {
@@ -38,8 +42,10 @@ void Sprinkle(Canvas& c, float cx, float cy, float len, float rad, float a, Col 
     Style st = Basic(rad, col);
     st.glossInset = rad * 0.3f;
     st.glossShift = rad * 0.4f;
-    StickerSolid(c, Around(cx, cy, len + rad + 2),
-                 [&](float x, float y) { return SdSegment(x, y, cx - dx, cy - dy, cx + dx, cy + dy, rad); }, col, st);
+    StickerSolid(
+        c, Around(cx, cy, len + rad + 2),
+        [&](float x, float y) { return SdSegment(x, y, cx - dx, cy - dy, cx + dx, cy + dy, rad); },
+        col, st);
 }
 
 // A glossy sphere: lit as a full dome.
@@ -51,30 +57,44 @@ void Sphere(Canvas& c, float cx, float cy, float r, Col col, float shine = 0.6f)
     st.gloss = shine;
     st.look.spec = 0.6f;
     st.look.shininess = 30;
-    StickerSolid(c, Around(cx, cy, r + 2), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); }, col, st);
+    StickerSolid(
+        c, Around(cx, cy, r + 2), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); }, col,
+        st);
 }
 
 // Clear glass bead: faint body, darker rim, bright highlights.
 void GlassBead(Canvas& c, float cx, float cy, float r, Col tint) {
     Style st;
-    DropShadow(c, Around(cx, cy, r + 2), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); }, st);
-    Fill(c, Around(cx, cy, r + 1), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-         [&](const Surf& s) {
-             float e = Clamp01(-s.d / r);
-             float rim = Smooth(0.35f, 0.f, e);
-             float dx = (s.x - cx) / r, dy = (s.y - cy) / r;
-             // Light gathers at the lower right, as in a real glass ball.
-             float caustic = Smooth(0.7f, 0.1f, Len(dx - 0.35f, dy - 0.4f));
-             Col col = Mix(Mix(tint, kWhite, 0.55f), Darker(tint, 0.75f), rim);
-             col = Mix(col, kWhite, 0.6f * caustic);
-             return WithA(col, 0.45f + 0.45f * rim + 0.2f * caustic);
-         });
-    Fill(c, Around(cx - r * 0.35f, cy - r * 0.4f, r * 0.4f),
-         [&](float x, float y) { return SdEllipse(x, y, cx - r * 0.35f, cy - r * 0.42f, r * 0.3f, r * 0.2f); },
-         [&](const Surf&) { return Col{1, 1, 1, 0.95f}; }, 2.f);
-    Fill(c, Around(cx + r * 0.45f, cy + r * 0.3f, r * 0.2f),
-         [&](float x, float y) { return SdCircle(x, y, cx + r * 0.45f, cy + r * 0.32f, r * 0.08f); },
-         [&](const Surf&) { return Col{1, 1, 1, 0.8f}; }, 1.5f);
+    DropShadow(
+        c, Around(cx, cy, r + 2), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); }, st);
+    Fill(
+        c, Around(cx, cy, r + 1), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](const Surf& s) {
+            float e = Clamp01(-s.d / r);
+            float rim = Smooth(0.35f, 0.f, e);
+            float dx = (s.x - cx) / r, dy = (s.y - cy) / r;
+            // Light gathers at the lower right, as in a real glass ball.
+            float caustic = Smooth(0.7f, 0.1f, Len(dx - 0.35f, dy - 0.4f));
+            Col col = Mix(Mix(tint, kWhite, 0.55f), Darker(tint, 0.75f), rim);
+            col = Mix(col, kWhite, 0.6f * caustic);
+            return WithA(col, 0.45f + 0.45f * rim + 0.2f * caustic);
+        });
+    Fill(
+        c, Around(cx - r * 0.35f, cy - r * 0.4f, r * 0.4f),
+        [&](float x, float y) {
+            return SdEllipse(x, y, cx - r * 0.35f, cy - r * 0.42f, r * 0.3f, r * 0.2f);
+        },
+        [&](const Surf&) {
+            return Col{1, 1, 1, 0.95f};
+        },
+        2.f);
+    Fill(
+        c, Around(cx + r * 0.45f, cy + r * 0.3f, r * 0.2f),
+        [&](float x, float y) { return SdCircle(x, y, cx + r * 0.45f, cy + r * 0.32f, r * 0.08f); },
+        [&](const Surf&) {
+            return Col{1, 1, 1, 0.8f};
+        },
+        1.5f);
 }
 
 // ------------------------------------------------------------- basic 0-8
@@ -136,13 +156,14 @@ void Flower(Canvas& c, float cx, float cy, float r, Col petal, Col centre, int p
     };
     Style st = Basic(r * 0.3f, petal);
     st.gloss = 0.35f;
-    Sticker(c, Around(cx, cy, r + 2), sd,
-            [&](const Surf& s) {
-                // Petals blush towards the middle.
-                float t = Clamp01(Len(s.x - cx, s.y - cy) / r);
-                return Mix(Darker(petal, 0.9f), petal, t);
-            },
-            st);
+    Sticker(
+        c, Around(cx, cy, r + 2), sd,
+        [&](const Surf& s) {
+            // Petals blush towards the middle.
+            float t = Clamp01(Len(s.x - cx, s.y - cy) / r);
+            return Mix(Darker(petal, 0.9f), petal, t);
+        },
+        st);
     Sphere(c, cx, cy, r * 0.3f, centre, 0.5f);
 }
 
@@ -160,8 +181,9 @@ Canvas FlakeFx() {
     auto sd = [&](float x, float y) { return SdPolygon(x, y, p.data(), 6) - 2; };
     Style st;
     DropShadow(c, Around(kC, kC, 54), sd, st);
-    Fill(c, Around(kC, kC, 54), [&](float x, float y) { return sd(x, y) - 2.f; },
-         [&](const Surf&) { return Hex(0x9B8CD9); });
+    Fill(
+        c, Around(kC, kC, 54), [&](float x, float y) { return sd(x, y) - 2.f; },
+        [&](const Surf&) { return Hex(0x9B8CD9); });
     Fill(c, Around(kC, kC, 54), sd, [&](const Surf& s) {
         float a = dm::Atan2f(s.y - kC, s.x - kC) / 6.2831853f + 0.5f;
         int facet = static_cast<int>(a * 6.f + 0.033f) % 6;
@@ -177,7 +199,8 @@ Canvas FlakeFx() {
 Canvas OrangeFx() {
     Canvas c(kEffectSize, kEffectSize);
     Style st;
-    DropShadow(c, Around(kC, kC, 54), [&](float x, float y) { return SdCircle(x, y, kC, kC, 52); }, st);
+    DropShadow(
+        c, Around(kC, kC, 54), [&](float x, float y) { return SdCircle(x, y, kC, kC, 52); }, st);
     DrawLemonSlice(c, kC, kC, 52, 0.05f, Hex(0xFF8C1A), Hex(0xFF9F2E));
     return c;
 }
@@ -189,14 +212,15 @@ Canvas PearlFx() {
     st.glossInset = 8;
     st.glossShift = 10;
     st.look.spec = 0.7f;
-    Sticker(c, Around(kC, kC, 48), [&](float x, float y) { return SdCircle(x, y, kC, kC, 44); },
-            [&](const Surf& s) {
-                float t = Clamp01(Len(s.x - kC, s.y - kC) / 44.f);
-                float a = dm::Atan2f(s.y - kC, s.x - kC) / 6.2831853f;
-                Col irid = Hsv(0.8f + a * 0.6f, 0.18f, 1.f);
-                return Mix(Hex(0xFBF8F3), irid, Smooth(0.55f, 1.f, t));
-            },
-            st);
+    Sticker(
+        c, Around(kC, kC, 48), [&](float x, float y) { return SdCircle(x, y, kC, kC, 44); },
+        [&](const Surf& s) {
+            float t = Clamp01(Len(s.x - kC, s.y - kC) / 44.f);
+            float a = dm::Atan2f(s.y - kC, s.x - kC) / 6.2831853f;
+            Col irid = Hsv(0.8f + a * 0.6f, 0.18f, 1.f);
+            return Mix(Hex(0xFBF8F3), irid, Smooth(0.55f, 1.f, t));
+        },
+        st);
     return c;
 }
 
@@ -212,8 +236,9 @@ Canvas GemFx() {
     Style st;
     st.shadow = 0.28f;
     DropShadow(c, Around(kC, kC, 56), sd, st);
-    Fill(c, Around(kC, kC, 56), [&](float x, float y) { return sd(x, y) - 2.5f; },
-         [&](const Surf&) { return Hex(0x1D6FB8); });
+    Fill(
+        c, Around(kC, kC, 56), [&](float x, float y) { return sd(x, y) - 2.5f; },
+        [&](const Surf&) { return Hex(0x1D6FB8); });
     Fill(c, Around(kC, kC, 56), sd, [&](const Surf& s) {
         float dx = s.x - kC, dy = s.y - kC;
         float inTable = SdPolygon(s.x, s.y, table.data(), 8);
@@ -245,12 +270,13 @@ Canvas GoldStarFx() {
     Style st = Basic(14, Hex(0xF5B82E));
     st.outlineCol = Hex(0xB7791F);
     st.look.spec = 0.9f;
-    Sticker(c, Around(kC, kC, 52), [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - 4; },
-            [&](const Surf& s) {
-                float t = Clamp01((s.y - kC + 40) / 80.f);
-                return Mix(Hex(0xFFE680), Hex(0xF2A516), t);
-            },
-            st);
+    Sticker(
+        c, Around(kC, kC, 52), [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - 4; },
+        [&](const Surf& s) {
+            float t = Clamp01((s.y - kC + 40) / 80.f);
+            return Mix(Hex(0xFFE680), Hex(0xF2A516), t);
+        },
+        st);
     Twinkle(c, 24, 26, 14, kWhite, 1.f);
     Twinkle(c, 106, 34, 10, kWhite, 1.f);
     Twinkle(c, 102, 104, 12, kWhite, 1.f);
@@ -262,8 +288,10 @@ Canvas ButterflyFx() {
     struct Wing {
         float x, y, rx, ry, a;
     };
-    const Wing wings[] = {{36, 44, 28, 22, -0.5f}, {92, 44, 28, 22, 0.5f},
-                          {42, 84, 20, 17, 0.45f}, {86, 84, 20, 17, -0.45f}};
+    const Wing wings[] = {{36, 44, 28, 22, -0.5f},
+                          {92, 44, 28, 22, 0.5f},
+                          {42, 84, 20, 17, 0.45f},
+                          {86, 84, 20, 17, -0.45f}};
     float wc[4], ws[4];
     for (int i = 0; i < 4; ++i) {
         wc[i] = dm::Cosf(wings[i].a);
@@ -282,25 +310,31 @@ Canvas ButterflyFx() {
     };
     Style st = Basic(12, Hex(0xFF8CC6));
     st.outlineCol = Hex(0x9C4BB5);
-    Sticker(c, {4, 14, 124, 110}, wingSd,
-            [&](const Surf& s) {
-                float t = Clamp01(std::fabs(s.x - kC) / 58.f);
-                Col col = Mix(Hex(0xC9A2FF), Hex(0xFF8CC6), t);
-                // White polka dots near the wing tips.
-                float dots = 1e9f;
-                const float dx[] = {22, 106, 32, 96, 30, 98};
-                const float dy[] = {36, 36, 56, 56, 90, 90};
-                for (int i = 0; i < 6; ++i) dots = std::min(dots, SdCircle(s.x, s.y, dx[i], dy[i], 5.5f));
-                return Mix(col, kWhite, Smooth(0.8f, -0.8f, dots));
-            },
-            st);
+    Sticker(
+        c, {4, 14, 124, 110}, wingSd,
+        [&](const Surf& s) {
+            float t = Clamp01(std::fabs(s.x - kC) / 58.f);
+            Col col = Mix(Hex(0xC9A2FF), Hex(0xFF8CC6), t);
+            // White polka dots near the wing tips.
+            float dots = 1e9f;
+            const float dx[] = {22, 106, 32, 96, 30, 98};
+            const float dy[] = {36, 36, 56, 56, 90, 90};
+            for (int i = 0; i < 6; ++i)
+                dots = std::min(dots, SdCircle(s.x, s.y, dx[i], dy[i], 5.5f));
+            return Mix(col, kWhite, Smooth(0.8f, -0.8f, dots));
+        },
+        st);
     Style body = Basic(5, Hex(0x6B3FA0));
-    StickerSolid(c, {54, 30, 74, 104}, [&](float x, float y) { return SdSegment(x, y, kC, 38, kC, 96, 6); },
-                 Hex(0x7B4FB0), body);
+    StickerSolid(
+        c, {54, 30, 74, 104}, [&](float x, float y) { return SdSegment(x, y, kC, 38, kC, 96, 6); },
+        Hex(0x7B4FB0), body);
     for (int side = -1; side <= 1; side += 2) {
-        Fill(c, {30, 6, 98, 40},
-             [&](float x, float y) { return SdSegment(x, y, kC + side * 2, 36, kC + side * 16, 14, 1.5f); },
-             [&](const Surf&) { return Hex(0x6B3FA0); });
+        Fill(
+            c, {30, 6, 98, 40},
+            [&](float x, float y) {
+                return SdSegment(x, y, kC + side * 2, 36, kC + side * 16, 14, 1.5f);
+            },
+            [&](const Surf&) { return Hex(0x6B3FA0); });
         Sphere(c, kC + side * 17, 13, 4.5f, Hex(0xFF8CC6), 0.4f);
     }
     return c;
@@ -308,7 +342,8 @@ Canvas ButterflyFx() {
 
 Canvas RainbowFx() {
     Canvas c(kEffectSize, kEffectSize);
-    const Col bands[] = {Hex(0xFF6B7A), Hex(0xFFA94D), Hex(0xFFE15C), Hex(0x7ED67A), Hex(0x62B8FF), Hex(0xB48CFF)};
+    const Col bands[] = {Hex(0xFF6B7A), Hex(0xFFA94D), Hex(0xFFE15C),
+                         Hex(0x7ED67A), Hex(0x62B8FF), Hex(0xB48CFF)};
     const float cx = kC, cy = 92, r0 = 54, w = 7.f;
     auto arc = [&](float x, float y) {
         float d = std::fabs(Len(x - cx, y - cy) - (r0 - 3 * w)) - 3 * w;
@@ -316,8 +351,9 @@ Canvas RainbowFx() {
     };
     Style st;
     DropShadow(c, {4, 30, 124, 96}, arc, st);
-    Fill(c, {4, 30, 124, 96}, [&](float x, float y) { return arc(x, y) - 1.5f; },
-         [&](const Surf&) { return Hex(0xFFFFFF); });
+    Fill(
+        c, {4, 30, 124, 96}, [&](float x, float y) { return arc(x, y) - 1.5f; },
+        [&](const Surf&) { return Hex(0xFFFFFF); });
     FillLit(c, {4, 30, 124, 96}, arc, [&](const Surf& s) {
         float rr = Len(s.x - cx, s.y - cy);
         int band = std::min(5, std::max(0, static_cast<int>((r0 - rr) / w)));
@@ -352,8 +388,12 @@ Canvas CrownFx() {
     Style st = Basic(10, Hex(0xF7C23E));
     st.outlineCol = Hex(0xA86E12);
     st.look.spec = 0.8f;
-    Sticker(c, {6, 20, 122, 110}, sd,
-            [&](const Surf& s) { return Mix(Hex(0xFFE27A), Hex(0xF0A51E), Clamp01((s.y - 30) / 80.f)); }, st);
+    Sticker(
+        c, {6, 20, 122, 110}, sd,
+        [&](const Surf& s) {
+            return Mix(Hex(0xFFE27A), Hex(0xF0A51E), Clamp01((s.y - 30) / 80.f));
+        },
+        st);
     Sphere(c, 18, 40, 7, Hex(0xFFE9A0));
     Sphere(c, 64, 26, 8, Hex(0xFFE9A0));
     Sphere(c, 110, 40, 7, Hex(0xFFE9A0));
@@ -367,22 +407,24 @@ Canvas LollipopFx() {
     Canvas c(kEffectSize, kEffectSize);
     Style stick = Basic(4, Hex(0xFFFFFF));
     stick.outlineCol = Hex(0xC9B8D8);
-    StickerSolid(c, {56, 60, 72, 126}, [&](float x, float y) { return SdSegment(x, y, kC, 70, kC, 112, 5); },
-                 Hex(0xFFFFFF), stick);
+    StickerSolid(
+        c, {56, 60, 72, 126}, [&](float x, float y) { return SdSegment(x, y, kC, 70, kC, 112, 5); },
+        Hex(0xFFFFFF), stick);
     const float cx = kC, cy = 52, r = 44;
     Style st = Basic(16, Hex(0xFF6FB1));
     st.outlineCol = Hex(0xC2417E);
-    Sticker(c, Around(cx, cy, r + 4), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-            [&](const Surf& s) {
-                float dx = s.x - cx, dy = s.y - cy;
-                float rr = Len(dx, dy) / r;
-                float a = dm::Atan2f(dy, dx) / 6.2831853f;
-                float sw = Fract(a * 2.f + rr * 1.6f);
-                const Col cols[] = {Hex(0xFF6FB1), Hex(0xFFFFFF), Hex(0x8FD8FF), Hex(0xFFFFFF)};
-                int i = static_cast<int>(sw * 4.f) & 3;
-                return cols[i];
-            },
-            st);
+    Sticker(
+        c, Around(cx, cy, r + 4), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](const Surf& s) {
+            float dx = s.x - cx, dy = s.y - cy;
+            float rr = Len(dx, dy) / r;
+            float a = dm::Atan2f(dy, dx) / 6.2831853f;
+            float sw = Fract(a * 2.f + rr * 1.6f);
+            const Col cols[] = {Hex(0xFF6FB1), Hex(0xFFFFFF), Hex(0x8FD8FF), Hex(0xFFFFFF)};
+            int i = static_cast<int>(sw * 4.f) & 3;
+            return cols[i];
+        },
+        st);
     return c;
 }
 
@@ -391,7 +433,9 @@ Canvas LollipopFx() {
 Canvas StrawberryFx() {
     Canvas c(kEffectSize, kEffectSize);
     Style st;
-    DropShadow(c, Around(kC, kC + 8, 48), [&](float x, float y) { return SdEllipse(x, y, kC, kC + 8, 40, 44); }, st);
+    DropShadow(
+        c, Around(kC, kC + 8, 48),
+        [&](float x, float y) { return SdEllipse(x, y, kC, kC + 8, 40, 44); }, st);
     DrawStrawberry(c, kC, kC + 8, 42, 0.f);
     return c;
 }
@@ -399,7 +443,8 @@ Canvas StrawberryFx() {
 Canvas KiwiFx() {
     Canvas c(kEffectSize, kEffectSize);
     Style st;
-    DropShadow(c, Around(kC, kC, 54), [&](float x, float y) { return SdCircle(x, y, kC, kC, 52); }, st);
+    DropShadow(
+        c, Around(kC, kC, 54), [&](float x, float y) { return SdCircle(x, y, kC, kC, 52); }, st);
     DrawKiwiSlice(c, kC, kC, 52, 0.1f, 7);
     return c;
 }
@@ -407,7 +452,8 @@ Canvas KiwiFx() {
 Canvas LemonFx() {
     Canvas c(kEffectSize, kEffectSize);
     Style st;
-    DropShadow(c, Around(kC, kC, 54), [&](float x, float y) { return SdCircle(x, y, kC, kC, 52); }, st);
+    DropShadow(
+        c, Around(kC, kC, 54), [&](float x, float y) { return SdCircle(x, y, kC, kC, 52); }, st);
     DrawLemonSlice(c, kC, kC, 52, 0.2f, Hex(0xF2C200), Hex(0xFFD51F));
     return c;
 }
@@ -419,20 +465,23 @@ Canvas WatermelonFx() {
     Style st = Basic(10, Hex(0x4CAF50));
     st.outlineCol = Hex(0x2E7D32);
     st.gloss = 0.35f;
-    Sticker(c, {2, 30, 126, 100}, sd,
-            [&](const Surf& s) {
-                float rr = Len(s.x - cx, s.y - cy) / r;
-                if (rr > 0.88f) return Hex(0x4CAF50);
-                if (rr > 0.8f) return Hex(0xE9F7C9);
-                return Mix(Hex(0xFF4F6D), Hex(0xFF7A8F), Clamp01(1.f - rr));
-            },
-            st);
+    Sticker(
+        c, {2, 30, 126, 100}, sd,
+        [&](const Surf& s) {
+            float rr = Len(s.x - cx, s.y - cy) / r;
+            if (rr > 0.88f) return Hex(0x4CAF50);
+            if (rr > 0.8f) return Hex(0xE9F7C9);
+            return Mix(Hex(0xFF4F6D), Hex(0xFF7A8F), Clamp01(1.f - rr));
+        },
+        st);
     // Seeds along an arc.
     for (int i = 0; i < 7; ++i) {
         float a = 0.35f + i * (2.44f / 6.f);
         float sx = cx + 32 * dm::Cosf(a), sy = cy + 32 * dm::Sinf(a) * 0.9f;
-        Fill(c, Around(sx, sy, 6), [&](float x, float y) { return SdEllipse(x, y, sx, sy, 2.6f, 4.2f); },
-             [&](const Surf&) { return Hex(0x2A1714); });
+        Fill(
+            c, Around(sx, sy, 6),
+            [&](float x, float y) { return SdEllipse(x, y, sx, sy, 2.6f, 4.2f); },
+            [&](const Surf&) { return Hex(0x2A1714); });
     }
     return c;
 }
@@ -442,19 +491,22 @@ Canvas CherryFx() {
     Col stem = Hex(0x6E9E3A);
     for (int i = 0; i < 2; ++i) {
         float bx = i ? 90.f : 40.f;
-        Fill(c, {30, 10, 100, 90},
-             [&](float x, float y) {
-                 return std::min(SdSegment(x, y, bx, 84, 72, 40, 2.6f), SdSegment(x, y, 72, 40, 70, 16, 2.6f));
-             },
-             [&](const Surf&) { return stem; });
+        Fill(
+            c, {30, 10, 100, 90},
+            [&](float x, float y) {
+                return std::min(SdSegment(x, y, bx, 84, 72, 40, 2.6f),
+                                SdSegment(x, y, 72, 40, 70, 16, 2.6f));
+            },
+            [&](const Surf&) { return stem; });
     }
     Style leaf = Basic(6, Hex(0x7CC74E));
-    StickerSolid(c, {66, 6, 112, 40},
-                 [&](float x, float y) {
-                     float dx = x - 88, dy = y - 20, ca = 0.866f, sa = -0.5f;
-                     return SdEllipse(dx * ca + dy * sa, -dx * sa + dy * ca, 0, 0, 18, 8);
-                 },
-                 Hex(0x7CC74E), leaf);
+    StickerSolid(
+        c, {66, 6, 112, 40},
+        [&](float x, float y) {
+            float dx = x - 88, dy = y - 20, ca = 0.866f, sa = -0.5f;
+            return SdEllipse(dx * ca + dy * sa, -dx * sa + dy * ca, 0, 0, 18, 8);
+        },
+        Hex(0x7CC74E), leaf);
     Sphere(c, 40, 92, 24, Hex(0xE8283F), 0.6f);
     Sphere(c, 90, 92, 24, Hex(0xE8283F), 0.6f);
     return c;
@@ -476,8 +528,10 @@ Canvas MoonFx() {
 Canvas CloverFx() {
     Canvas c(kEffectSize, kEffectSize);
     Col g = Hex(0x5CCB5F);
-    Fill(c, {60, 60, 110, 124}, [&](float x, float y) { return SdSegment(x, y, kC, kC, 84, 118, 3.5f); },
-         [&](const Surf&) { return Hex(0x3E9B45); });
+    Fill(
+        c, {60, 60, 110, 124},
+        [&](float x, float y) { return SdSegment(x, y, kC, kC, 84, 118, 3.5f); },
+        [&](const Surf&) { return Hex(0x3E9B45); });
     float oc[4], os[4];
     for (int i = 0; i < 4; ++i) {
         oc[i] = dm::Cosf(0.7854f + i * 1.5708f);
@@ -519,7 +573,8 @@ Canvas SnowflakeFx() {
     auto sd = [&](float x, float y) {
         float d = SdCircle(x, y, kC, kC, 8);
         for (size_t i = 0; i < seg.size(); i += 5)
-            d = std::min(d, SdSegment(x, y, seg[i], seg[i + 1], seg[i + 2], seg[i + 3], seg[i + 4]));
+            d = std::min(d,
+                         SdSegment(x, y, seg[i], seg[i + 1], seg[i + 2], seg[i + 3], seg[i + 4]));
         return d;
     };
     Style st = Basic(4, Hex(0xE8F6FF));
@@ -540,19 +595,23 @@ Canvas BowFx() {
     Style st = Basic(12, pink);
     st.outlineCol = Hex(0xC2457E);
     // Ribbon tails below.
-    StickerSolid(c, {36, 60, 92, 124},
-                 [&](float x, float y) {
-                     return std::min(SdSegment(x, y, kC, kC, 46, 106, 6), SdSegment(x, y, kC, kC, 82, 106, 6));
-                 },
-                 Darker(pink, 0.9f), st);
-    Sticker(c, {2, 16, 126, 112}, loops,
-            [&](const Surf& s) {
-                float stripe = 0.5f + 0.5f * dm::Sinf((s.x + s.y) * 0.35f);
-                return Mix(pink, Hex(0xFFB3D6), Smooth(0.6f, 0.8f, stripe));
-            },
-            st);
-    StickerSolid(c, Around(kC, kC, 18), [&](float x, float y) { return SdRoundBox(x, y, kC, kC, 13, 16, 7); },
-                 Hex(0xFF5C9E), st);
+    StickerSolid(
+        c, {36, 60, 92, 124},
+        [&](float x, float y) {
+            return std::min(SdSegment(x, y, kC, kC, 46, 106, 6),
+                            SdSegment(x, y, kC, kC, 82, 106, 6));
+        },
+        Darker(pink, 0.9f), st);
+    Sticker(
+        c, {2, 16, 126, 112}, loops,
+        [&](const Surf& s) {
+            float stripe = 0.5f + 0.5f * dm::Sinf((s.x + s.y) * 0.35f);
+            return Mix(pink, Hex(0xFFB3D6), Smooth(0.6f, 0.8f, stripe));
+        },
+        st);
+    StickerSolid(
+        c, Around(kC, kC, 18),
+        [&](float x, float y) { return SdRoundBox(x, y, kC, kC, 13, 16, 7); }, Hex(0xFF5C9E), st);
     return c;
 }
 
@@ -567,22 +626,33 @@ Canvas CloudFx() {
     Style st = Basic(14, Hex(0xFFFFFF));
     st.outlineCol = Hex(0x9FC0E8);
     st.look.ambient = 0.8f;
-    Sticker(c, {4, 24, 124, 100}, sd,
-            [&](const Surf& s) { return Mix(Hex(0xFFFFFF), Hex(0xDCEBFF), Clamp01((s.y - 50) / 45.f)); }, st);
+    Sticker(
+        c, {4, 24, 124, 100}, sd,
+        [&](const Surf& s) {
+            return Mix(Hex(0xFFFFFF), Hex(0xDCEBFF), Clamp01((s.y - 50) / 45.f));
+        },
+        st);
     // A shy blush face makes it read as a toy.
-    Fill(c, Around(50, 70, 5), [&](float x, float y) { return SdCircle(x, y, 50, 70, 3.2f); },
-         [&](const Surf&) { return Hex(0x4A4E69); });
-    Fill(c, Around(78, 70, 5), [&](float x, float y) { return SdCircle(x, y, 78, 70, 3.2f); },
-         [&](const Surf&) { return Hex(0x4A4E69); });
-    Fill(c, Around(64, 78, 6),
-         [&](float x, float y) { return std::max(std::fabs(SdCircle(x, y, 64, 74, 5)) - 1.2f, 74 - y); },
-         [&](const Surf&) { return Hex(0x4A4E69); });
+    Fill(
+        c, Around(50, 70, 5), [&](float x, float y) { return SdCircle(x, y, 50, 70, 3.2f); },
+        [&](const Surf&) { return Hex(0x4A4E69); });
+    Fill(
+        c, Around(78, 70, 5), [&](float x, float y) { return SdCircle(x, y, 78, 70, 3.2f); },
+        [&](const Surf&) { return Hex(0x4A4E69); });
+    Fill(
+        c, Around(64, 78, 6),
+        [&](float x, float y) {
+            return std::max(std::fabs(SdCircle(x, y, 64, 74, 5)) - 1.2f, 74 - y);
+        },
+        [&](const Surf&) { return Hex(0x4A4E69); });
     return c;
 }
 
 Canvas DonutFx() {
     Canvas c(kEffectSize, kEffectSize);
-    auto ring = [&](float x, float y) { return std::max(SdCircle(x, y, kC, kC, 50), -SdCircle(x, y, kC, kC, 16)); };
+    auto ring = [&](float x, float y) {
+        return std::max(SdCircle(x, y, kC, kC, 50), -SdCircle(x, y, kC, kC, 16));
+    };
     Style st = Basic(18, Hex(0xE0A562));
     st.outlineCol = Hex(0x9C6430);
     st.gloss = 0.f;
@@ -607,8 +677,12 @@ Canvas DonutFx() {
         Col col = pal[r.Int(5)];
         Look look;
         look.bevel = 2;
-        FillLit(c, Around(x, y, 8), [&](float px, float py) { return SdSegment(px, py, x - dx, y - dy, x + dx, y + dy, 2.f); },
-                [&](const Surf& s) { return Lit(col, s, look); });
+        FillLit(
+            c, Around(x, y, 8),
+            [&](float px, float py) {
+                return SdSegment(px, py, x - dx, y - dy, x + dx, y + dy, 2.f);
+            },
+            [&](const Surf& s) { return Lit(col, s, look); });
     }
     return c;
 }
@@ -625,12 +699,13 @@ Canvas CandyFx() {
     StickerSolid(c, {2, 30, 126, 98}, twist, Hex(0xFFD23F), st);
     Style body = Basic(16, Hex(0xFF5C93));
     body.outlineCol = Hex(0xB8336A);
-    Sticker(c, Around(kC, kC, 34), [&](float x, float y) { return SdEllipse(x, y, kC, kC, 30, 26); },
-            [&](const Surf& s) {
-                float stripe = Fract((s.x - s.y) / 16.f);
-                return stripe < 0.5f ? Hex(0xFF5C93) : Hex(0xFFFFFF);
-            },
-            body);
+    Sticker(
+        c, Around(kC, kC, 34), [&](float x, float y) { return SdEllipse(x, y, kC, kC, 30, 26); },
+        [&](const Surf& s) {
+            float stripe = Fract((s.x - s.y) / 16.f);
+            return stripe < 0.5f ? Hex(0xFF5C93) : Hex(0xFFFFFF);
+        },
+        body);
     return c;
 }
 
@@ -647,14 +722,15 @@ Canvas ShellFx() {
     };
     Style st = Basic(12, Hex(0xFFB8A0));
     st.outlineCol = Hex(0xD9786A);
-    Sticker(c, {4, 16, 124, 118}, sd,
-            [&](const Surf& s) {
-                float a = dm::Atan2f(s.x - cx, -(s.y - cy));
-                float rib = 0.5f + 0.5f * dm::Cosf(a * 18.f);
-                Col col = Mix(Hex(0xFFD6C4), Hex(0xFFA58F), rib * 0.7f);
-                return Mix(col, Hex(0xFFF1EA), Smooth(40, 10, Len(s.x - cx, s.y - cy)));
-            },
-            st);
+    Sticker(
+        c, {4, 16, 124, 118}, sd,
+        [&](const Surf& s) {
+            float a = dm::Atan2f(s.x - cx, -(s.y - cy));
+            float rib = 0.5f + 0.5f * dm::Cosf(a * 18.f);
+            Col col = Mix(Hex(0xFFD6C4), Hex(0xFFA58F), rib * 0.7f);
+            return Mix(col, Hex(0xFFF1EA), Smooth(40, 10, Len(s.x - cx, s.y - cy)));
+        },
+        st);
     return c;
 }
 
@@ -672,16 +748,19 @@ Canvas BlueberryFx() {
     st.outlineCol = Hex(0x26306E);
     st.gloss = 0.3f;
     st.look.spec = 0.3f;
-    Sticker(c, Around(kC, kC, 50), [&](float x, float y) { return SdCircle(x, y, kC, kC, 46); },
-            [&](const Surf& s) {
-                float t = Clamp01(0.5f - (s.y - kC) / 92.f);
-                return Mix(Hex(0x3A4A9E), Hex(0x7C8AD0), t * 0.8f);
-            },
-            st);
+    Sticker(
+        c, Around(kC, kC, 50), [&](float x, float y) { return SdCircle(x, y, kC, kC, 46); },
+        [&](const Surf& s) {
+            float t = Clamp01(0.5f - (s.y - kC) / 92.f);
+            return Mix(Hex(0x3A4A9E), Hex(0x7C8AD0), t * 0.8f);
+        },
+        st);
     std::vector<float> p;
     StarPoints(p, kC + 4, kC - 16, 5, 14, 6, 0.3f);
-    Fill(c, Around(kC + 4, kC - 16, 16), [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - 1; },
-         [&](const Surf&) { return Hex(0x1C2257); });
+    Fill(
+        c, Around(kC + 4, kC - 16, 16),
+        [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - 1; },
+        [&](const Surf&) { return Hex(0x1C2257); });
     return c;
 }
 
@@ -711,10 +790,11 @@ Canvas ConfettiFx() {
 
 using FxFn = Canvas (*)();
 const FxFn kEffects[kEffectCount] = {
-    StarFx,       HeartFx,      SprinklesFx, BeadFx,     FishbowlFx,   FlowerFx,   FlakeFx,     OrangeFx,
-    PearlFx,      GemFx,        GoldStarFx,  ButterflyFx, RainbowFx,   CrownFx,    LollipopFx,  StrawberryFx,
-    KiwiFx,       LemonFx,      WatermelonFx, CherryFx,  MoonFx,       CloverFx,   SnowflakeFx, BowFx,
-    CloudFx,      DonutFx,      CandyFx,     ShellFx,    HeartTrioFx,  BlueberryFx, SparkleFx,  ConfettiFx,
+    StarFx,      HeartFx,      SprinklesFx, BeadFx,     FishbowlFx,   FlowerFx,  FlakeFx,
+    OrangeFx,    PearlFx,      GemFx,       GoldStarFx, ButterflyFx,  RainbowFx, CrownFx,
+    LollipopFx,  StrawberryFx, KiwiFx,      LemonFx,    WatermelonFx, CherryFx,  MoonFx,
+    CloverFx,    SnowflakeFx,  BowFx,       CloudFx,    DonutFx,      CandyFx,   ShellFx,
+    HeartTrioFx, BlueberryFx,  SparkleFx,   ConfettiFx,
 };
 
 }  // namespace

@@ -6,30 +6,40 @@
 
 namespace assetgen {
 
-inline Box Around(float x, float y, float r) { return {x - r, y - r, x + r, y + r}; }
-inline Box Grow(Box b, float k) { return {b.x0 - k, b.y0 - k, b.x1 + k, b.y1 + k}; }
+inline Box Around(float x, float y, float r) {
+    return {x - r, y - r, x + r, y + r};
+}
+inline Box Grow(Box b, float k) {
+    return {b.x0 - k, b.y0 - k, b.x1 + k, b.y1 + k};
+}
 
 struct Style {
-    float bevel = 14.f;     // how far in from the edge the pillow rises
-    float outline = 0.f;    // outline width, 0 for none
+    float bevel = 14.f;   // how far in from the edge the pillow rises
+    float outline = 0.f;  // outline width, 0 for none
     Col outlineCol{0, 0, 0, 0};
-    float shadow = 0.22f;   // drop shadow opacity
+    float shadow = 0.22f;  // drop shadow opacity
     float shadowDx = 1.5f, shadowDy = 3.f, shadowSoft = 3.f;
-    float gloss = 0.55f;    // crescent highlight opacity
-    float glossInset = 5.f; // highlight distance from the edge
-    float glossShift = 7.f; // highlight thickness, towards the lower right
+    float gloss = 0.55f;     // crescent highlight opacity
+    float glossInset = 5.f;  // highlight distance from the edge
+    float glossShift = 7.f;  // highlight thickness, towards the lower right
     Look look;
 };
 
-inline Col Darker(Col c, float k = 0.72f) { return {c.r * k, c.g * k * 0.95f, c.b * k, c.a}; }
+inline Col Darker(Col c, float k = 0.72f) {
+    return {c.r * k, c.g * k * 0.95f, c.b * k, c.a};
+}
 
 template <class SD>
 void DropShadow(Canvas& c, Box b, SD sd, const Style& st) {
     if (st.shadow <= 0.f) return;
     Box sb = Grow({b.x0 + st.shadowDx, b.y0 + st.shadowDy, b.x1 + st.shadowDx, b.y1 + st.shadowDy},
                   st.shadowSoft + st.outline);
-    Fill(c, sb, [&](float x, float y) { return sd(x - st.shadowDx, y - st.shadowDy) - st.outline; },
-         [&](const Surf&) { return Col{0.12f, 0.05f, 0.18f, st.shadow}; }, st.shadowSoft);
+    Fill(
+        c, sb, [&](float x, float y) { return sd(x - st.shadowDx, y - st.shadowDy) - st.outline; },
+        [&](const Surf&) {
+            return Col{0.12f, 0.05f, 0.18f, st.shadow};
+        },
+        st.shadowSoft);
 }
 
 // The gloss crescent hugging the upper-left inside edge of a shape.
@@ -37,13 +47,17 @@ template <class SD>
 void Gloss(Canvas& c, Box b, SD sd, const Style& st) {
     if (st.gloss <= 0.f) return;
     const float k = st.glossShift;
-    Fill(c, b,
-         [&](float x, float y) {
-             float inner = sd(x, y) + st.glossInset;
-             float shifted = sd(x - k, y - k) + st.glossInset * 0.6f;
-             return std::max(inner, -shifted);
-         },
-         [&](const Surf&) { return Col{1, 1, 1, st.gloss}; }, 1.5f);
+    Fill(
+        c, b,
+        [&](float x, float y) {
+            float inner = sd(x, y) + st.glossInset;
+            float shifted = sd(x - k, y - k) + st.glossInset * 0.6f;
+            return std::max(inner, -shifted);
+        },
+        [&](const Surf&) {
+            return Col{1, 1, 1, st.gloss};
+        },
+        1.5f);
 }
 
 // Shadow, outline, lit body, gloss. shade(Surf) gives the body's base colour.
@@ -51,8 +65,9 @@ template <class SD, class SH>
 void Sticker(Canvas& c, Box b, SD sd, SH base, const Style& st) {
     DropShadow(c, b, sd, st);
     if (st.outline > 0.f) {
-        Fill(c, Grow(b, st.outline + 1), [&](float x, float y) { return sd(x, y) - st.outline; },
-             [&](const Surf&) { return st.outlineCol; });
+        Fill(
+            c, Grow(b, st.outline + 1), [&](float x, float y) { return sd(x, y) - st.outline; },
+            [&](const Surf&) { return st.outlineCol; });
     }
     Look look = st.look;
     look.bevel = st.bevel;
@@ -62,7 +77,8 @@ void Sticker(Canvas& c, Box b, SD sd, SH base, const Style& st) {
 
 template <class SD>
 void StickerSolid(Canvas& c, Box b, SD sd, Col base, const Style& st) {
-    Sticker(c, b, sd, [&](const Surf&) { return base; }, st);
+    Sticker(
+        c, b, sd, [&](const Surf&) { return base; }, st);
 }
 
 // A signed-distance function sampled once per pixel over a box and then
@@ -73,12 +89,16 @@ public:
     // step > 1 samples a coarser grid, fine for smooth, rounded shapes.
     template <class SD>
     Baked(Box b, SD sd, int step = 1)
-        : x0_(Floor(b.x0)), y0_(Floor(b.y0)), step_(static_cast<float>(step)),
-          w_(static_cast<int>((b.x1 - x0_) / step) + 3), h_(static_cast<int>((b.y1 - y0_) / step) + 3),
+        : x0_(Floor(b.x0)),
+          y0_(Floor(b.y0)),
+          step_(static_cast<float>(step)),
+          w_(static_cast<int>((b.x1 - x0_) / step) + 3),
+          h_(static_cast<int>((b.y1 - y0_) / step) + 3),
           d_(static_cast<size_t>(w_) * h_) {
         for (int j = 0; j < h_; ++j)
             for (int i = 0; i < w_; ++i)
-                d_[static_cast<size_t>(j) * w_ + i] = sd(x0_ + i * step_ + 0.5f, y0_ + j * step_ + 0.5f);
+                d_[static_cast<size_t>(j) * w_ + i] =
+                    sd(x0_ + i * step_ + 0.5f, y0_ + j * step_ + 0.5f);
     }
     float operator()(float x, float y) const {
         float fx = (x - 0.5f - x0_) / step_, fy = (y - 0.5f - y0_) / step_;

@@ -8,12 +8,18 @@ Col Hsv(float h, float s, float v, float a) {
     float f = h - i;
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (i) {
-        case 0: return {v, t, p, a};
-        case 1: return {q, v, p, a};
-        case 2: return {p, v, t, a};
-        case 3: return {p, q, v, a};
-        case 4: return {t, p, v, a};
-        default: return {v, p, q, a};
+        case 0:
+            return {v, t, p, a};
+        case 1:
+            return {q, v, p, a};
+        case 2:
+            return {p, v, t, a};
+        case 3:
+            return {p, q, v, a};
+        case 4:
+            return {t, p, v, a};
+        default:
+            return {v, p, q, a};
     }
 }
 
@@ -46,7 +52,9 @@ const GradTable& Grads() {
     return t;
 }
 
-inline float Quintic(float t) { return t * t * t * (t * (t * 6.f - 15.f) + 10.f); }
+inline float Quintic(float t) {
+    return t * t * t * (t * (t * 6.f - 15.f) + 10.f);
+}
 
 }  // namespace
 
@@ -56,8 +64,10 @@ float Noise(float x, float y, int px, int py, uint32_t seed) {
     int ix = WrapI(static_cast<int>(fx0), px), iy = WrapI(static_cast<int>(fy0), py);
     int ix1 = ix + 1 == px ? 0 : ix + 1, iy1 = iy + 1 == py ? 0 : iy + 1;
     float fx = x - fx0, fy = y - fy0;
-    uint32_t r0 = Hash(static_cast<uint32_t>(iy) ^ seed), r1 = Hash(static_cast<uint32_t>(iy1) ^ seed);
-    uint32_t cx0 = static_cast<uint32_t>(ix) * 0x8da6b343u, cx1 = static_cast<uint32_t>(ix1) * 0x8da6b343u;
+    uint32_t r0 = Hash(static_cast<uint32_t>(iy) ^ seed),
+             r1 = Hash(static_cast<uint32_t>(iy1) ^ seed);
+    uint32_t cx0 = static_cast<uint32_t>(ix) * 0x8da6b343u,
+             cx1 = static_cast<uint32_t>(ix1) * 0x8da6b343u;
     const float* g00 = g.v[Hash(cx0 ^ r0) & 31u];
     const float* g10 = g.v[Hash(cx1 ^ r0) & 31u];
     const float* g01 = g.v[Hash(cx0 ^ r1) & 31u];
@@ -297,7 +307,7 @@ float SdPolygon(float x, float y, const float* v, int n) {
         float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = y >= v[i * 2 + 1], c2 = y < v[j * 2 + 1], c3 = ex * wy > ey * wx;
+        bool c1 = y >= v[i * 2 + 1], c2 = y<v[j * 2 + 1], c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -368,7 +378,8 @@ void Twinkle(Canvas& c, float cx, float cy, float r, Col col, float strength) {
         for (int x = std::max(0, x0); x <= std::min(c.W() - 1, x1); ++x) {
             float dx = std::fabs(x + 0.5f - cx), dy = std::fabs(y + 0.5f - cy);
             float fx = std::max(0.f, 1.f - dx / r), fy = std::max(0.f, 1.f - dy / r);
-            float ray = fx * fx * std::max(0.f, 1.f - dy / w) + fy * fy * std::max(0.f, 1.f - dx / w);
+            float ray =
+                fx * fx * std::max(0.f, 1.f - dy / w) + fy * fy * std::max(0.f, 1.f - dx / w);
             float rr = Len(dx, dy) / (r * 0.35f);
             float core = rr < 1.f ? (1.f - rr) * (1.f - rr) : 0.f;
             float a = Clamp01((ray + core) * strength);

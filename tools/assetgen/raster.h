@@ -15,8 +15,12 @@ namespace assetgen {
 
 // ---------------------------------------------------------------- numbers
 
-inline float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float Smooth(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3.f - 2.f * t);
@@ -26,14 +30,18 @@ inline float Floor(float x) {
     float t = static_cast<float>(static_cast<int>(x));
     return t > x ? t - 1.f : t;
 }
-inline float Fract(float x) { return x - Floor(x); }
+inline float Fract(float x) {
+    return x - Floor(x);
+}
 inline int WrapI(int v, int n) {
     if (v >= 0 && v < n) return v;
     if (v < 0 && v >= -n) return v + n;
     int m = v % n;
     return m < 0 ? m + n : m;
 }
-inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+inline float Len(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 // ---------------------------------------------------------------- colour
 
@@ -47,13 +55,21 @@ inline Col Hex(uint32_t rgb, float a = 1.f) {
 inline Col Mix(Col x, Col y, float t) {
     return {Lerp(x.r, y.r, t), Lerp(x.g, y.g, t), Lerp(x.b, y.b, t), Lerp(x.a, y.a, t)};
 }
-inline Col Scale(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-inline Col WithA(Col c, float a) { return {c.r, c.g, c.b, a}; }
-inline Col Add(Col c, float k) { return {c.r + k, c.g + k, c.b + k, c.a}; }
+inline Col Scale(Col c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+inline Col WithA(Col c, float a) {
+    return {c.r, c.g, c.b, a};
+}
+inline Col Add(Col c, float k) {
+    return {c.r + k, c.g + k, c.b + k, c.a};
+}
 inline Col Screen(Col c, Col l, float k) {
     return {c.r + (1 - c.r) * l.r * k, c.g + (1 - c.g) * l.g * k, c.b + (1 - c.b) * l.b * k, c.a};
 }
-inline float Luma(Col c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+inline float Luma(Col c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 // Hue in turns (0..1), saturation and value 0..1.
 Col Hsv(float h, float s, float v, float a = 1.f);
 // Cyclic palette through the given stops (t wraps at 1).
@@ -97,7 +113,9 @@ inline uint32_t Hash(uint32_t x) {
 inline uint32_t Hash(int x, int y, uint32_t seed) {
     return Hash(static_cast<uint32_t>(x) * 0x8da6b343u ^ Hash(static_cast<uint32_t>(y) ^ seed));
 }
-inline float HashF(int x, int y, uint32_t seed) { return (Hash(x, y, seed) >> 8) * (1.0f / 16777216.0f); }
+inline float HashF(int x, int y, uint32_t seed) {
+    return (Hash(x, y, seed) >> 8) * (1.0f / 16777216.0f);
+}
 
 // ---------------------------------------------------------------- noise
 
@@ -184,7 +202,9 @@ private:
 // ---------------------------------------------------------------- shapes
 // Signed distances in pixels, negative inside.
 
-inline float SdCircle(float x, float y, float cx, float cy, float r) { return Len(x - cx, y - cy) - r; }
+inline float SdCircle(float x, float y, float cx, float cy, float r) {
+    return Len(x - cx, y - cy) - r;
+}
 inline float SdRoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
     float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
     float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
@@ -275,7 +295,9 @@ void FillLit(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
     }
 }
 
-inline Col WhiteFill(const Surf&) { return {1, 1, 1, 1}; }
+inline Col WhiteFill(const Surf&) {
+    return {1, 1, 1, 1};
+}
 
 // Rounded "candy" lighting: the shape is a pillow whose edge rises over
 // bevel pixels; light from the upper left.

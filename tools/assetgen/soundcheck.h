@@ -14,12 +14,14 @@ struct SoundStats {
     double seconds = 0;
     double peakDb = -200;  // dBFS of the largest sample
     double rmsDb = -200;
-    double seamJump = 0;   // |first - last| sample, full scale = 1: the step heard at the loop point
-    double p99Step = 0;    // 99th percentile of |sample - previous|, full scale = 1
-    double edge = 0;       // max(|first|, |last|), full scale = 1: a click when a clip starts or stops
+    double seamJump = 0;  // |first - last| sample, full scale = 1: the step heard at the loop point
+    double p99Step = 0;   // 99th percentile of |sample - previous|, full scale = 1
+    double edge = 0;  // max(|first|, |last|), full scale = 1: a click when a clip starts or stops
 };
 
-inline double Dbfs(double v) { return v > 0 ? 20.0 * std::log10(v) : -200.0; }
+inline double Dbfs(double v) {
+    return v > 0 ? 20.0 * std::log10(v) : -200.0;
+}
 
 inline SoundStats Measure(const Sound& s) {
     SoundStats st;
@@ -39,7 +41,9 @@ inline SoundStats Measure(const Sound& s) {
     st.peakDb = Dbfs(peak / 32768.0);
     st.rmsDb = Dbfs(std::sqrt(sum / n) / 32768.0);
     st.seamJump = std::abs(s.samples[n - 1] - s.samples[0]) / 32768.0;
-    st.edge = std::max(std::abs(static_cast<int>(s.samples[0])), std::abs(static_cast<int>(s.samples[n - 1]))) / 32768.0;
+    st.edge = std::max(std::abs(static_cast<int>(s.samples[0])),
+                       std::abs(static_cast<int>(s.samples[n - 1]))) /
+              32768.0;
     if (!steps.empty()) {
         size_t k = steps.size() * 99 / 100;
         std::nth_element(steps.begin(), steps.begin() + k, steps.end());

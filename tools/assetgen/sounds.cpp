@@ -10,7 +10,9 @@ namespace {
 constexpr int kRate = 22050;
 constexpr float kTwoPi = 6.2831853f;
 
-float DbToGain(float db) { return static_cast<float>(dm::Pow(10.0, db / 20.0)); }
+float DbToGain(float db) {
+    return static_cast<float>(dm::Pow(10.0, db / 20.0));
+}
 
 // State-variable filter (topology-preserving form); cheap to retune.
 class Svf {
@@ -67,7 +69,9 @@ public:
     std::vector<float> s;
 };
 
-inline float Noise(Rng& r) { return r.Range(-1.f, 1.f); }
+inline float Noise(Rng& r) {
+    return r.Range(-1.f, 1.f);
+}
 
 // Sine "blip" with an exponential pitch glide and decay: bubbles, chirps, pops.
 void Blip(Buf& b, float t0, float dur, float f0, float f1, float amp, float attack, float decay,
@@ -75,7 +79,7 @@ void Blip(Buf& b, float t0, float dur, float f0, float f1, float amp, float atta
     int i0 = static_cast<int>(t0 * kRate), n = static_cast<int>(dur * kRate);
     if (n <= 0) return;
     double phase = 0, f = f0;
-    const double glide = dm::Pow(f1 / f0, 1.0 / n);        // per-sample pitch factor
+    const double glide = dm::Pow(f1 / f0, 1.0 / n);       // per-sample pitch factor
     const double fall = dm::Exp(-1.0 / (decay * kRate));  // per-sample decay factor
     double ex = 1.0;
     for (int i = 0; i < n && i0 + i < b.N(); ++i, f *= glide, ex *= fall) {
@@ -95,7 +99,8 @@ void Blip(Buf& b, float t0, float dur, float f0, float f1, float amp, float atta
 void Bell(Buf& b, float t0, float dur, float f, float amp, float ratio, float index, float decay) {
     int i0 = static_cast<int>(t0 * kRate), n = static_cast<int>(dur * kRate);
     double pc = 0, pm = 0;
-    const double fall = dm::Exp(-1.0 / (decay * kRate)), mellow = dm::Exp(-1.0 / (decay * 0.4 * kRate));
+    const double fall = dm::Exp(-1.0 / (decay * kRate)),
+                 mellow = dm::Exp(-1.0 / (decay * 0.4 * kRate));
     double ex = 1.0, ix = index;
     for (int i = 0; i < n; ++i, ex *= fall, ix *= mellow) {
         int k = i0 + i;
@@ -134,14 +139,17 @@ std::vector<float> LoopFold(const Buf& b, float length) {
     std::vector<float> out(b.s.begin(), b.s.begin() + n);
     for (int i = 0; i < t; ++i) {
         float w = (i + 0.5f) / t;
-        float a = static_cast<float>(dm::Sin(w * dm::kPi / 2)), c = static_cast<float>(dm::Cos(w * dm::kPi / 2));
+        float a = static_cast<float>(dm::Sin(w * dm::kPi / 2)),
+              c = static_cast<float>(dm::Cos(w * dm::kPi / 2));
         out[i] = b.s[i] * a + b.s[n + i] * c;
     }
     return out;
 }
 
 // Smooth saturation curve (a Pade approximation of tanh, good to |x| = 3).
-inline float SoftClip(float x) { return x * (27.f + x * x) / (27.f + 9.f * x * x); }
+inline float SoftClip(float x) {
+    return x * (27.f + x * x) / (27.f + 9.f * x * x);
+}
 
 // Normalises to the given peak. drive > 0 first rounds off the loudest
 // transients, so busy textures sound fuller at the same peak.
@@ -250,7 +258,8 @@ void SlimeSound(const SlimeVoice& v, Sound& out) {
         float e = env[k];
         if (r.Uniform() < e) {
             float f = v.crackleF * r.Range(0.6f, 1.5f);
-            float glide = r.Range(0.8f, 1.1f), amp = r.Range(0.3f, 1.f), decay = r.Range(0.0015f, 0.003f);
+            float glide = r.Range(0.8f, 1.1f), amp = r.Range(0.3f, 1.f),
+                  decay = r.Range(0.0015f, 0.003f);
             Blip(b, t, 0.012f, f, f * glide, 0.3f * e * amp, 0.0006f, decay);
         }
     }
@@ -472,7 +481,8 @@ void Lose(Sound& out) {
     struct Note {
         float t, d, f0, f1;
     };
-    const Note notes[] = {{0.f, 0.28f, 494.f, 466.f}, {0.26f, 0.28f, 440.f, 415.f}, {0.52f, 0.85f, 392.f, 330.f}};
+    const Note notes[] = {
+        {0.f, 0.28f, 494.f, 466.f}, {0.26f, 0.28f, 440.f, 415.f}, {0.52f, 0.85f, 392.f, 330.f}};
     for (const Note& n : notes) {
         Blip(b, n.t, n.d, n.f0, n.f1, 0.55f, 0.02f, n.d * 0.5f, 6.f, n.d > 0.5f ? 0.02f : 0.f);
         Blip(b, n.t, n.d, n.f0 * 2.f, n.f1 * 2.f, 0.12f, 0.02f, n.d * 0.5f);
@@ -485,7 +495,8 @@ void DoneSound(Sound& out) {
     Rng r(4601);
     Bell(b, 0.f, 0.5f, 783.99f, 0.5f, 2.f, 1.f, 0.2f);
     Bell(b, 0.09f, 0.8f, 1174.7f, 0.6f, 2.f, 1.2f, 0.3f);
-    for (int i = 0; i < 5; ++i) Bell(b, 0.12f + i * 0.06f, 0.2f, r.Range(2800, 4000), 0.06f, 3.5f, 0.7f, 0.05f);
+    for (int i = 0; i < 5; ++i)
+        Bell(b, 0.12f + i * 0.06f, 0.2f, r.Range(2800, 4000), 0.06f, 3.5f, 0.7f, 0.05f);
     Finish(b.s, -3.f, false, out);
 }
 
@@ -505,20 +516,34 @@ bool Synth(std::string_view name, Sound& out) {
     const SlimeVoice slime{3.f, 4, 14.f, 350.f, 1300.f, 120.f, 2200.f, 0.25f, 1101};
     const SlimeVoice thick{3.f, 3, 8.f, 200.f, 700.f, 60.f, 1400.f, 0.45f, 1201};
     const SlimeVoice crisp{2.f, 4, 22.f, 600.f, 2000.f, 260.f, 3200.f, 0.15f, 1301};
-    if (name == "slime") SlimeSound(slime, out);
-    else if (name == "slime1") SlimeSound(thick, out);
-    else if (name == "slime2") SlimeSound(crisp, out);
-    else if (name == "waves") Waves(out);
-    else if (name == "fire") Fire(out);
-    else if (name == "forest") Forest(out);
-    else if (name == "rain") Rain(out);
-    else if (name == "click") Click(out);
-    else if (name == "coin") CoinSound(out);
-    else if (name == "win") Win(out);
-    else if (name == "lose") Lose(out);
-    else if (name == "done") DoneSound(out);
-    else if (name == "typing") Typing(out);
-    else return false;
+    if (name == "slime")
+        SlimeSound(slime, out);
+    else if (name == "slime1")
+        SlimeSound(thick, out);
+    else if (name == "slime2")
+        SlimeSound(crisp, out);
+    else if (name == "waves")
+        Waves(out);
+    else if (name == "fire")
+        Fire(out);
+    else if (name == "forest")
+        Forest(out);
+    else if (name == "rain")
+        Rain(out);
+    else if (name == "click")
+        Click(out);
+    else if (name == "coin")
+        CoinSound(out);
+    else if (name == "win")
+        Win(out);
+    else if (name == "lose")
+        Lose(out);
+    else if (name == "done")
+        DoneSound(out);
+    else if (name == "typing")
+        Typing(out);
+    else
+        return false;
     return true;
 }
 

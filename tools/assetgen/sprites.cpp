@@ -17,7 +17,9 @@ struct BowlGeo {
     float cx, rimY, rx, ry, depth;
 };
 
-float RimSd(const BowlGeo& g, float x, float y) { return SdEllipse(x, y, g.cx, g.rimY, g.rx, g.ry); }
+float RimSd(const BowlGeo& g, float x, float y) {
+    return SdEllipse(x, y, g.cx, g.rimY, g.rx, g.ry);
+}
 
 // Outer wall seen from the front: the lower half of a wide ellipse below the
 // rim's front edge, plus a little foot.
@@ -29,13 +31,16 @@ float BowlBodySd(const BowlGeo& g, float x, float y) {
 
 // Inside of the bowl, drawn before the contents.
 void BowlBack(Canvas& c, const BowlGeo& g, Col col) {
-    Fill(c, Around(g.cx, g.rimY, g.rx + 2), [&](float x, float y) { return RimSd(g, x, y); },
-         [&](const Surf& s) {
-             float t = Clamp01((s.y - (g.rimY - g.ry)) / (2 * g.ry));
-             return Mix(Darker(col, 0.95f), Darker(col, 0.7f), Smooth(0.2f, 1.f, t));
-         });
-    Fill(c, Around(g.cx, g.rimY, g.rx + 4), [&](float x, float y) { return std::fabs(RimSd(g, x, y)) - 3.f; },
-         [&](const Surf&) { return Mix(col, kWhite, 0.55f); });
+    Fill(
+        c, Around(g.cx, g.rimY, g.rx + 2), [&](float x, float y) { return RimSd(g, x, y); },
+        [&](const Surf& s) {
+            float t = Clamp01((s.y - (g.rimY - g.ry)) / (2 * g.ry));
+            return Mix(Darker(col, 0.95f), Darker(col, 0.7f), Smooth(0.2f, 1.f, t));
+        });
+    Fill(
+        c, Around(g.cx, g.rimY, g.rx + 4),
+        [&](float x, float y) { return std::fabs(RimSd(g, x, y)) - 3.f; },
+        [&](const Surf&) { return Mix(col, kWhite, 0.55f); });
 }
 
 // Front of the bowl over the contents.
@@ -48,39 +53,52 @@ void BowlFront(Canvas& c, const BowlGeo& g, Col col, Col band) {
     st.outline = 2.5f;
     st.outlineCol = Darker(col, 0.6f);
     auto sd = [&](float x, float y) { return BowlBodySd(g, x, y); };
-    Sticker(c, b, sd,
-            [&](const Surf& s) {
-                // Painted band following the curve of the rim.
-                float dx = (s.x - g.cx) / g.rx;
-                float front = g.ry * std::sqrt(std::max(0.f, 1.f - dx * dx));
-                float v = (s.y - g.rimY - front) / (g.depth - g.ry);
-                float inBand = Smooth(0.03f, 0.f, std::fabs(v - 0.2f) - 0.05f);
-                return Mix(col, band, inBand);
-            },
-            st);
+    Sticker(
+        c, b, sd,
+        [&](const Surf& s) {
+            // Painted band following the curve of the rim.
+            float dx = (s.x - g.cx) / g.rx;
+            float front = g.ry * std::sqrt(std::max(0.f, 1.f - dx * dx));
+            float v = (s.y - g.rimY - front) / (g.depth - g.ry);
+            float inBand = Smooth(0.03f, 0.f, std::fabs(v - 0.2f) - 0.05f);
+            return Mix(col, band, inBand);
+        },
+        st);
     // Vertical shine on the left of the bowl.
-    Fill(c, b,
-         [&](float x, float y) {
-             float d = SdEllipse(x, y, g.cx - g.rx * 0.6f, g.rimY + g.depth * 0.45f, g.rx * 0.07f, g.depth * 0.28f);
-             return std::max(d, sd(x, y) + 4);
-         },
-         [&](const Surf&) { return Col{1, 1, 1, 0.6f}; }, 3.f);
+    Fill(
+        c, b,
+        [&](float x, float y) {
+            float d = SdEllipse(x, y, g.cx - g.rx * 0.6f, g.rimY + g.depth * 0.45f, g.rx * 0.07f,
+                                g.depth * 0.28f);
+            return std::max(d, sd(x, y) + 4);
+        },
+        [&](const Surf&) {
+            return Col{1, 1, 1, 0.6f};
+        },
+        3.f);
     // Front lip of the rim.
-    Fill(c, {g.cx - g.rx - 4, g.rimY - 4, g.cx + g.rx + 4, g.rimY + g.ry + 8},
-         [&](float x, float y) { return std::max(std::fabs(RimSd(g, x, y)) - 3.5f, g.rimY - y); },
-         [&](const Surf&) { return Mix(col, kWhite, 0.65f); });
+    Fill(
+        c, {g.cx - g.rx - 4, g.rimY - 4, g.cx + g.rx + 4, g.rimY + g.ry + 8},
+        [&](float x, float y) { return std::max(std::fabs(RimSd(g, x, y)) - 3.5f, g.rimY - y); },
+        [&](const Surf&) { return Mix(col, kWhite, 0.65f); });
 }
 
 void SoftShadow(Canvas& c, float cx, float cy, float rx, float ry, float a) {
-    Fill(c, Around(cx, cy, rx + 12), [&](float x, float y) { return SdEllipse(x, y, cx, cy, rx, ry); },
-         [&](const Surf&) { return Col{0.15f, 0.08f, 0.22f, a}; }, 10.f);
+    Fill(
+        c, Around(cx, cy, rx + 12),
+        [&](float x, float y) { return SdEllipse(x, y, cx, cy, rx, ry); },
+        [&](const Surf&) {
+            return Col{0.15f, 0.08f, 0.22f, a};
+        },
+        10.f);
 }
 
 }  // namespace
 
 // ------------------------------------------------------------- slime blob
 
-void DrawSlimeBlob(Canvas& c, const Canvas& tex, float cx, float cy, float rx, float ryTop, float ryBottom) {
+void DrawSlimeBlob(Canvas& c, const Canvas& tex, float cx, float cy, float rx, float ryTop,
+                   float ryBottom) {
     // Dome above cy, a flatter curve below it (resting in a bowl or on the floor).
     auto norm = [&](float x, float y, float& nx, float& ny) {
         nx = (x - cx) / rx;
@@ -118,14 +136,19 @@ void DrawSlimeBlob(Canvas& c, const Canvas& tex, float cx, float cy, float rx, f
     });
     // A small second highlight.
     float dx = cx + rx * 0.42f, dy = cy - ryTop * 0.6f, dr = std::max(2.f, rx * 0.045f);
-    Fill(c, Around(dx, dy, dr + 3), [&](float x, float y) { return SdCircle(x, y, dx, dy, dr); },
-         [&](const Surf&) { return Col{1, 1, 1, 0.9f}; }, 1.5f);
+    Fill(
+        c, Around(dx, dy, dr + 3), [&](float x, float y) { return SdCircle(x, y, dx, dy, dr); },
+        [&](const Surf&) {
+            return Col{1, 1, 1, 0.9f};
+        },
+        1.5f);
 }
 
 namespace {
 
 // Slime oozing over the bowl's front rim; the texture continues from the blob.
-void Drip(Canvas& c, const Canvas& tex, float blobX, float blobY, float x, float top, float len, float r) {
+void Drip(Canvas& c, const Canvas& tex, float blobX, float blobY, float x, float top, float len,
+          float r) {
     const float texScale = 1.15f * tex.W() / kTexW;
     auto sd = [&](float px, float py) {
         float stem = SdSegment(px, py, x, top, x, top + len, r * 0.78f);
@@ -133,16 +156,18 @@ void Drip(Canvas& c, const Canvas& tex, float blobX, float blobY, float x, float
         float root = SdEllipse(px, py, x, top, r * 1.9f, r * 0.9f);
         return SmoothMin(SmoothMin(stem, bead, 4), root, 5);
     };
-    FillLit(c, {x - 2.5f * r, top - r - 2, x + 2.5f * r, top + len + r + 2}, sd, [&](const Surf& s) {
-        float nx = Clamp01(std::fabs(s.x - x) / (r * 1.2f)) * (s.x < x ? -1.f : 1.f);
-        float nz = std::sqrt(std::max(0.f, 1.f - nx * nx));
-        Col base = tex.SampleWrap(tex.W() * 0.5f + (s.x - blobX) * texScale, tex.H() * 0.5f + (s.y - blobY) * texScale);
-        Col col = Scale(base, 0.78f + 0.25f * std::max(0.f, -0.45f * nx + 0.7f * nz));
-        float hl = Smooth(0.25f, 0.05f, std::fabs(nx + 0.4f)) * Smooth(top - r, top + r, s.y);
-        col = Mix(col, kWhite, 0.6f * hl);
-        col.a = 1;
-        return col;
-    });
+    FillLit(
+        c, {x - 2.5f * r, top - r - 2, x + 2.5f * r, top + len + r + 2}, sd, [&](const Surf& s) {
+            float nx = Clamp01(std::fabs(s.x - x) / (r * 1.2f)) * (s.x < x ? -1.f : 1.f);
+            float nz = std::sqrt(std::max(0.f, 1.f - nx * nx));
+            Col base = tex.SampleWrap(tex.W() * 0.5f + (s.x - blobX) * texScale,
+                                      tex.H() * 0.5f + (s.y - blobY) * texScale);
+            Col col = Scale(base, 0.78f + 0.25f * std::max(0.f, -0.45f * nx + 0.7f * nz));
+            float hl = Smooth(0.25f, 0.05f, std::fabs(nx + 0.4f)) * Smooth(top - r, top + r, s.y);
+            col = Mix(col, kWhite, 0.6f * hl);
+            col.a = 1;
+            return col;
+        });
 }
 
 }  // namespace
@@ -164,7 +189,8 @@ Canvas FoodThumb(int index) {
         return g.rimY + g.ry * std::sqrt(std::max(0.f, 1.f - dx * dx));
     };
     float x1 = g.cx - r.Range(30, 48), x2 = g.cx + r.Range(22, 44);
-    float len1 = r.Range(18, 30), rad1 = r.Range(9, 11), len2 = r.Range(8, 18), rad2 = r.Range(7, 9);
+    float len1 = r.Range(18, 30), rad1 = r.Range(9, 11), len2 = r.Range(8, 18),
+          rad2 = r.Range(7, 9);
     Drip(c, tex, 128, 156, x1, rimFront(x1) - 3, len1, rad1);
     Drip(c, tex, 128, 156, x2, rimFront(x2) - 3, len2, rad2);
     return c;
@@ -179,9 +205,12 @@ Canvas Button() {
     const int w = 128, h = 128;
     const float r = 40, lip = 9;
     Canvas c(w, h);
-    auto outer = [&](float x, float y) { return SdRoundBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 2, h * 0.5f - 2, r); };
+    auto outer = [&](float x, float y) {
+        return SdRoundBox(x, y, w * 0.5f, h * 0.5f, w * 0.5f - 2, h * 0.5f - 2, r);
+    };
     auto face = [&](float x, float y) {
-        return SdRoundBox(x, y, w * 0.5f, h * 0.5f - lip * 0.5f, w * 0.5f - 2, h * 0.5f - 2 - lip * 0.5f, r);
+        return SdRoundBox(x, y, w * 0.5f, h * 0.5f - lip * 0.5f, w * 0.5f - 2,
+                          h * 0.5f - 2 - lip * 0.5f, r);
     };
     Fill(c, {0, 0, (float)w, (float)h}, outer, [&](const Surf&) { return Hex(0xB9B9C6); });
     Fill(c, {0, 0, (float)w, (float)h}, face, [&](const Surf& s) {
@@ -192,12 +221,17 @@ Canvas Button() {
         return Mix(col, Hex(0xDADAE4), 0.5f * edge);
     });
     // Gloss band near the top edge, also only varying with y inside the centre.
-    Fill(c, {0, 0, (float)w, (float)h},
-         [&](float x, float y) {
-             float band = SdRoundBox(x, y, w * 0.5f, 8 + r * 0.3f, w * 0.5f - 12, r * 0.3f, r * 0.3f);
-             return std::max(band, face(x, y) + 5);
-         },
-         [&](const Surf&) { return Col{1, 1, 1, 0.6f}; }, 2.f);
+    Fill(
+        c, {0, 0, (float)w, (float)h},
+        [&](float x, float y) {
+            float band =
+                SdRoundBox(x, y, w * 0.5f, 8 + r * 0.3f, w * 0.5f - 12, r * 0.3f, r * 0.3f);
+            return std::max(band, face(x, y) + 5);
+        },
+        [&](const Surf&) {
+            return Col{1, 1, 1, 0.6f};
+        },
+        2.f);
     return c;
 }
 
@@ -205,10 +239,16 @@ Canvas Panel() {
     const int w = 128, h = 128;
     const float r = 36;
     Canvas c(w, h);
-    auto sd = [&](float x, float y) { return SdRoundBox(x, y, w * 0.5f, h * 0.5f - 2, w * 0.5f - 8, h * 0.5f - 10, r); };
+    auto sd = [&](float x, float y) {
+        return SdRoundBox(x, y, w * 0.5f, h * 0.5f - 2, w * 0.5f - 8, h * 0.5f - 10, r);
+    };
     // Soft shadow below, inside the slice border.
-    Fill(c, {0, 0, (float)w, (float)h}, [&](float x, float y) { return sd(x, y - 4) + 1; },
-         [&](const Surf&) { return Col{0.2f, 0.1f, 0.3f, 0.25f}; }, 5.f);
+    Fill(
+        c, {0, 0, (float)w, (float)h}, [&](float x, float y) { return sd(x, y - 4) + 1; },
+        [&](const Surf&) {
+            return Col{0.2f, 0.1f, 0.3f, 0.25f};
+        },
+        5.f);
     Fill(c, {0, 0, (float)w, (float)h}, sd, [&](const Surf& s) {
         float edge = Smooth(-6.f, -3.f, s.d);
         return Mix(kWhite, Hex(0xE4E0EE), edge);
@@ -222,8 +262,12 @@ constexpr int kBarW = 512, kBarH = 64;
 Canvas BarFrame() {
     Canvas c(kBarW, kBarH);
     const float cy = kBarH * 0.5f;
-    auto outer = [&](float x, float y) { return SdRoundBox(x, y, kBarW * 0.5f, cy, kBarW * 0.5f - 2, cy - 2, cy - 2); };
-    auto track = [&](float x, float y) { return SdRoundBox(x, y, kBarW * 0.5f, cy, kBarW * 0.5f - 8, cy - 8, cy - 8); };
+    auto outer = [&](float x, float y) {
+        return SdRoundBox(x, y, kBarW * 0.5f, cy, kBarW * 0.5f - 2, cy - 2, cy - 2);
+    };
+    auto track = [&](float x, float y) {
+        return SdRoundBox(x, y, kBarW * 0.5f, cy, kBarW * 0.5f - 8, cy - 8, cy - 8);
+    };
     Fill(c, {0, 0, (float)kBarW, (float)kBarH}, outer, [&](const Surf&) { return kWhite; });
     Fill(c, {0, 0, (float)kBarW, (float)kBarH}, track, [&](const Surf& s) {
         float t = Clamp01((s.y - 8) / (kBarH - 16));
@@ -235,29 +279,45 @@ Canvas BarFrame() {
 Canvas BarFill() {
     Canvas c(kBarW, kBarH);
     const float cy = kBarH * 0.5f;
-    auto sd = [&](float x, float y) { return SdRoundBox(x, y, kBarW * 0.5f, cy, kBarW * 0.5f - 9, cy - 9, cy - 9); };
+    auto sd = [&](float x, float y) {
+        return SdRoundBox(x, y, kBarW * 0.5f, cy, kBarW * 0.5f - 9, cy - 9, cy - 9);
+    };
     Fill(c, {0, 0, (float)kBarW, (float)kBarH}, sd, [&](const Surf& s) {
         float t = Clamp01((s.y - 9) / (kBarH - 18));
         return Mix(kWhite, Hex(0xD8D8E2), Smooth(0.45f, 1.f, t));
     });
-    Fill(c, {0, 0, (float)kBarW, (float)kBarH},
-         [&](float x, float y) { return SdRoundBox(x, y, kBarW * 0.5f, 17, kBarW * 0.5f - 22, 3.5f, 3.5f); },
-         [&](const Surf&) { return Col{1, 1, 1, 0.9f}; }, 1.5f);
+    Fill(
+        c, {0, 0, (float)kBarW, (float)kBarH},
+        [&](float x, float y) {
+            return SdRoundBox(x, y, kBarW * 0.5f, 17, kBarW * 0.5f - 22, 3.5f, 3.5f);
+        },
+        [&](const Surf&) {
+            return Col{1, 1, 1, 0.9f};
+        },
+        1.5f);
     return c;
 }
 
 Canvas WhiteCircle() {
     Canvas c(128, 128);
-    Fill(c, {0, 0, 128, 128}, [&](float x, float y) { return SdCircle(x, y, 64, 64, 63); }, WhiteFill);
+    Fill(
+        c, {0, 0, 128, 128}, [&](float x, float y) { return SdCircle(x, y, 64, 64, 63); },
+        WhiteFill);
     return c;
 }
 
-Canvas WhiteSquare() { return Canvas(64, 64, kWhite); }
+Canvas WhiteSquare() {
+    return Canvas(64, 64, kWhite);
+}
 
 Canvas ShadowBlob() {
     Canvas c(256, 96);
-    Fill(c, {0, 0, 256, 96}, [&](float x, float y) { return SdEllipse(x, y, 128, 48, 100, 26); },
-         [&](const Surf&) { return Col{0, 0, 0, 0.6f}; }, 18.f);
+    Fill(
+        c, {0, 0, 256, 96}, [&](float x, float y) { return SdEllipse(x, y, 128, 48, 100, 26); },
+        [&](const Surf&) {
+            return Col{0, 0, 0, 0.6f};
+        },
+        18.f);
     return c;
 }
 
@@ -267,7 +327,9 @@ Canvas ShadowBlob() {
 template <class SD>
 void Glyph(Canvas& c, SD sd, Col col = kWhite) {
     Box b{0, 0, (float)c.W(), (float)c.H()};
-    Fill(c, b, [&](float x, float y) { return sd(x, y - 4) - 2; }, [&](const Surf&) { return WithA(kInk, 0.35f); }, 3.f);
+    Fill(
+        c, b, [&](float x, float y) { return sd(x, y - 4) - 2; },
+        [&](const Surf&) { return WithA(kInk, 0.35f); }, 3.f);
     Fill(c, b, sd, [&](const Surf& s) {
         float t = Clamp01(s.y / c.H());
         return Mix(col, Mix(col, Hex(0xDCD6EA), 0.7f), Smooth(0.55f, 1.f, t));
@@ -358,7 +420,8 @@ Canvas IconLevel() {
     Glyph(c, [](float x, float y) {
         float cup = std::max(SdEllipse(x, y, 64, 34, 32, 46), y - 72.f);
         cup = std::max(cup, 26.f - y);
-        float handles = std::min(std::fabs(SdCircle(x, y, 32, 48, 13)) - 4, std::fabs(SdCircle(x, y, 96, 48, 13)) - 4);
+        float handles = std::min(std::fabs(SdCircle(x, y, 32, 48, 13)) - 4,
+                                 std::fabs(SdCircle(x, y, 96, 48, 13)) - 4);
         handles = std::max(handles, std::fabs(x - 64) - 48);
         float stem = SdRoundBox(x, y, 64, 84, 7, 12, 3);
         float base = SdRoundBox(x, y, 64, 102, 24, 7, 5);
@@ -403,20 +466,23 @@ void CoinAt(Canvas& c, float cx, float cy, float r) {
     st.look.spec = 0.8f;
     st.glossInset = r * 0.1f;
     st.glossShift = r * 0.12f;
-    Sticker(c, Around(cx, cy, r + 4), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
-            [&](const Surf& s) {
-                float d = Len(s.x - cx, s.y - cy) / r;
-                Col col = Mix(Hex(0xFFE27A), Hex(0xF5B02E), Clamp01((s.y - cy + r) / (2 * r)));
-                float ring = Smooth(0.02f, 0.f, std::fabs(d - 0.78f) - 0.03f);
-                return Mix(col, Hex(0xE0931A), ring);
-            },
-            st);
+    Sticker(
+        c, Around(cx, cy, r + 4), [&](float x, float y) { return SdCircle(x, y, cx, cy, r); },
+        [&](const Surf& s) {
+            float d = Len(s.x - cx, s.y - cy) / r;
+            Col col = Mix(Hex(0xFFE27A), Hex(0xF5B02E), Clamp01((s.y - cy + r) / (2 * r)));
+            float ring = Smooth(0.02f, 0.f, std::fabs(d - 0.78f) - 0.03f);
+            return Mix(col, Hex(0xE0931A), ring);
+        },
+        st);
     std::vector<float> p;
     StarPoints(p, cx, cy + r * 0.03f, 5, r * 0.46f, r * 0.21f, 0);
     Look look;
     look.bevel = r * 0.12f;
-    FillLit(c, Around(cx, cy, r * 0.5f), [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - r * 0.03f; },
-            [&](const Surf& s) { return Lit(Hex(0xFFF0A8), s, look); });
+    FillLit(
+        c, Around(cx, cy, r * 0.5f),
+        [&](float x, float y) { return SdPolygon(x, y, p.data(), 10) - r * 0.03f; },
+        [&](const Surf& s) { return Lit(Hex(0xFFF0A8), s, look); });
 }
 
 Canvas Coin() {
@@ -432,23 +498,28 @@ Canvas Lock() {
     sh.outline = 2.5f;
     sh.outlineCol = Hex(0x6D6A80);
     sh.gloss = 0.f;
-    StickerSolid(c, {24, 4, 104, 70},
-                 [](float x, float y) {
-                     float arc = std::fabs(SdCircle(x, y, 64, 48, 26)) - 8;
-                     return std::max(arc, y - 60);
-                 },
-                 Hex(0xD8D8E6), sh);
+    StickerSolid(
+        c, {24, 4, 104, 70},
+        [](float x, float y) {
+            float arc = std::fabs(SdCircle(x, y, 64, 48, 26)) - 8;
+            return std::max(arc, y - 60);
+        },
+        Hex(0xD8D8E6), sh);
     Style st;
     st.bevel = 14;
     st.outline = 3;
     st.outlineCol = Hex(0xB06E0E);
-    Sticker(c, {16, 50, 112, 124}, [](float x, float y) { return SdRoundBox(x, y, 64, 84, 44, 34, 14); },
-            [](const Surf& s) { return Mix(Hex(0xFFDA6B), Hex(0xF2A324), Clamp01((s.y - 50) / 70.f)); }, st);
-    Fill(c, {50, 66, 78, 106},
-         [](float x, float y) {
-             return std::min(SdCircle(x, y, 64, 78, 8), SdRoundBox(x, y, 64, 92, 4, 10, 3));
-         },
-         [](const Surf&) { return Hex(0x7A4A10); });
+    Sticker(
+        c, {16, 50, 112, 124},
+        [](float x, float y) { return SdRoundBox(x, y, 64, 84, 44, 34, 14); },
+        [](const Surf& s) { return Mix(Hex(0xFFDA6B), Hex(0xF2A324), Clamp01((s.y - 50) / 70.f)); },
+        st);
+    Fill(
+        c, {50, 66, 78, 106},
+        [](float x, float y) {
+            return std::min(SdCircle(x, y, 64, 78, 8), SdRoundBox(x, y, 64, 92, 4, 10, 3));
+        },
+        [](const Surf&) { return Hex(0x7A4A10); });
     return c;
 }
 
@@ -459,10 +530,12 @@ void Badge(Canvas& c, SD mark, Col col, Col dark) {
     st.outline = 4;
     st.outlineCol = kWhite;
     st.shadow = 0.3f;
-    Sticker(c, {0, 0, 128, 128}, [](float x, float y) { return SdCircle(x, y, 64, 62, 54); },
-            [&](const Surf& s) { return Mix(col, dark, Clamp01((s.y - 20) / 100.f)); }, st);
-    Fill(c, {0, 0, 128, 128}, [&](float x, float y) { return mark(x, y - 3) - 1; },
-         [&](const Surf&) { return WithA(dark, 0.6f); }, 2.f);
+    Sticker(
+        c, {0, 0, 128, 128}, [](float x, float y) { return SdCircle(x, y, 64, 62, 54); },
+        [&](const Surf& s) { return Mix(col, dark, Clamp01((s.y - 20) / 100.f)); }, st);
+    Fill(
+        c, {0, 0, 128, 128}, [&](float x, float y) { return mark(x, y - 3) - 1; },
+        [&](const Surf&) { return WithA(dark, 0.6f); }, 2.f);
     Fill(c, {0, 0, 128, 128}, mark, WhiteFill);
 }
 
@@ -473,7 +546,9 @@ float CheckSd(float x, float y, float s, float ox, float oy) {
 
 Canvas Done() {
     Canvas c(128, 128);
-    Badge(c, [](float x, float y) { return CheckSd(x, y, 1.f, 64, 60); }, Hex(0x5FD36A), Hex(0x2F9E45));
+    Badge(
+        c, [](float x, float y) { return CheckSd(x, y, 1.f, 64, 60); }, Hex(0x5FD36A),
+        Hex(0x2F9E45));
     return c;
 }
 
@@ -484,7 +559,9 @@ Canvas Right() {
     st.outline = 6;
     st.outlineCol = kWhite;
     st.shadow = 0.35f;
-    StickerSolid(c, {0, 0, 128, 128}, [](float x, float y) { return CheckSd(x, y, 1.6f, 62, 62); }, Hex(0x45C75A), st);
+    StickerSolid(
+        c, {0, 0, 128, 128}, [](float x, float y) { return CheckSd(x, y, 1.6f, 62, 62); },
+        Hex(0x45C75A), st);
     return c;
 }
 
@@ -495,11 +572,13 @@ Canvas Wrong() {
     st.outline = 6;
     st.outlineCol = kWhite;
     st.shadow = 0.35f;
-    StickerSolid(c, {0, 0, 128, 128},
-                 [](float x, float y) {
-                     return std::min(SdSegment(x, y, 32, 32, 96, 96, 14), SdSegment(x, y, 96, 32, 32, 96, 14));
-                 },
-                 Hex(0xFF5A6A), st);
+    StickerSolid(
+        c, {0, 0, 128, 128},
+        [](float x, float y) {
+            return std::min(SdSegment(x, y, 32, 32, 96, 96, 14),
+                            SdSegment(x, y, 96, 32, 32, 96, 14));
+        },
+        Hex(0xFF5A6A), st);
     return c;
 }
 
@@ -519,45 +598,60 @@ Canvas BottleGlass() {
     Box b{0, 0, (float)kBottleW, (float)kBottleH};
     Style st;
     st.shadow = 0.2f;
-    DropShadow(c, b, [](float x, float y) { return BottleSd(x, y, 0); }, st);
-    Fill(c, b, [](float x, float y) { return BottleSd(x, y, 0); }, [](const Surf& s) {
-        // Glass wall: clear in the middle, brighter at the edge.
-        float e = Clamp01(-s.d / 7.f);
-        return Col{0.85f, 0.92f, 1.f, Lerp(0.85f, 0.12f, e)};
-    });
-    Fill(c, b, [](float x, float y) { return std::fabs(BottleSd(x, y, 0) + 1) - 1.2f; },
-         [](const Surf&) { return Hex(0x8C9DC9, 0.9f); });
+    DropShadow(
+        c, b, [](float x, float y) { return BottleSd(x, y, 0); }, st);
+    Fill(
+        c, b, [](float x, float y) { return BottleSd(x, y, 0); },
+        [](const Surf& s) {
+            // Glass wall: clear in the middle, brighter at the edge.
+            float e = Clamp01(-s.d / 7.f);
+            return Col{0.85f, 0.92f, 1.f, Lerp(0.85f, 0.12f, e)};
+        });
+    Fill(
+        c, b, [](float x, float y) { return std::fabs(BottleSd(x, y, 0) + 1) - 1.2f; },
+        [](const Surf&) { return Hex(0x8C9DC9, 0.9f); });
     // Highlights on the glass.
-    Fill(c, b,
-         [](float x, float y) {
-             float arc = std::fabs(SdCircle(x, y, 64, 124, 42)) - 4;
-             float a = std::max(arc, std::max(x - 40, y - 118));
-             return std::min(a, SdRoundBox(x, y, 54, 60, 3, 14, 3));
-         },
-         [](const Surf&) { return Col{1, 1, 1, 0.8f}; }, 2.f);
-    Fill(c, b, [](float x, float y) { return SdCircle(x, y, 94, 150, 5); },
-         [](const Surf&) { return Col{1, 1, 1, 0.7f}; }, 1.5f);
+    Fill(
+        c, b,
+        [](float x, float y) {
+            float arc = std::fabs(SdCircle(x, y, 64, 124, 42)) - 4;
+            float a = std::max(arc, std::max(x - 40, y - 118));
+            return std::min(a, SdRoundBox(x, y, 54, 60, 3, 14, 3));
+        },
+        [](const Surf&) {
+            return Col{1, 1, 1, 0.8f};
+        },
+        2.f);
+    Fill(
+        c, b, [](float x, float y) { return SdCircle(x, y, 94, 150, 5); },
+        [](const Surf&) {
+            return Col{1, 1, 1, 0.7f};
+        },
+        1.5f);
     // Cork.
     Style ck;
     ck.bevel = 6;
     ck.outline = 2;
     ck.outlineCol = Hex(0x8A5A2E);
     ck.shadow = 0.f;
-    StickerSolid(c, {40, 8, 88, 50}, [](float x, float y) { return SdRoundBox(x, y, 64, 28, 20, 16, 6); },
-                 Hex(0xD9A066), ck);
+    StickerSolid(
+        c, {40, 8, 88, 50}, [](float x, float y) { return SdRoundBox(x, y, 64, 28, 20, 16, 6); },
+        Hex(0xD9A066), ck);
     return c;
 }
 
 Canvas BottleLiquid() {
     Canvas c(kBottleW, kBottleH);
     Box b{0, 0, (float)kBottleW, (float)kBottleH};
-    Fill(c, b, [](float x, float y) { return std::max(BottleSd(x, y, 7), 58 - y); }, [](const Surf& s) {
-        // Rounded shading that survives tinting: white core, soft edge.
-        float dx = (s.x - 64) / 47.f, dy = (s.y - 124) / 47.f;
-        float r = Clamp01(Len(dx, dy));
-        Col col = Mix(kWhite, Hex(0xC9C9D6), Smooth(0.45f, 1.f, r));
-        return Mix(col, kWhite, Smooth(0.45f, 0.1f, Len(dx + 0.3f, dy + 0.35f)) * 0.6f);
-    });
+    Fill(
+        c, b, [](float x, float y) { return std::max(BottleSd(x, y, 7), 58 - y); },
+        [](const Surf& s) {
+            // Rounded shading that survives tinting: white core, soft edge.
+            float dx = (s.x - 64) / 47.f, dy = (s.y - 124) / 47.f;
+            float r = Clamp01(Len(dx, dy));
+            Col col = Mix(kWhite, Hex(0xC9C9D6), Smooth(0.45f, 1.f, r));
+            return Mix(col, kWhite, Smooth(0.45f, 0.1f, Len(dx + 0.3f, dy + 0.35f)) * 0.6f);
+        });
     return c;
 }
 
@@ -591,40 +685,44 @@ Canvas Hand() {
     const Box all{0, 0, 128, 128};
     const Col skin = Hex(0xFFFFFF);
     // Sleeve cuff first so the hand overlaps it.
-    StickerSolid(c, all,
-                 [&](float x, float y) {
-                     float lx, ly;
-                     frame(x, y, lx, ly);
-                     return SdRoundBox(lx, ly, 2, 44, 25, 9, 5) * k;
-                 },
-                 Hex(0x8FD3FF), st);
-    StickerSolid(c, all,
-                 [&](float x, float y) {
-                     float lx, ly;
-                     frame(x, y, lx, ly);
-                     float palm = SdRoundBox(lx, ly, 2, 18, 24, 22, 12);
-                     float thumb = SdSegment(lx, ly, -16, 24, -30, 8, 8.5f);
-                     return SmoothMin(palm, thumb, 4) * k;
-                 },
-                 skin, st);
+    StickerSolid(
+        c, all,
+        [&](float x, float y) {
+            float lx, ly;
+            frame(x, y, lx, ly);
+            return SdRoundBox(lx, ly, 2, 44, 25, 9, 5) * k;
+        },
+        Hex(0x8FD3FF), st);
+    StickerSolid(
+        c, all,
+        [&](float x, float y) {
+            float lx, ly;
+            frame(x, y, lx, ly);
+            float palm = SdRoundBox(lx, ly, 2, 18, 24, 22, 12);
+            float thumb = SdSegment(lx, ly, -16, 24, -30, 8, 8.5f);
+            return SmoothMin(palm, thumb, 4) * k;
+        },
+        skin, st);
     // Folded fingers as knuckles along the top of the palm.
     for (int i = 0; i < 3; ++i) {
         float fx = 2.f + i * 10.f, fy = -2.f + i * 2.5f;
-        StickerSolid(c, all,
-                     [&](float x, float y) {
-                         float lx, ly;
-                         frame(x, y, lx, ly);
-                         return SdRoundBox(lx, ly, fx, fy, 6, 9, 6) * k;
-                     },
-                     skin, st);
+        StickerSolid(
+            c, all,
+            [&](float x, float y) {
+                float lx, ly;
+                frame(x, y, lx, ly);
+                return SdRoundBox(lx, ly, fx, fy, 6, 9, 6) * k;
+            },
+            skin, st);
     }
-    StickerSolid(c, all,
-                 [&](float x, float y) {
-                     float lx, ly;
-                     frame(x, y, lx, ly);
-                     return SdSegment(lx, ly, -12, 8, -12, -50, 8.5f) * k;
-                 },
-                 skin, st);
+    StickerSolid(
+        c, all,
+        [&](float x, float y) {
+            float lx, ly;
+            frame(x, y, lx, ly);
+            return SdSegment(lx, ly, -12, 8, -12, -50, 8.5f) * k;
+        },
+        skin, st);
     return c;
 }
 
@@ -636,17 +734,25 @@ Canvas DialogSlime() {
     // Cute face: eyes with shine, blush, smile.
     for (int side = -1; side <= 1; side += 2) {
         float ex = 128 + side * 34.f, ey = 150;
-        Fill(c, Around(ex, ey, 14), [&](float x, float y) { return SdEllipse(x, y, ex, ey, 10, 13); },
-             [](const Surf&) { return Hex(0x3A2E4F); });
-        Fill(c, Around(ex - 3, ey - 5, 5), [&](float x, float y) { return SdCircle(x, y, ex - 3, ey - 5, 3.8f); },
-             [](const Surf&) { return kWhite; });
-        Fill(c, Around(ex + side * 16, ey + 18, 14),
-             [&](float x, float y) { return SdEllipse(x, y, ex + side * 14, ey + 18, 12, 7); },
-             [](const Surf&) { return Hex(0xFF7FA8, 0.45f); }, 4.f);
+        Fill(
+            c, Around(ex, ey, 14),
+            [&](float x, float y) { return SdEllipse(x, y, ex, ey, 10, 13); },
+            [](const Surf&) { return Hex(0x3A2E4F); });
+        Fill(
+            c, Around(ex - 3, ey - 5, 5),
+            [&](float x, float y) { return SdCircle(x, y, ex - 3, ey - 5, 3.8f); },
+            [](const Surf&) { return kWhite; });
+        Fill(
+            c, Around(ex + side * 16, ey + 18, 14),
+            [&](float x, float y) { return SdEllipse(x, y, ex + side * 14, ey + 18, 12, 7); },
+            [](const Surf&) { return Hex(0xFF7FA8, 0.45f); }, 4.f);
     }
-    Fill(c, Around(128, 172, 16),
-         [](float x, float y) { return std::max(std::fabs(SdCircle(x, y, 128, 166, 12)) - 2.8f, 168 - y); },
-         [](const Surf&) { return Hex(0x3A2E4F); });
+    Fill(
+        c, Around(128, 172, 16),
+        [](float x, float y) {
+            return std::max(std::fabs(SdCircle(x, y, 128, 166, 12)) - 2.8f, 168 - y);
+        },
+        [](const Surf&) { return Hex(0x3A2E4F); });
     return c;
 }
 
@@ -681,8 +787,8 @@ struct Stroke {
     std::vector<float> pts;  // x, y pairs in letter units (0..1 wide, 0..1 tall)
 };
 
-void Bezier(std::vector<float>& out, float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-            float y3, int n) {
+void Bezier(std::vector<float>& out, float x0, float y0, float x1, float y1, float x2, float y2,
+            float x3, float y3, int n) {
     for (int i = out.empty() ? 0 : 1; i <= n; ++i) {
         float t = static_cast<float>(i) / n, u = 1 - t;
         out.push_back(u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3);
@@ -701,8 +807,12 @@ std::vector<Stroke> Letter(char ch) {
             s.push_back(a);
             break;
         }
-        case 'L': s.push_back({{0.22f, 0.02f, 0.22f, 0.98f, 0.86f, 0.98f}}); break;
-        case 'I': s.push_back({{0.5f, 0.02f, 0.5f, 0.98f}}); break;
+        case 'L':
+            s.push_back({{0.22f, 0.02f, 0.22f, 0.98f, 0.86f, 0.98f}});
+            break;
+        case 'I':
+            s.push_back({{0.5f, 0.02f, 0.5f, 0.98f}});
+            break;
         case 'M':
             s.push_back({{0.1f, 0.98f, 0.14f, 0.04f, 0.5f, 0.62f, 0.86f, 0.04f, 0.9f, 0.98f}});
             break;
@@ -710,7 +820,8 @@ std::vector<Stroke> Letter(char ch) {
             s.push_back({{0.84f, 0.03f, 0.2f, 0.03f, 0.2f, 0.97f, 0.84f, 0.97f}});
             s.push_back({{0.2f, 0.5f, 0.72f, 0.5f}});
             break;
-        default: break;
+        default:
+            break;
     }
     return s;
 }
@@ -721,7 +832,8 @@ Canvas Title() {
     const char* word = "SLIME";
     const float widths[] = {0.9f, 0.8f, 0.42f, 1.1f, 0.8f};  // in letter heights
     const Col tops[] = {Hex(0xFF8FCB), Hex(0xFFB35C), Hex(0xFFE066), Hex(0x7EE08A), Hex(0x7CC8FF)};
-    const Col bottoms[] = {Hex(0xE8479B), Hex(0xF77F29), Hex(0xF5B82E), Hex(0x35B559), Hex(0x4B8DF0)};
+    const Col bottoms[] = {Hex(0xE8479B), Hex(0xF77F29), Hex(0xF5B82E), Hex(0x35B559),
+                           Hex(0x4B8DF0)};
     const float lh = 196, rad = 28, gap = 30;
     float total = 0;
     for (float wd : widths) total += wd * lh;
@@ -739,7 +851,8 @@ Canvas Title() {
             for (size_t k = 0; k + 3 < s.pts.size(); k += 2) {
                 float p[4];
                 for (int j = 0; j < 2; ++j) {
-                    float lx = ox + s.pts[k + j * 2] * lw - cx, ly = oy + s.pts[k + j * 2 + 1] * lh - cy;
+                    float lx = ox + s.pts[k + j * 2] * lw - cx,
+                          ly = oy + s.pts[k + j * 2 + 1] * lh - cy;
                     p[j * 2] = cx + lx * ct - ly * st_;
                     p[j * 2 + 1] = cy + lx * st_ + ly * ct;
                 }
@@ -747,12 +860,16 @@ Canvas Title() {
             }
         }
         Box b{ox - rad - 24, oy - rad - 24, ox + lw + rad + 24, oy + lh + rad + 24};
-        const Baked sd(Grow(b, 12), [&](float px, float py) {
-            float d = 1e9f;
-            for (size_t k = 0; k < seg.size(); k += 4)
-                d = std::min(d, SdSegment(px, py, seg[k], seg[k + 1], seg[k + 2], seg[k + 3], rad));
-            return d;
-        }, 2);
+        const Baked sd(
+            Grow(b, 12),
+            [&](float px, float py) {
+                float d = 1e9f;
+                for (size_t k = 0; k < seg.size(); k += 4)
+                    d = std::min(
+                        d, SdSegment(px, py, seg[k], seg[k + 1], seg[k + 2], seg[k + 3], rad));
+                return d;
+            },
+            2);
         // Dark rim, thick white rim, then the candy letter.
         Style st;
         st.bevel = 22;
@@ -763,13 +880,19 @@ Canvas Title() {
         st.glossInset = 7;
         st.glossShift = 9;
         st.gloss = 0.7f;
-        DropShadow(c, b, [&](float px, float py) { return sd(px, py) - 16; }, st);
-        Fill(c, b, [&](float px, float py) { return sd(px, py) - 16; }, [&](const Surf&) { return Hex(0x5B3A8C); });
-        Fill(c, b, [&](float px, float py) { return sd(px, py) - 11; }, [&](const Surf&) { return kWhite; });
+        DropShadow(
+            c, b, [&](float px, float py) { return sd(px, py) - 16; }, st);
+        Fill(
+            c, b, [&](float px, float py) { return sd(px, py) - 16; },
+            [&](const Surf&) { return Hex(0x5B3A8C); });
+        Fill(
+            c, b, [&](float px, float py) { return sd(px, py) - 11; },
+            [&](const Surf&) { return kWhite; });
         st.shadow = 0.f;
         Col top = tops[i], bottom = bottoms[i];
-        Sticker(c, b, sd,
-                [&](const Surf& s) { return Mix(top, bottom, Smooth(oy, oy + lh, s.y)); }, st);
+        Sticker(
+            c, b, sd, [&](const Surf& s) { return Mix(top, bottom, Smooth(oy, oy + lh, s.y)); },
+            st);
         x += lw + gap;
     }
     Twinkle(c, 120, 70, 30, kWhite, 1.f);

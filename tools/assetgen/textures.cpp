@@ -31,8 +31,10 @@ public:
         int i0 = WrapI(static_cast<int>(x0), gw_), j0 = WrapI(static_cast<int>(y0), gh_);
         int i1 = (i0 + 1) % gw_, j1 = (j0 + 1) % gh_;
         float tx = fx - x0, ty = fy - y0;
-        float a = v_[static_cast<size_t>(j0) * gw_ + i0], b = v_[static_cast<size_t>(j0) * gw_ + i1];
-        float c = v_[static_cast<size_t>(j1) * gw_ + i0], d = v_[static_cast<size_t>(j1) * gw_ + i1];
+        float a = v_[static_cast<size_t>(j0) * gw_ + i0],
+              b = v_[static_cast<size_t>(j0) * gw_ + i1];
+        float c = v_[static_cast<size_t>(j1) * gw_ + i0],
+              d = v_[static_cast<size_t>(j1) * gw_ + i1];
         return Lerp(Lerp(a, b, tx), Lerp(c, d, tx), ty);
     }
 
@@ -43,7 +45,9 @@ private:
 };
 
 // Lattice cells down the sheet for `across` cells across, keeping cells square.
-inline int Down(int across) { return std::max(1, static_cast<int>(std::lround(across * (float)kTexH / kTexW))); }
+inline int Down(int across) {
+    return std::max(1, static_cast<int>(std::lround(across * (float)kTexH / kTexW)));
+}
 
 // Domain-warped noise, the base of every marbled swirl; u, v in 0..1.
 float Marble(float u, float v, int across, uint32_t seed, float warp, int oct = 4) {
@@ -88,8 +92,7 @@ void Scatter(const Canvas& c, int across, uint64_t seed, float prob, F f, float 
 
 struct Frame {
     float cx, cy, ca, sa;
-    Frame(float x, float y, float angle)
-        : cx(x), cy(y), ca(dm::Cosf(angle)), sa(dm::Sinf(angle)) {}
+    Frame(float x, float y, float angle) : cx(x), cy(y), ca(dm::Cosf(angle)), sa(dm::Sinf(angle)) {}
     void To(float x, float y, float& lx, float& ly) const {
         float dx = x - cx, dy = y - cy;
         lx = dx * ca + dy * sa;
@@ -100,27 +103,38 @@ struct Frame {
 // A clear air bubble: faint body, brighter rim, highlight to the upper left.
 void Bubble(Canvas& c, float cx, float cy, float r, Col rim, float strength = 1.f) {
     Wrapped(c.W(), c.H(), cx, cy, r + 2, [&](float x, float y) {
-        Fill(c, Around(x, y, r + 1), [&](float px, float py) { return SdCircle(px, py, x, y, r); },
-             [&](const Surf& s) {
-                 float e = Clamp01(-s.d / r);
-                 float ring = Smooth(0.35f, 0.f, e);
-                 return WithA(Mix(Col{1, 1, 1, 1}, rim, 0.4f), strength * (0.10f + 0.45f * ring));
-             });
+        Fill(
+            c, Around(x, y, r + 1), [&](float px, float py) { return SdCircle(px, py, x, y, r); },
+            [&](const Surf& s) {
+                float e = Clamp01(-s.d / r);
+                float ring = Smooth(0.35f, 0.f, e);
+                return WithA(Mix(Col{1, 1, 1, 1}, rim, 0.4f), strength * (0.10f + 0.45f * ring));
+            });
         float hr = r * 0.32f;
-        Fill(c, Around(x - r * 0.38f, y - r * 0.38f, hr + 1),
-             [&](float px, float py) { return SdEllipse(px, py, x - r * 0.38f, y - r * 0.4f, hr, hr * 0.7f); },
-             [&](const Surf& s) { return Col{1, 1, 1, strength * 0.85f * Smooth(0.f, hr * 0.6f, -s.d)}; },
-             std::max(1.f, hr * 0.3f));
+        Fill(
+            c, Around(x - r * 0.38f, y - r * 0.38f, hr + 1),
+            [&](float px, float py) {
+                return SdEllipse(px, py, x - r * 0.38f, y - r * 0.4f, hr, hr * 0.7f);
+            },
+            [&](const Surf& s) {
+                return Col{1, 1, 1, strength * 0.85f * Smooth(0.f, hr * 0.6f, -s.d)};
+            },
+            std::max(1.f, hr * 0.3f));
         if (r > 4)
-            Fill(c, Around(x + r * 0.45f, y + r * 0.45f, r * 0.15f + 1),
-                 [&](float px, float py) { return SdCircle(px, py, x + r * 0.42f, y + r * 0.45f, r * 0.1f); },
-                 [&](const Surf&) { return Col{1, 1, 1, strength * 0.5f}; });
+            Fill(
+                c, Around(x + r * 0.45f, y + r * 0.45f, r * 0.15f + 1),
+                [&](float px, float py) {
+                    return SdCircle(px, py, x + r * 0.42f, y + r * 0.45f, r * 0.1f);
+                },
+                [&](const Surf&) {
+                    return Col{1, 1, 1, strength * 0.5f};
+                });
     });
 }
 
 // Hexagonal glitter flakes in the palette, with a few twinkles.
-void Glitter(Canvas& c, uint64_t seed, int count, const Col* pal, int npal, float size,
-             float alpha, int twinkles) {
+void Glitter(Canvas& c, uint64_t seed, int count, const Col* pal, int npal, float size, float alpha,
+             int twinkles) {
     float s = c.W() / static_cast<float>(kTexW);
     Rng r(seed);
     std::vector<float> pts;
@@ -134,20 +148,22 @@ void Glitter(Canvas& c, uint64_t seed, int count, const Col* pal, int npal, floa
         col = {Clamp01(col.r * bright), Clamp01(col.g * bright), Clamp01(col.b * bright), 1};
         Wrapped(c.W(), c.H(), x, y, rad + 1, [&](float ox, float oy) {
             StarPoints(pts, ox, oy, 3, rad, rad * 0.87f, rot);
-            Fill(c, Around(ox, oy, rad + 1),
-                 [&](float px, float py) { return SdPolygon(px, py, pts.data(), 6); },
-                 [&](const Surf& sf) {
-                     // Facets: the flake catches light on one side.
-                     float f = ((sf.x - ox) * 0.6f - (sf.y - oy) * 0.8f) / rad;
-                     return WithA(Scale(col, 1.02f + 0.18f * f), alpha);
-                 });
+            Fill(
+                c, Around(ox, oy, rad + 1),
+                [&](float px, float py) { return SdPolygon(px, py, pts.data(), 6); },
+                [&](const Surf& sf) {
+                    // Facets: the flake catches light on one side.
+                    float f = ((sf.x - ox) * 0.6f - (sf.y - oy) * 0.8f) / rad;
+                    return WithA(Scale(col, 1.02f + 0.18f * f), alpha);
+                });
         });
     }
     for (int i = 0; i < twinkles; ++i) {
         float x = r.Range(0, static_cast<float>(c.W())), y = r.Range(0, static_cast<float>(c.H()));
         float rad = r.Range(4.f, 9.f) * s;
         Col col = Mix(pal[r.Int(npal)], Col{1, 1, 1, 1}, 0.6f);
-        Wrapped(c.W(), c.H(), x, y, rad, [&](float ox, float oy) { Twinkle(c, ox, oy, rad, col, 0.9f); });
+        Wrapped(c.W(), c.H(), x, y, rad,
+                [&](float ox, float oy) { Twinkle(c, ox, oy, rad, col, 0.9f); });
     }
 }
 
@@ -185,12 +201,13 @@ void Chip(Canvas& c, Rng& r, float x, float y, float rad, Col col, float bevel) 
     look.spec = 0.25f;
     look.ambient = 0.68f;
     Wrapped(c.W(), c.H(), x, y, rad * 1.2f + 2, [&](float ox, float oy) {
-        FillLit(c, Around(ox, oy, rad * 1.2f + 2),
-                [&](float px, float py) {
-                    float l[2] = {px - ox, py - oy};
-                    return SdPolygon(l[0], l[1], pts.data(), n) - rad * 0.12f;
-                },
-                [&](const Surf& s) { return Lit(col, s, look); });
+        FillLit(
+            c, Around(ox, oy, rad * 1.2f + 2),
+            [&](float px, float py) {
+                float l[2] = {px - ox, py - oy};
+                return SdPolygon(l[0], l[1], pts.data(), n) - rad * 0.12f;
+            },
+            [&](const Surf& s) { return Lit(col, s, look); });
     });
 }
 
@@ -239,9 +256,10 @@ void Unicorn(Canvas& c) {
         look.diffuse = 0.2f;
         Wrapped(W, H, x, y, rad + 2, [&](float ox, float oy) {
             StarPoints(pts, ox, oy, 5, rad, rad * 0.48f, rot);
-            FillLit(c, Around(ox, oy, rad + 2),
-                    [&](float px, float py) { return SdPolygon(px, py, pts.data(), 10) - 0.8f * s; },
-                    [&](const Surf& sf) { return WithA(Lit(col, sf, look), 0.92f); });
+            FillLit(
+                c, Around(ox, oy, rad + 2),
+                [&](float px, float py) { return SdPolygon(px, py, pts.data(), 10) - 0.8f * s; },
+                [&](const Surf& sf) { return WithA(Lit(col, sf, look), 0.92f); });
         });
     });
 }
@@ -326,7 +344,8 @@ void Ocean(Canvas& c) {
     // The faint second ripple layer is soft enough to work out at half size.
     const CellGrid coarse(n, Down(n), 63, 0.9f), small(2 * n, 2 * Down(n), 66, 0.9f);
     Field fine(W, H, 2, [&](float u0, float v0) {
-        float u = u0 * n + 0.45f * wx.At(u0 * W, v0 * H), v = v0 * Down(n) + 0.45f * wy.At(u0 * W, v0 * H);
+        float u = u0 * n + 0.45f * wx.At(u0 * W, v0 * H),
+              v = v0 * Down(n) + 0.45f * wy.At(u0 * W, v0 * H);
         Cell b = small.At(u * 2.f + 0.3f, v * 2.f + 0.7f);
         return Smooth(0.1f, 0.f, b.f2 - b.f1);
     });
@@ -398,15 +417,16 @@ void Watermelon(Canvas& c) {
             Frame fo(ox, oy, 0);
             fo.ca = f.ca;
             fo.sa = f.sa;
-            FillLit(c, Around(ox, oy, ry + 2),
-                    [&](float px, float py) {
-                        float lx, ly;
-                        fo.To(px, py, lx, ly);
-                        // Teardrop: wider at the bottom.
-                        float w = rx * (0.75f + 0.25f * Clamp01(ly / ry + 0.5f));
-                        return SdEllipse(lx, ly, 0, 0, w, ry);
-                    },
-                    [&](const Surf& sf) { return Lit(col, sf, look); });
+            FillLit(
+                c, Around(ox, oy, ry + 2),
+                [&](float px, float py) {
+                    float lx, ly;
+                    fo.To(px, py, lx, ly);
+                    // Teardrop: wider at the bottom.
+                    float w = rx * (0.75f + 0.25f * Clamp01(ly / ry + 0.5f));
+                    return SdEllipse(lx, ly, 0, 0, w, ry);
+                },
+                [&](const Surf& sf) { return Lit(col, sf, look); });
         });
     });
 }
@@ -416,7 +436,9 @@ void Foam(Canvas& c) {
     int W = c.W(), H = c.H();
     float s = W / static_cast<float>(kTexW);
     Field g(W, H, 4, [](float u, float v) { return Plain(u, v, 3, 101, 2); });
-    PerPixel(c, [&](float x, float y) { return Mix(Hex(0xA9CBEE), Hex(0xC8DDF5), Clamp01(0.5f + g.At(x, y))); });
+    PerPixel(c, [&](float x, float y) {
+        return Mix(Hex(0xA9CBEE), Hex(0xC8DDF5), Clamp01(0.5f + g.At(x, y)));
+    });
     Rng r(102);
     const int n = static_cast<int>(900 * s * s);
     for (int i = 0; i < n; ++i) {
@@ -424,16 +446,18 @@ void Foam(Canvas& c) {
         float rad = Lerp(15.f, 3.f, std::sqrt(t)) * s * r.Range(0.8f, 1.2f);
         float x = r.Range(0, (float)W), y = r.Range(0, (float)H);
         Wrapped(W, H, x, y, rad + 2, [&](float ox, float oy) {
-            Fill(c, Around(ox, oy, rad + 1), [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
-                 [&](const Surf& sf) {
-                     float e = Clamp01(-sf.d / rad);
-                     float dx = (sf.x - ox) / rad, dy = (sf.y - oy) / rad;
-                     Col body = Mix(Hex(0xF2F8FF), Hex(0xCADFF6), Clamp01(0.5f + 0.5f * (dx + dy)));
-                     float rim = Smooth(0.22f, 0.f, e);
-                     Col col = Mix(body, Hex(0x8DB2DE), 0.85f * rim * rim);
-                     float hl = Smooth(0.3f, 0.12f, Len(dx + 0.42f, dy + 0.42f));
-                     return Mix(col, Col{1, 1, 1, 1}, hl);
-                 });
+            Fill(
+                c, Around(ox, oy, rad + 1),
+                [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
+                [&](const Surf& sf) {
+                    float e = Clamp01(-sf.d / rad);
+                    float dx = (sf.x - ox) / rad, dy = (sf.y - oy) / rad;
+                    Col body = Mix(Hex(0xF2F8FF), Hex(0xCADFF6), Clamp01(0.5f + 0.5f * (dx + dy)));
+                    float rim = Smooth(0.22f, 0.f, e);
+                    Col col = Mix(body, Hex(0x8DB2DE), 0.85f * rim * rim);
+                    float hl = Smooth(0.3f, 0.12f, Len(dx + 0.42f, dy + 0.42f));
+                    return Mix(col, Col{1, 1, 1, 1}, hl);
+                });
         });
     }
 }
@@ -447,26 +471,28 @@ void DrawLemonSlice(Canvas& c, float x, float y, float rad, float rot, Col rind,
     look.ambient = 0.78f;
     look.diffuse = 0.3f;
     Wrapped(c.W(), c.H(), x, y, rad + 2, [&](float ox, float oy) {
-        FillLit(c, Around(ox, oy, rad + 2), [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
-                [&](const Surf& sf) {
-                    float dx = sf.x - ox, dy = sf.y - oy;
-                    float rr = Len(dx, dy) / rad;
-                    Col col;
-                    if (rr > 0.88f) {
-                        col = rind;
-                    } else if (rr > 0.8f) {
-                        col = Hex(0xFFFBE6);
-                    } else {
-                        float a = dm::Atan2f(dy, dx) / 6.2831853f + rot;
-                        float seg = Fract(a * 9.f);
-                        float arc = std::min(seg, 1.f - seg) * 6.2831853f / 9.f * rr * rad;
-                        float line = Smooth(2.2f, 1.f, arc) * Smooth(0.1f, 0.3f, rr);
-                        Col f = Mix(flesh, Add(flesh, 0.18f), Clamp01(1.f - rr));
-                        col = Mix(f, Hex(0xFFFBE6), line);
-                        col = Mix(col, Hex(0xFFFBE6), Smooth(0.12f, 0.06f, rr));
-                    }
-                    return Lit(col, sf, look);
-                });
+        FillLit(
+            c, Around(ox, oy, rad + 2),
+            [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
+            [&](const Surf& sf) {
+                float dx = sf.x - ox, dy = sf.y - oy;
+                float rr = Len(dx, dy) / rad;
+                Col col;
+                if (rr > 0.88f) {
+                    col = rind;
+                } else if (rr > 0.8f) {
+                    col = Hex(0xFFFBE6);
+                } else {
+                    float a = dm::Atan2f(dy, dx) / 6.2831853f + rot;
+                    float seg = Fract(a * 9.f);
+                    float arc = std::min(seg, 1.f - seg) * 6.2831853f / 9.f * rr * rad;
+                    float line = Smooth(2.2f, 1.f, arc) * Smooth(0.1f, 0.3f, rr);
+                    Col f = Mix(flesh, Add(flesh, 0.18f), Clamp01(1.f - rr));
+                    col = Mix(f, Hex(0xFFFBE6), line);
+                    col = Mix(col, Hex(0xFFFBE6), Smooth(0.12f, 0.06f, rr));
+                }
+                return Lit(col, sf, look);
+            });
     });
 }
 
@@ -480,10 +506,13 @@ void Lemon(Canvas& c) {
         return Mix(Hex(0xFFF1A0), Hex(0xFFF9D2), Clamp01(0.5f + g.At(x, y)));
     });
     Bubbles(c, 112, 14, 2.f, 5.f, Hex(0xFFFFFF), 0.7f);
-    Scatter(c, 3, 113, 0.9f, [&](float x, float y, Rng& r) {
-        float rad = r.Range(19.f, 25.f) * s, rot = r.Uniform();
-        DrawLemonSlice(c, x, y, rad, rot, Hex(0xF2C200), Hex(0xFFD51F));
-    }, 0.3f);
+    Scatter(
+        c, 3, 113, 0.9f,
+        [&](float x, float y, Rng& r) {
+            float rad = r.Range(19.f, 25.f) * s, rot = r.Uniform();
+            DrawLemonSlice(c, x, y, rad, rot, Hex(0xF2C200), Hex(0xFFD51F));
+        },
+        0.3f);
 }
 
 void Blueberry(Canvas& c) {
@@ -506,17 +535,19 @@ void Blueberry(Canvas& c) {
         std::vector<float> pts;
         float cxo = r.Range(-0.25f, 0.25f) * rad, cyo = r.Range(-0.35f, -0.1f) * rad;
         Wrapped(W, H, x, y, rad + 2, [&](float ox, float oy) {
-            FillLit(c, Around(ox, oy, rad + 2),
-                    [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
-                    [&](const Surf& sf) {
-                        // Dusty bloom on top, deep blue below.
-                        float t = Clamp01(0.5f - (sf.y - oy) / (2 * rad));
-                        return Lit(Mix(Hex(0x33408F), Hex(0x6D7CC4), t * 0.7f), sf, look);
-                    });
+            FillLit(
+                c, Around(ox, oy, rad + 2),
+                [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
+                [&](const Surf& sf) {
+                    // Dusty bloom on top, deep blue below.
+                    float t = Clamp01(0.5f - (sf.y - oy) / (2 * rad));
+                    return Lit(Mix(Hex(0x33408F), Hex(0x6D7CC4), t * 0.7f), sf, look);
+                });
             StarPoints(pts, ox + cxo, oy + cyo, 5, rad * 0.3f, rad * 0.14f, rot);
-            Fill(c, Around(ox + cxo, oy + cyo, rad * 0.35f),
-                 [&](float px, float py) { return SdPolygon(px, py, pts.data(), 10); },
-                 [&](const Surf&) { return Hex(0x1D2355, 0.9f); });
+            Fill(
+                c, Around(ox + cxo, oy + cyo, rad * 0.35f),
+                [&](float px, float py) { return SdPolygon(px, py, pts.data(), 10); },
+                [&](const Surf&) { return Hex(0x1D2355, 0.9f); });
         });
     });
 }
@@ -549,26 +580,27 @@ void DrawStrawberry(Canvas& c, float x, float y, float rad, float rot) {
     Wrapped(c.W(), c.H(), x, y, rad * 1.3f, [&](float ox, float oy) {
         Frame f(ox, oy, rot);
         // Berry: a heart turned upside down, rounder.
-        FillLit(c, Around(ox, oy, rad * 1.3f),
-                [&](float px, float py) {
-                    float lx, ly;
-                    f.To(px, py, lx, ly);
-                    // Egg shape, broad at the top where the leaves sit.
-                    float w = rad * (1.05f - 0.4f * Clamp01((ly / rad + 1.f) * 0.5f));
-                    return SdEllipse(lx, ly, 0, 0, w, rad * 1.1f);
-                },
-                [&](const Surf& sf) {
-                    float lx, ly;
-                    f.To(sf.x, sf.y, lx, ly);
-                    // Seeds on a diamond lattice.
-                    float gx = lx / (rad * 0.36f), gy = ly / (rad * 0.36f);
-                    float a = gx + gy, b = gx - gy;
-                    float da = Fract(a) - 0.5f, db = Fract(b) - 0.5f;
-                    float seed = Smooth(0.2f, 0.1f, Len(da, db * 1.6f));
-                    Col col = Mix(Hex(0xEE2F4A), Hex(0xFF6470), Clamp01(-ly / rad * 0.6f + 0.3f));
-                    col = Mix(col, Hex(0xFFE27A), seed * Smooth(-0.5f, -4.f, sf.d));
-                    return Lit(col, sf, look);
-                });
+        FillLit(
+            c, Around(ox, oy, rad * 1.3f),
+            [&](float px, float py) {
+                float lx, ly;
+                f.To(px, py, lx, ly);
+                // Egg shape, broad at the top where the leaves sit.
+                float w = rad * (1.05f - 0.4f * Clamp01((ly / rad + 1.f) * 0.5f));
+                return SdEllipse(lx, ly, 0, 0, w, rad * 1.1f);
+            },
+            [&](const Surf& sf) {
+                float lx, ly;
+                f.To(sf.x, sf.y, lx, ly);
+                // Seeds on a diamond lattice.
+                float gx = lx / (rad * 0.36f), gy = ly / (rad * 0.36f);
+                float a = gx + gy, b = gx - gy;
+                float da = Fract(a) - 0.5f, db = Fract(b) - 0.5f;
+                float seed = Smooth(0.2f, 0.1f, Len(da, db * 1.6f));
+                Col col = Mix(Hex(0xEE2F4A), Hex(0xFF6470), Clamp01(-ly / rad * 0.6f + 0.3f));
+                col = Mix(col, Hex(0xFFE27A), seed * Smooth(-0.5f, -4.f, sf.d));
+                return Lit(col, sf, look);
+            });
         // Leaves on top.
         float lxc = 0, lyc = -rad * 0.95f;
         float cx = ox + lxc * f.ca - lyc * f.sa, cy = oy + lxc * f.sa + lyc * f.ca;
@@ -576,9 +608,10 @@ void DrawStrawberry(Canvas& c, float x, float y, float rad, float rot) {
         Look ll;
         ll.bevel = rad * 0.2f;
         ll.spec = 0.2f;
-        FillLit(c, Around(cx, cy, rad * 0.6f),
-                [&](float px, float py) { return SdPolygon(px, py, leaf.data(), 10) - rad * 0.04f; },
-                [&](const Surf& sf) { return Lit(Hex(0x3DAA45), sf, ll); });
+        FillLit(
+            c, Around(cx, cy, rad * 0.6f),
+            [&](float px, float py) { return SdPolygon(px, py, leaf.data(), 10) - rad * 0.04f; },
+            [&](const Surf& sf) { return Lit(Hex(0x3DAA45), sf, ll); });
     });
 }
 
@@ -645,9 +678,12 @@ void Sprinkles(Canvas& c) {
         look.spec = 0.45f;
         look.shininess = 20;
         Wrapped(W, H, x, y, len + rad + 2, [&](float ox, float oy) {
-            FillLit(c, Around(ox, oy, len + rad + 2),
-                    [&](float px, float py) { return SdSegment(px, py, ox - dx, oy - dy, ox + dx, oy + dy, rad); },
-                    [&](const Surf& sf) { return Lit(col, sf, look); });
+            FillLit(
+                c, Around(ox, oy, len + rad + 2),
+                [&](float px, float py) {
+                    return SdSegment(px, py, ox - dx, oy - dy, ox + dx, oy + dy, rad);
+                },
+                [&](const Surf& sf) { return Lit(col, sf, look); });
         });
     });
 }
@@ -664,28 +700,30 @@ void DrawKiwiSlice(Canvas& c, float x, float y, float rad, float rot, uint64_t s
     float seedPhase[24];
     for (float& p : seedPhase) p = r.Range(-0.12f, 0.12f);
     Wrapped(c.W(), c.H(), x, y, rad + 2, [&](float ox, float oy) {
-        FillLit(c, Around(ox, oy, rad + 2), [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
-                [&](const Surf& sf) {
-                    float dx = sf.x - ox, dy = sf.y - oy;
-                    float rr = Len(dx, dy) / rad;
-                    float a = dm::Atan2f(dy, dx) / 6.2831853f + rot;
-                    Col col;
-                    if (rr > 0.93f) {
-                        col = Hex(0x8A6A3A);
-                    } else {
-                        float fib = 0.5f + 0.5f * dm::Sinf(a * 6.2831853f * 22.f);
-                        col = Mix(Hex(0x6DBE2E), Hex(0xA9DE5A), Clamp01(1.1f - rr) * 0.8f + 0.1f * fib);
-                        col = Mix(col, Hex(0xF2F5D0), Smooth(0.3f, 0.18f, rr));
-                        // Seeds: a ring of small dark drops.
-                        float k = Fract(a) * 24.f;
-                        int i = static_cast<int>(k) % 24;
-                        float sa = (k - static_cast<int>(k) - 0.5f) * 6.2831853f / 24.f * rr * rad;
-                        float sr = (rr - 0.45f - seedPhase[i]) * rad;
-                        float sd = Len(sa / 0.45f, sr / 1.f) - rad * 0.055f;
-                        col = Mix(col, Hex(0x1B1A12), Smooth(0.6f, -0.6f, sd));
-                    }
-                    return Lit(col, sf, look);
-                });
+        FillLit(
+            c, Around(ox, oy, rad + 2),
+            [&](float px, float py) { return SdCircle(px, py, ox, oy, rad); },
+            [&](const Surf& sf) {
+                float dx = sf.x - ox, dy = sf.y - oy;
+                float rr = Len(dx, dy) / rad;
+                float a = dm::Atan2f(dy, dx) / 6.2831853f + rot;
+                Col col;
+                if (rr > 0.93f) {
+                    col = Hex(0x8A6A3A);
+                } else {
+                    float fib = 0.5f + 0.5f * dm::Sinf(a * 6.2831853f * 22.f);
+                    col = Mix(Hex(0x6DBE2E), Hex(0xA9DE5A), Clamp01(1.1f - rr) * 0.8f + 0.1f * fib);
+                    col = Mix(col, Hex(0xF2F5D0), Smooth(0.3f, 0.18f, rr));
+                    // Seeds: a ring of small dark drops.
+                    float k = Fract(a) * 24.f;
+                    int i = static_cast<int>(k) % 24;
+                    float sa = (k - static_cast<int>(k) - 0.5f) * 6.2831853f / 24.f * rr * rad;
+                    float sr = (rr - 0.45f - seedPhase[i]) * rad;
+                    float sd = Len(sa / 0.45f, sr / 1.f) - rad * 0.055f;
+                    col = Mix(col, Hex(0x1B1A12), Smooth(0.6f, -0.6f, sd));
+                }
+                return Lit(col, sf, look);
+            });
     });
 }
 
@@ -699,11 +737,14 @@ void Kiwi(Canvas& c) {
         return Mix(Hex(0xB9E37A), Hex(0xDDF3B0), Clamp01(0.5f + g.At(x, y)));
     });
     Bubbles(c, 182, 12, 2.f, 5.f, Hex(0xFFFFFF), 0.6f);
-    Scatter(c, 3, 183, 0.9f, [&](float x, float y, Rng& r) {
-        float rad = r.Range(20.f, 25.f) * s, rot = r.Uniform();
-        uint64_t seed = r.Next();
-        DrawKiwiSlice(c, x, y, rad, rot, seed);
-    }, 0.3f);
+    Scatter(
+        c, 3, 183, 0.9f,
+        [&](float x, float y, Rng& r) {
+            float rad = r.Range(20.f, 25.f) * s, rot = r.Uniform();
+            uint64_t seed = r.Next();
+            DrawKiwiSlice(c, x, y, rad, rot, seed);
+        },
+        0.3f);
 }
 
 void Grape(Canvas& c) {
@@ -774,9 +815,9 @@ void Chocolate(Canvas& c) {
 
 using TexFn = void (*)(Canvas&);
 const TexFn kTextures[kSlimeTextureCount] = {
-    Pearl,      Unicorn,    Galaxy,    GoldGlitter,  Honey,    Ocean,          MintChip, Rainbow,
-    Watermelon, Foam,       Lemon,     Blueberry,    CookiesCream, StrawberryMilk, Holo,  Bubblegum,
-    Sprinkles,  Kiwi,       Grape,     Peppermint,   Matcha,   Creamsicle,     Chocolate,
+    Pearl,      Unicorn, Galaxy, GoldGlitter, Honey,        Ocean,          MintChip,  Rainbow,
+    Watermelon, Foam,    Lemon,  Blueberry,   CookiesCream, StrawberryMilk, Holo,      Bubblegum,
+    Sprinkles,  Kiwi,    Grape,  Peppermint,  Matcha,       Creamsicle,     Chocolate,
 };
 
 }  // namespace
