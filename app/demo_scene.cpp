@@ -10,12 +10,9 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/time.h"
-#if SLIME_HAVE_GFX
-#include "platform/gfx/templates.h"
-#endif
 #if SLIME_HAVE_GRID
+#include "grid/riders.h"
 #include "grid/vector_grid.h"
-#include "shell/touch_gate.h"
 #endif
 
 namespace {
@@ -92,9 +89,12 @@ protected:
 #if SLIME_HAVE_GRID
         // The springs work while a finger is down and for a while after, as
         // the game's controller keeps them.
-        if (Input::PointerDown()) UIMainGate::m_bDown = true;
-        if (Input::PointerUp()) UIMainGate::m_bDown = false, UIMainGate::m_fUpDelay = releaseDelay;
-        if (UIMainGate::m_fUpDelay > 0) UIMainGate::m_fUpDelay -= Time::FixedStep();
+        if (grid) {
+            TouchGate& gate = grid->m_TouchGate;
+            if (Input::PointerDown()) gate.m_bDown = true;
+            if (Input::PointerUp()) gate.m_bDown = false, gate.m_fUpDelay = releaseDelay;
+            if (gate.m_fUpDelay > 0) gate.m_fUpDelay -= Time::FixedStep();
+        }
 #endif
         if (sound) {
             if (Input::PointerHeld() && !sound->isPlaying()) {
@@ -156,8 +156,8 @@ private:
 }  // namespace
 
 void BuildDemoScene(Scene& scene) {
-#if SLIME_HAVE_GFX
-    SetRenderTemplateSizes({0.9f, 0.7f});
+#if SLIME_HAVE_GRID
+    SetRiderSizes({0.9f, 0.7f});
 #endif
     SceneObject* camObj = scene.CreateObject("Main Camera");
     camObj->transform().localPosition = {0, 0, -10};

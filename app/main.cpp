@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/demo_scene.h"
+#include "app/game_scene.h"
 #include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/ui/script.h"
-#include "shell/game_scene.h"
 #if SLIME_HAVE_GFX
 #include "platform/gfx/sdl_backend.h"
 #endif

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/demo_scene.h"
+#include "app/game_scene.h"
 #include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
@@ -38,10 +39,8 @@
 #include "platform/ui/script.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
-#include "shell/game_scene.h"
 #if SLIME_HAVE_GFX
 #include "platform/gfx/openal_device.h"
-#include "platform/gfx/templates.h"
 #endif
 
 namespace {

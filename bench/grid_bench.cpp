@@ -16,7 +16,6 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/time.h"
-#include "shell/touch_gate.h"
 
 namespace {
 
@@ -46,13 +45,10 @@ struct Slime {
         scene.Frame(1.0f / 60);
         grid->SetEffect(2, true);
         points = grid->PointsWidth() * grid->PointsHeight();
-        UIMainGate::m_bDown = true;
+        grid->m_TouchGate.m_bDown = true;
         for (int i = 0; i < 120; ++i) Frame();  // into a moving state
     }
-    ~Slime() {
-        UIMainGate::m_bDown = false;
-        Resources::ClearTemplates();
-    }
+    ~Slime() { Resources::ClearTemplates(); }
 
     Vec3 Finger() {
         float t = float(frame) * 0.05f;
@@ -151,7 +147,7 @@ void BM_PlainLayoutStep(benchmark::State& state) {
                 p.ConnectTo(p, GridSpringType::OriginalPosition, 0.002f, 0.002f, 0.95f);
         }
     for (auto _ : state) {
-        for (auto& p : pts) p->UpdateSprings();
+        for (auto& p : pts) p->UpdateSprings(s.grid->m_TouchGate);
         for (auto& p : pts) p->UpdatePositionAndColor(false, 10, 0.1f);
         benchmark::DoNotOptimize(pts[0]->m_Position);
     }

@@ -7,7 +7,6 @@
 
 #include "grid/grid_kernels.h"
 #include "platform/time.h"
-#include "shell/touch_gate.h"
 
 using grid_detail::GridState;
 using grid_detail::SpringArrays;
@@ -130,7 +129,7 @@ void VectorGrid::InitSprings() {
 
 void VectorGrid::UpdateGrid() {
     grid_detail::StepParams p;
-    p.springsOn = UIMainGate::Open();
+    p.springsOn = m_TouchGate.Open();
     p.revertEnabled = m_ColorRevertEnabled;
     p.revertDelay = m_ColorRevertDelay;
     p.revertT = Clamp01(m_ColorRevertSpeed);

@@ -2,10 +2,11 @@
 // frame and drawn as one textured, vertex-coloured mesh.
 //
 //   SceneObject* slime = scene.CreateObject("VectorGrid");
-//   slime->AddComponent<MeshRenderer>()->SetMaterial(ResMgr::GetMaterial("slime"));
+//   slime->AddComponent<MeshRenderer>()->SetMaterial(Resources::LoadMaterial("Materials/slime"));
 //   auto* grid = slime->AddComponent<VectorGrid>();
 //   grid->m_RenderMode = RenderMode::Plane;
 //   scene.Frame(dt);                        // start: grid, springs, mesh
+//   grid->m_TouchGate = {true, 0};          // a finger is down: the springs act
 //   grid->AddGridForce(p, prev, -1.0f, 0.5f, paint, true);   // a finger, world space
 //   grid->SetEffect(2, true);               // dress it with decoration 2
 //
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "grid/grid_state.h"
+#include "grid/touch_gate.h"
 #include "grid/vector_grid_point.h"
 #include "platform/math.h"
 #include "platform/render.h"
@@ -60,6 +62,12 @@ public:
     bool m_ColorRevertEnabled = false;
     float m_ColorRevertDelay = 10.0f;  // seconds without a push before the drift back
     float m_ColorRevertSpeed = 0.1f;   // fraction per frame of that drift
+
+    // ---- inputs, set by whoever drives the slime ----
+    TouchGate m_TouchGate;  // the springs act only while it is open; closed at start
+    // Where RandomEffect lists the decorations it adds (the persistent root's
+    // list in the game); none: they are not listed.
+    std::vector<Ref<SceneObject>>* m_EffectList = nullptr;
 
     // ---- working values of RandomEffect ----
     int nColorIndex = 0;  // tint entry of the latest decoration

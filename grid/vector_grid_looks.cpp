@@ -7,9 +7,8 @@
 #include "data/global.h"
 #include "grid/vector_grid.h"
 #include "platform/color.h"
+#include "platform/resources.h"
 #include "platform/time.h"
-#include "shell/ddol_effects.h"
-#include "shell/res_mgr.h"
 
 namespace {
 
@@ -18,6 +17,14 @@ constexpr int kFullHolder = 50;
 constexpr std::string_view kEffectHolder = "Effect";
 constexpr std::string_view kRevealHolder = "Effect1";
 constexpr std::string_view kCoinHolder = "Coins";
+
+// The slime's resource folders, as the game's loader names them.
+TexturePtr LoadTexture(std::string_view name) {
+    return Resources::LoadTexture("Textures/" + std::string(name));
+}
+const Template* Prefab(std::string_view name) {
+    return Resources::LoadTemplate("Prefabs/" + std::string(name));
+}
 
 // Decoration tints come from the saved-data tables; an entry outside them is white.
 Color EffectTint(int entry) {
@@ -52,7 +59,7 @@ bool Dying(const SceneObject* o) {
 
 void VectorGrid::ChangeTexture(std::string_view strTexture) {
     MeshRenderer* r = m_meshRenderer.get();
-    if (r && r->material()) r->material()->mainTexture = ResMgr::GetTexture(strTexture);
+    if (r && r->material()) r->material()->mainTexture = LoadTexture(strTexture);
 }
 
 void VectorGrid::SetTexture(TexturePtr tex) {
@@ -61,7 +68,8 @@ void VectorGrid::SetTexture(TexturePtr tex) {
 }
 
 void VectorGrid::ChangeMaterial(std::string_view strMaterial) {
-    if (MeshRenderer* r = m_meshRenderer.get()) r->SetMaterial(ResMgr::GetMaterial(strMaterial));
+    if (MeshRenderer* r = m_meshRenderer.get())
+        r->SetMaterial(Resources::LoadMaterial("Materials/" + std::string(strMaterial)));
 }
 
 // ---- holders ----
@@ -89,8 +97,8 @@ void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName,
     if (nIndex < 0) return;
     for (auto& ref : m_VectorGridPoints.effect) ref.reset();
     SceneObject* holder = MakeHolder(holderName);
-    const Template* tmpl = ResMgr::GetTemplate("Effect");
-    const TexturePtr picture = ResMgr::GetTexture("effect" + std::to_string(nIndex));
+    const Template* tmpl = Prefab("Effect");
+    const TexturePtr picture = LoadTexture("effect" + std::to_string(nIndex));
     const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
     if (w <= 0 || h <= 0) return;
     int tint = 0;
@@ -125,8 +133,8 @@ void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
     // Equality on purpose: a holder that grew past 50 keeps taking decorations.
     if (holder->childCount() == kFullHolder) return;
     Scene& scene = object()->scene();
-    const Template* tmpl = ResMgr::GetTemplate("Effect");
-    const TexturePtr picture = ResMgr::GetTexture("effect" + std::to_string(nIndex));
+    const Template* tmpl = Prefab("Effect");
+    const TexturePtr picture = LoadTexture("effect" + std::to_string(nIndex));
     nColorIndex = 0;
     nLimitYTop = FirstFreeRow(fFull);
     const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h;
@@ -140,7 +148,7 @@ void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
         SceneObject* deco = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
         slot = deco;
         SetPicture(deco, picture);
-        if (deco) DDOLLists::EffectList().emplace_back(deco);
+        if (deco && m_EffectList) m_EffectList->emplace_back(deco);
         SetTint(deco, nColorIndex);
     }
 }
@@ -151,7 +159,7 @@ void VectorGrid::SetCoins(int randomNo, bool fFull) {
     for (auto& ref : m_VectorGridPoints.coins) ref.reset();
     if (!holder) holder = scene.CreateObject(std::string(kCoinHolder));
     holder->transform().SetPosition(transform().position());
-    const Template* tmpl = ResMgr::GetTemplate("coin");
+    const Template* tmpl = Prefab("coin");
     const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
     if (w <= 0 || h <= 0) return;
     for (int attempt = 0; attempt < randomNo; ++attempt) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "platform/time.h"
-#include "shell/touch_gate.h"
 
 // ---- VectorGridSpring ----
 
@@ -36,8 +35,8 @@ float VectorGridSpring::SqrtFast(float z) {
     return y * z;
 }
 
-void VectorGridSpring::Update() {
-    if (!UIMainGate::m_bDown && !(UIMainGate::m_fUpDelay > 0.0f)) return;
+void VectorGridSpring::Update(const TouchGate& gate) {
+    if (!gate.Open()) return;
     if (!m_Point1 || !m_Point2) return;
     const bool anchor = m_SpringType == GridSpringType::OriginalPosition;
     Vec3 d = anchor ? m_Point1->m_OriginalPosition - m_Point2->m_Position
@@ -79,9 +78,9 @@ void VectorGridPoint::ConnectTo(VectorGridPoint& other, GridSpringType springTyp
                                     restDistanceScalar);
 }
 
-void VectorGridPoint::UpdateSprings() {
+void VectorGridPoint::UpdateSprings(const TouchGate& gate) {
     for (VectorGridSpring& spring : m_GridSpring)
-        if (spring.IsValid()) spring.Update();
+        if (spring.IsValid()) spring.Update(gate);
 }
 
 void VectorGridPoint::UpdatePositionAndColor(bool colorRevertEnabled, float colorRevertDelay,

@@ -3,7 +3,8 @@
 //   VectorGridPoint a({0, 0, 0}, 1.0f, 0.98f, Color::White());
 //   VectorGridPoint b({0.1f, 0, 0}, 1.0f, 0.98f, Color::White());
 //   a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.06f, 0.95f);
-//   a.UpdateSprings(); b.UpdateSprings();        // forces of this frame
+//   TouchGate gate{true, 0};                      // a finger is down
+//   a.UpdateSprings(gate); b.UpdateSprings(gate); // forces of this frame
 //   a.UpdatePositionAndColor(false, 10, 0.1f);   // then integrate and ease
 //
 // Everything is per frame: a velocity is a displacement per frame, an
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 
+#include "grid/touch_gate.h"
 #include "platform/math.h"
 #include "platform/scene.h"
 
@@ -51,7 +53,7 @@ public:
     void Reset();
     bool IsValid() const { return m_Point1 != nullptr; }
     // Adds this frame's force to the ends' accelerations, while the touch gate is open.
-    void Update();
+    void Update(const TouchGate& gate);
     // Bit-trick square root: one Newton step from the 0x5F375A86 guess, within
     // about 0.2 % for positive z; SqrtFast(0) is 0.
     static float SqrtFast(float z);
@@ -89,7 +91,7 @@ public:
     void ConnectTo(VectorGridPoint& other, GridSpringType springType, float stiffness,
                    float damping, float restDistanceScalar);
     void ApplyForce(Vec3 force) { m_Acceleration += force * m_InverseMass; }
-    void UpdateSprings();
+    void UpdateSprings(const TouchGate& gate);
     // Semi-implicit Euler step (not for clamped points), then colour easing.
     void UpdatePositionAndColor(bool colorRevertEnabled, float colorRevertDelay,
                                 float colorRevertSpeed);

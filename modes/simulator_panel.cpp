@@ -86,6 +86,8 @@ SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main) {
                                      "Sprites/ui/panel");
     ads->SetActive(false);
     slimeMenu->CustomAdsObj = ads;
+    main->RegisterScreen(UI_STATE::SIMULATOR, sim);
+    main->AddCoinLabel(sim->Coin_text.get());
     return panel;
 }
 
@@ -104,6 +106,7 @@ SceneObject* BuildCreateSimulationPanel(SceneObject* parent, UIMain* main) {
                        [ref] {
                            if (CreateSimulation* c = ref.get()) c->Back();
                        });
+    main->AddCoinLabel(cs->CoinsText.get());
     panel->SetActive(false);
     return panel;
 }

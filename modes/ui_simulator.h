@@ -1,7 +1,7 @@
 // The simulator: a list of the saved slimes to pick from, and the play view
 // where the picked slime is played with.
 //
-//   SceneObject* panel = BuildSimulatorPanel(canvas, main);   // UISimulator on it
+//   SceneObject* panel = BuildSimulatorPanel(canvas, main);   // UISimulator on it, registered
 //   RegisterCellTemplate();                                   // "Prefabs/Cell"
 //
 // The list is built once per visit from the saved list (newest first) and
@@ -16,6 +16,7 @@
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
+#include "shell/game_screen.h"
 
 class UIMain;
 class UISimulator;
@@ -35,7 +36,7 @@ public:
     void onClick();
 };
 
-class UISimulator : public Component {
+class UISimulator : public GameScreen {
 public:
     Ref<UIMain> m_main;
     Ref<ui::Toggle> m_togSound;
@@ -54,6 +55,9 @@ public:
     void onSwitchSound();
     void onClickBack();
     void OnSlimeMenuBackClick();
+
+    // Random drops wear the decoration numbered like the slime picked last.
+    int RandomEffectIndex() const override { return index; }
 
 protected:
     void OnShow() override;

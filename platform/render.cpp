@@ -131,3 +131,15 @@ void SetReader(std::function<bool(Image&)> reader) {
     Reader() = std::move(reader);
 }
 }  // namespace ScreenCapture
+
+MeshPtr MakeQuadMesh(std::string name, float edge) {
+    auto m = std::make_shared<Mesh>(std::move(name));
+    const float h = edge * 0.5f;
+    m->SetVertices({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}});
+    m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    m->SetColors({Color::White(), Color::White(), Color::White(), Color::White()});
+    m->SetTriangles({0, 1, 2, 2, 3, 0});
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+}

@@ -83,6 +83,11 @@ private:
 using MeshPtr = std::shared_ptr<Mesh>;
 
 // The component through which a renderer finds its object's mesh.
+// A white square of the given edge in the x-y plane, centred on the origin,
+// wound clockwise as seen from the camera so its normal faces -z. UV (0,0) is
+// the bottom-left corner.
+MeshPtr MakeQuadMesh(std::string name, float edge);
+
 class MeshHolder : public Component {
 public:
     MeshPtr mesh;

@@ -4,7 +4,6 @@
 
 #include "data/global.h"
 #include "grid/vector_grid.h"
-#include "modes/ui_simulator.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -13,7 +12,6 @@
 #include "platform/ui/graphic.h"
 #include "shell/audio_manager.h"
 #include "shell/fade.h"
-#include "shell/step_painting.h"
 
 namespace {
 void Click() {
@@ -50,47 +48,40 @@ Sequence UIMain::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bo
     return ::FadeCanvasGroup(cg, start, end, active, lerpTime, false);
 }
 
-void UIMain::Fade(const Ref<SceneObject>& panel, bool in) {
-    SceneObject* p = panel.get();
+void UIMain::RegisterScreen(UI_STATE state, GameScreen* s) {
+    const int i = int(state);
+    if (i < 0 || i >= kStates || state == UI_STATE::DIALOG) {
+        LogLine("ui_main", "no panel for state " + std::to_string(i) + "; screen not registered");
+        return;
+    }
+    m_screens[size_t(i)] = s;
+}
+
+GameScreen* UIMain::screen(UI_STATE state) const {
+    const int i = int(state);
+    return i >= 0 && i < kStates ? m_screens[size_t(i)].get() : nullptr;
+}
+
+SceneObject* UIMain::panel(UI_STATE state) const {
+    GameScreen* s = screen(state);
+    return s ? s->object() : nullptr;
+}
+
+void UIMain::Fade(SceneObject* p, bool in) {
     if (!p) return;
-    StartSequence(FadeCanvasGroup(panel, ui::GetAlpha(p), in ? 1.0f : 0.0f, in, 0.5f));
+    StartSequence(FadeCanvasGroup(p, ui::GetAlpha(p), in ? 1.0f : 0.0f, in, 0.5f));
 }
 
 void UIMain::showUI(UI_STATE state) {
     m_state = state;
-    // The panel to show, then the others in the fixed order of each state.
-    const Ref<SceneObject>* all[] = {&m_uiMain, &m_uiSimulator, &m_uiCreate,
-                                     &m_uiASMR, &m_uiSound,     &m_uiLevel};
-    const Ref<SceneObject>* in = nullptr;
-    switch (state) {
-        case UI_STATE::SPLASH:
-            in = &m_uiSplash;
-            break;
-        case UI_STATE::MAIN:
-            in = &m_uiMain;
-            break;
-        case UI_STATE::SIMULATOR:
-            in = &m_uiSimulator;
-            break;
-        case UI_STATE::CREATE:
-            in = &m_uiCreate;
-            break;
-        case UI_STATE::ASMR:
-            in = &m_uiASMR;
-            break;
-        case UI_STATE::SOUND:
-            in = &m_uiSound;
-            break;
-        case UI_STATE::LEVEL:
-            in = &m_uiLevel;
-            break;
-        default:
-            break;
-    }
-    if (in) {
-        Fade(*in, true);
-        // The shown panel's slot in the list is taken by the home screen.
-        for (const Ref<SceneObject>* p : all) Fade(p == in ? m_uiSplash : *p, false);
+    // The panel to show, then the others in the fixed order of each state;
+    // the shown panel's slot in that order is taken by the home screen.
+    static constexpr UI_STATE kOrder[] = {UI_STATE::MAIN, UI_STATE::SIMULATOR, UI_STATE::CREATE,
+                                          UI_STATE::ASMR, UI_STATE::SOUND,     UI_STATE::LEVEL};
+    const bool hasPanel = state != UI_STATE::DIALOG && int(state) >= 0 && int(state) < kStates;
+    if (hasPanel) {
+        Fade(panel(state), true);
+        for (UI_STATE other : kOrder) Fade(panel(other == state ? UI_STATE::SPLASH : other), false);
     }
     if (state == UI_STATE::CREATE) {
         Scene& s = object()->scene();
@@ -127,6 +118,7 @@ void UIMain::onClickRateNo() {
 void UIMain::OnUpdate() {
     TouchController();
     if (m_fUpDelay > 0) m_fUpDelay -= Time::FixedStep();
+    if (VectorGrid* grid = m_VectorGrid.get()) grid->m_TouchGate = {m_bDown, m_fUpDelay};
 }
 
 bool UIMain::isInCircle() const {
@@ -136,11 +128,16 @@ bool UIMain::isInCircle() const {
     return Vec2::Distance(c, q) < 286.0f;
 }
 
-Vec3 UIMain::FingerPoint(const Ray& ray) const {
-    Camera* cam = Camera::main();
+Camera* UIMain::MainCamera() {
+    Camera* cam = m_camera.get();
+    if (!cam) m_camera = cam = Camera::main();
+    return cam;
+}
+
+Vec3 UIMain::FingerPoint(const Ray& ray, const Camera& cam) const {
     VectorGrid* grid = m_VectorGrid.get();
     float slimeZ = grid ? grid->transform().position().z : 0.0f;
-    float camZ = cam ? cam->transform().position().z : 0.0f;
+    float camZ = cam.transform().position().z;
     Vec3 p = ray.GetPoint(slimeZ - camZ);
     p.z = slimeZ;
     return p;
@@ -204,19 +201,21 @@ void UIMain::TouchController() {
     time_Coin += Time::Delta();
 
     VectorGrid* grid = m_VectorGrid.get();
-    Camera* cam = Camera::main();
+    Camera* cam = MainCamera();
     for (int i = 0; i < Input::TouchCount(); ++i) {
         if (!cam) break;
         Ray ray = cam->ScreenPointToRay(Input::GetTouch(i).position);
-        Vec3 p = FingerPoint(ray);
-        if (m_state == UI_STATE::CREATE && isInCircle()) PaintStep(*this, p);
+        Vec3 p = FingerPoint(ray, *cam);
+        if (m_state == UI_STATE::CREATE && isInCircle())
+            if (GameScreen* creator = screen(UI_STATE::CREATE)) creator->PaintStep(p);
         if (m_state == UI_STATE::SIMULATOR && grid) {
             if (CoinGenerate) {
                 grid->SetCoins(Random::Range(1, 6), false);
                 CoinGenerate = false;
             }
             if (EffectOn && effectGenerates) {
-                grid->RandomEffect(UISimulator::index, Random::Range(1, 10), true);
+                GameScreen* sim = screen(UI_STATE::SIMULATOR);
+                grid->RandomEffect(sim ? sim->RandomEffectIndex() : -1, Random::Range(1, 10), true);
                 effectGenerates = false;
             }
             if (Physics::Raycast(ray, 100.0f, hit) && hit.object &&
@@ -250,10 +249,7 @@ Sequence UIMain::PickUp(Ref<SceneObject> coinObj) {
     // Kept at once: a coin the player saw land must survive a closed tab.
     Prefs::Flush();
     std::string text = std::to_string(coin);
-    if (SceneObject* sim = m_uiSimulator.get())
-        if (auto* u = sim->GetComponent<UISimulator>())
-            if (ui::Text* t = u->Coin_text.get()) t->text = text;
-    if (auto* cs = object()->scene().FindComponent<CreateSimulation>(true))
-        if (ui::Text* t = cs->CoinsText.get()) t->text = text;
+    for (const Ref<ui::Text>& label : m_coinLabels)
+        if (ui::Text* t = label.get()) t->text = text;
     increaseCount = 0;
 }

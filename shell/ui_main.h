@@ -1,14 +1,16 @@
 // The screen controller: owns the slime's set-up, the current screen state,
-// the cross-fades between the seven panels and the per-frame slime input.
+// the cross-fades between the screens' panels and the per-frame slime input.
 //
-//   UIMain* main = scene.FindComponent<UIMain>();
+//   main->RegisterScreen(UI_STATE::SIMULATOR, simulator);   // each screen, once
 //   main->showUI(UI_STATE::SIMULATOR);   // fade the simulator in, the rest out
 //
 // Each frame TouchController turns fingers on the slime into pushes and paint,
 // drops coins and decorations in the simulator and picks touched coins up;
-// then the release delay counts down by the fixed time step.
+// then the release delay counts down by the fixed time step, and the slime
+// gets the touch gate for its next step.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,22 +18,20 @@
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
-#include "shell/touch_gate.h"
+#include "platform/ui/graphic.h"
+#include "shell/game_screen.h"
 #include "shell/ui_state.h"
 
 class VectorGrid;
 
-class UIMain : public Component, public UIMainGate {
+class UIMain : public Component {
 public:
     // ---- scene settings ----
     float m_ImplosiveForce = 2.0f;  // finger force; the push is -0.5 times this
     float m_ForceRadius = 0.5f;     // compared with squared local distances
     bool m_bSound = false;          // mute: the slime sound is not started
-    float m_localCenterX = 0;       // not used
     float m_localCenterY = 600;     // height of the creator's paint circle, in 1329-high units
-    Ref<SceneObject> m_uiSplash, m_uiMain, m_uiLevel, m_uiSimulator, m_uiCreate, m_uiASMR,
-        m_uiSound;
-    Ref<SceneObject> m_uiRate;
+    Ref<SceneObject> m_uiRate;      // the rate dialog
 
     // ---- state ----
     Ref<VectorGrid> m_VectorGrid;
@@ -47,21 +47,26 @@ public:
     bool CoinGenerate = false;
     bool effectGenerates = false;
     int coinCounter = 0;
-    int effectCounter = 0;
     int increaseCount = 0;
+    // The touch gate, handed to the slime after every frame step.
+    bool m_bDown = false;     // a finger is down on the slime
+    float m_fUpDelay = 0.0f;  // seconds of release delay left
 
-    // ---- class-wide (m_bDown and m_fUpDelay come from UIMainGate) ----
-    static inline std::vector<Vec3> DragPos;
-    static inline std::vector<Vec3> EffectsPos;
-    static inline int cnt = 0;
-    static inline bool EffectOn = false;
+    // ---- class-wide ----
+    static inline bool EffectOn = false;  // random decorations may appear in the simulator
 
     // Where a picked coin flies to.
     static constexpr Vec3 kCoinTarget{-8.9f, 3.9f, -0.17f};
 
+    // The panel of a state is its screen's object; one screen per state.
+    void RegisterScreen(UI_STATE state, GameScreen* screen);
+    GameScreen* screen(UI_STATE state) const;
+    SceneObject* panel(UI_STATE state) const;
+    // A label that shows the coin balance whenever a picked coin lands.
+    void AddCoinLabel(ui::Text* label) { m_coinLabels.emplace_back(label); }
+
     void initGrid();
     void showUI(UI_STATE state);
-    void setState(UI_STATE state) { m_state = state; }
     void setAudio(AudioClipPtr clip);
     void onClickSimulator();
     void onClickCreator();
@@ -82,7 +87,14 @@ protected:
     void OnUpdate() override;
 
 private:
-    void Fade(const Ref<SceneObject>& panel, bool in);
-    Vec3 FingerPoint(const Ray& ray) const;
+    static constexpr int kStates = int(UI_STATE::LEVEL) + 1;
+
+    void Fade(SceneObject* panel, bool in);
+    Camera* MainCamera();
+    Vec3 FingerPoint(const Ray& ray, const Camera& cam) const;
     Sequence PickUp(Ref<SceneObject> coinObj);
+
+    std::array<Ref<GameScreen>, kStates> m_screens;
+    std::vector<Ref<ui::Text>> m_coinLabels;
+    Ref<Camera> m_camera;  // found once, again only if it goes away
 };

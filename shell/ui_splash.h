@@ -4,6 +4,7 @@
 
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
+#include "shell/game_screen.h"
 
 class UIMain;
 
@@ -21,7 +22,7 @@ private:
     float t_ = 0;
 };
 
-class UISplash : public Component {
+class UISplash : public GameScreen {
 public:
     Ref<UIMain> m_mainUI;
     Ref<ui::Text> coinText;
@@ -42,4 +43,5 @@ private:
     Sequence Reveal();
 };
 
+// Built and registered with the controller as the SPLASH screen.
 SceneObject* BuildSplashPanel(SceneObject* canvas, UIMain* main);

@@ -47,7 +47,6 @@ protected:
             main = c->AddComponent<UIMain>();
             panel = BuildSimulatorPanel(canvas, main);
             panel->SetActive(false);
-            main->m_uiSimulator = panel;
         }
         sim = panel->GetComponent<UISimulator>();
         scene.Frame(1.0f / 60);

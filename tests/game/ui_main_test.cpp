@@ -17,20 +17,18 @@ protected:
         Time::Reset();
         Input::Reset();
         Log::Clear();
-        UIMain::m_bDown = false;
-        UIMain::m_fUpDelay = 0;
         Screen::SetSize(1080, 1920);
         SceneObject* o = scene.CreateObject("UIMain");
         audio = o->AddComponent<AudioSource>();
         main = o->AddComponent<UIMain>();
-        Ref<SceneObject>* slots[] = {&main->m_uiSplash, &main->m_uiMain, &main->m_uiSimulator,
-                                     &main->m_uiCreate, &main->m_uiASMR, &main->m_uiSound,
-                                     &main->m_uiLevel};
+        const UI_STATE states[] = {UI_STATE::SPLASH, UI_STATE::MAIN, UI_STATE::SIMULATOR,
+                                   UI_STATE::CREATE, UI_STATE::ASMR, UI_STATE::SOUND,
+                                   UI_STATE::LEVEL};
         const char* names[] = {"splash", "main", "simulator", "create", "asmr", "sound", "level"};
         for (int i = 0; i < 7; ++i) {
             SceneObject* p = scene.CreateObject(names[i]);
             p->AddComponent<ui::CanvasGroup>();
-            *slots[i] = p;
+            main->RegisterScreen(states[i], p->AddComponent<GameScreen>());
             panels[i] = p;
         }
         scene.Frame(1.0f / 60);
@@ -102,8 +100,8 @@ TEST_F(UIMainTest, AReleaseEarnsATickOnlyAfterOneAndAHalfSecondsOfTouch) {
         main->TouchController();
         EXPECT_EQ(main->effectGenerates, c.tick) << c.held;
         EXPECT_FLOAT_EQ(main->time_Coin, c.left) << c.held;
-        EXPECT_FALSE(UIMain::m_bDown);
-        EXPECT_FLOAT_EQ(UIMain::m_fUpDelay, main->m_fReadyDelay);
+        EXPECT_FALSE(main->m_bDown);
+        EXPECT_FLOAT_EQ(main->m_fUpDelay, main->m_fReadyDelay);
     }
     EXPECT_EQ(Log::Count("Coin Increase"), 3);
 }
@@ -127,14 +125,14 @@ TEST_F(UIMainTest, TicksAlternateDecorationAndCoin) {
 
 TEST_F(UIMainTest, TheReleaseDelayCountsDownByTheFixedStep) {
     main->m_fReadyDelay = 0.05f;
-    UIMain::m_fUpDelay = 0.05f;
+    main->m_fUpDelay = 0.05f;
     Frames(1);
-    EXPECT_FLOAT_EQ(UIMain::m_fUpDelay, 0.05f - Time::kFixedStep);
+    EXPECT_FLOAT_EQ(main->m_fUpDelay, 0.05f - Time::kFixedStep);
     Frames(2);
-    EXPECT_LE(UIMain::m_fUpDelay, 0.0f);
-    float stopped = UIMain::m_fUpDelay;
+    EXPECT_LE(main->m_fUpDelay, 0.0f);
+    float stopped = main->m_fUpDelay;
     Frames(3);
-    EXPECT_FLOAT_EQ(UIMain::m_fUpDelay, stopped) << "no further countdown below zero";
+    EXPECT_FLOAT_EQ(main->m_fUpDelay, stopped) << "no further countdown below zero";
 }
 
 TEST_F(UIMainTest, ThePaintCircleIsMeasuredInUnitsOf1329ScreenHeights) {

@@ -29,7 +29,7 @@ TEST_F(GridAllocTest, AFrameWithFingersDecorationsAndCoinsAllocatesNothing) {
     });
     grid->SetEffect(3, true);
     grid->SetCoins(5, true);
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     auto frame = [&](int i) {
         Vec3 finger{0.01f * float(i % 20), 0.02f * float(i % 10), 0};
         grid->AddGridForce(finger, finger + Vec3{0.01f, 0, 0}, -1.0f, 0.5f, {1, 0, 0, 1}, true);

@@ -152,7 +152,7 @@ TEST_F(GridBuildTest, ResetPutsPointsAtRestAndKeepsSpringsClampsAndDecorations) 
     VectorGrid* grid = MakeSlime();
     SceneObject* deco = scene.CreateObject("deco");
     grid->Point(4, 8)->m_objEffect = deco;
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     grid->AddGridForce({0, 0, 0}, {0.1f, 0, 0}, -1, 0.5f, {1, 0, 0, 1}, true);
     for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
     const float restBefore = grid->Point(3, 3)->m_GridSpring[0].m_RestDistance;
@@ -262,7 +262,7 @@ TEST_F(GridBuildTest, DegenerateGridsHaveNoCellsAndNeverCrash) {
                 EXPECT_EQ(uv.y, 0.0f);
             }
         }
-        UIMainGate::m_bDown = true;
+        grid->m_TouchGate.m_bDown = true;
         grid->AddGridForce({0, 0, 0}, {0.1f, 0, 0}, -1, 0.5f, {1, 0, 0, 1}, true);
         grid->AddGridColor({0, 0, 0}, 0, 0.4f, {1, 1, 1, 1});
         grid->SetEffect(1, true);
@@ -271,7 +271,7 @@ TEST_F(GridBuildTest, DegenerateGridsHaveNoCellsAndNeverCrash) {
         EXPECT_FALSE(grid->Point(c.columns, 0)) << "out of range";
         EXPECT_FALSE(grid->Point(-1, 0));
         scene.Frame(0.02f);
-        CloseGate();
+        grid->m_TouchGate = {};
         grid->DestroyEffect();
         scene.Remove(grid->object());
         scene.EndFrame();
@@ -300,7 +300,7 @@ TEST_F(GridBuildTest, TheClosedGateLeavesTheDentWhileVelocitiesDieAway) {
     EXPECT_GT(dent, 0.1f) << "no spring pulls it back";
     EXPECT_EQ(Vec3(p->m_Velocity), Vec3{});
 
-    UIMainGate::m_fUpDelay = 1.0f;  // the release delay is running
+    grid->m_TouchGate.m_fUpDelay = 1.0f;  // the release delay is running
     for (int i = 0; i < 400; ++i) scene.Frame(0.02f);
     EXPECT_LT(std::fabs(p->m_Position.z), dent * 0.5f) << "the springs pull the sheet back";
 }
@@ -315,7 +315,7 @@ TEST_F(GridBuildTest, DecorationsAndCoinsRideInFrontOfTheirPoint) {
     SceneObject* coin = scene.CreateObject("coin", holder);
     grid->Point(4, 8)->m_objEffect = deco;
     grid->Point(2, 3)->m_objCoins = coin;
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     for (int i = 0; i < 10; ++i) {
         grid->AddGridForce({0, 0, 0}, {0.05f, 0, 0}, -1, 0.5f, {}, false);
         scene.Frame(0.02f);
@@ -333,7 +333,7 @@ TEST_F(GridBuildTest, WithNormalsRecomputedDecorationsTiltWithTheSurface) {
     VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_CalculateNormals = true; });
     SceneObject* deco = scene.CreateObject("deco");
     grid->Point(3, 8)->m_objEffect = deco;
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     for (int i = 0; i < 5; ++i) {
         grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1, 0.3f, {}, false);
         scene.Frame(0.02f);

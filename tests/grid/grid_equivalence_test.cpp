@@ -90,7 +90,7 @@ struct ReferenceGrid {
     }
 
     void Step(const VectorGrid& g) {
-        for (auto& p : points) p->UpdateSprings();
+        for (auto& p : points) p->UpdateSprings(g.m_TouchGate);
         for (auto& p : points)
             p->UpdatePositionAndColor(g.m_ColorRevertEnabled, g.m_ColorRevertDelay,
                                       g.m_ColorRevertSpeed);
@@ -171,9 +171,9 @@ TEST_P(GridEquivalenceTest, VectorStepMatchesThePointByPointStepBitForBit) {
     for (int frame = 0; frame < 700; ++frame) {
         Time::Advance(0.02f);
         // A finger held for 200 frames, released with a 1 s delay, away, then back.
-        UIMainGate::m_bDown = frame < 200 || frame >= 400;
-        if (frame == 200) UIMainGate::m_fUpDelay = 1.0f;
-        const bool touching = UIMainGate::m_bDown;
+        grid->m_TouchGate.m_bDown = frame < 200 || frame >= 400;
+        if (frame == 200) grid->m_TouchGate.m_fUpDelay = 1.0f;
+        const bool touching = grid->m_TouchGate.m_bDown;
         float t = float(frame) * 0.05f;
         Vec3 finger{sx * 0.6f * std::cos(t), sy * 0.6f * std::sin(1.3f * t), 0};
         if (frame % 50 == 0) prev = finger;  // a still finger now and then
@@ -199,7 +199,7 @@ TEST_P(GridEquivalenceTest, VectorStepMatchesThePointByPointStepBitForBit) {
         prev = finger;
         grid->UpdateGrid();
         ref.Step(*grid);
-        if (UIMainGate::m_fUpDelay > 0) UIMainGate::m_fUpDelay -= 0.02f;
+        if (grid->m_TouchGate.m_fUpDelay > 0) grid->m_TouchGate.m_fUpDelay -= 0.02f;
         // Every frame on small grids; every tenth (and the last) on big ones, to keep the run
         // short.
         if (ref.w * ref.h <= 256 || frame % 10 == 0 || frame == 699) {

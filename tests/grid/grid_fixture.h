@@ -1,5 +1,5 @@
 // Shared set-up of the grid tests: a fresh scene and clock, a 1080 x 1920
-// screen, the touch gate closed, and a slime object built like the game's.
+// screen, and a slime object built like the game's (its touch gate closed).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,17 +15,11 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "shell/ddol_effects.h"
-#include "shell/touch_gate.h"
 
 inline uint32_t Bits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, sizeof u);
     return u;
-}
-
-inline void CloseGate() {
-    UIMainGate::m_bDown = false;
-    UIMainGate::m_fUpDelay = 0;
 }
 
 class GridTest : public ::testing::Test {
@@ -34,11 +28,9 @@ protected:
         Time::Reset();
         Screen::SetSize(1080, 1920);
         Random::Seed(7);
-        CloseGate();
         DDOLLists::EffectList().clear();
     }
     void TearDown() override {
-        CloseGate();
         Screen::SetSize(1080, 1920);
         Resources::ClearTemplates();
         DDOLLists::EffectList().clear();
@@ -50,6 +42,7 @@ protected:
         o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
         auto* grid = o->AddComponent<VectorGrid>();
         grid->m_RenderMode = RenderMode::Plane;
+        grid->m_EffectList = &DDOLLists::EffectList();  // as the game wires it
         if (configure) configure(*grid);
         scene.Frame(0.02f);
         return grid;

@@ -167,7 +167,7 @@ TEST_F(GridLooksTest, ANewSetReplacesTheOldOneAndRevealedDecorationsStopFollowin
     ASSERT_TRUE(revealed[0]) << "decorations under Effect1 stay in the scene";
     const Vec3 where = revealed[0]->transform().localPosition;
     grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1, 0.5f, {}, false);
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
     bool rides = false;
     for (const Placed& p : Riding(false)) rides = rides || p.obj == revealed[0].get();
@@ -258,7 +258,7 @@ TEST_F(GridLooksTest, RandomEffectWithANegativeIndexCreatesNoHolder) {
 // ---- SetCoins ----
 
 TEST_F(GridLooksTest, SetCoinsTwiceLeavesTheFirstCoinsWhereTheyWere) {
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     grid->SetCoins(3, false);
     SceneObject* holder = Holder("Coins");
     ASSERT_TRUE(holder);

@@ -6,7 +6,6 @@
 #include "grid/vector_grid_point.h"
 #include "grid_fixture.h"
 #include "platform/time.h"
-#include "shell/touch_gate.h"
 
 namespace {
 
@@ -14,11 +13,8 @@ constexpr Color kWhite{1, 1, 1, 1};
 
 class GridPointTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Time::Reset();
-        CloseGate();
-    }
-    void TearDown() override { CloseGate(); }
+    void SetUp() override { Time::Reset(); }
+    TouchGate gate;  // closed until a test opens it
 };
 
 TEST_F(GridPointTest, MinimumVelocityIsTheSquareOfOneThousandthInSinglePrecision) {
@@ -100,13 +96,13 @@ TEST_F(GridPointTest, ConnectToPutsTheSpringInTheSlotOfItsTypeWithThisPointFirst
 
 // The worked example: stiffness 0.28, rest 0.095, two resting points 0.1 apart.
 TEST_F(GridPointTest, RightSpringExamplePullsBothEndsEquallyTogether) {
-    UIMainGate::m_bDown = true;
+    gate.m_bDown = true;
     VectorGridPoint a({0, 0, 0}, 1, 0.98f, kWhite), b({0.1f, 0, 0}, 1, 0.98f, kWhite);
     a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.06f, 0.95f);
     EXPECT_NEAR(a.m_GridSpring[0].m_RestDistance, 0.095f, 1e-7f);
     EXPECT_NEAR(VectorGridSpring::SqrtFast(0.1f * 0.1f), 0.09983f, 1e-5f);
 
-    a.UpdateSprings();
+    a.UpdateSprings(gate);
     EXPECT_NEAR(a.m_Acceleration.x, 0.00135f, 0.00001f) << "toward b";
     EXPECT_NEAR(b.m_Acceleration.x, -0.00135f, 0.00001f) << "toward a";
     EXPECT_EQ(a.m_Acceleration.x, -b.m_Acceleration.x);
@@ -115,32 +111,32 @@ TEST_F(GridPointTest, RightSpringExamplePullsBothEndsEquallyTogether) {
 }
 
 TEST_F(GridPointTest, NeighbourSpringScalesEachEndByItsOwnInverseMass) {
-    UIMainGate::m_bDown = true;
+    gate.m_bDown = true;
     VectorGridPoint a({0, 0, 0}, 1, 1, kWhite), b({0, 0.1f, 0}, 4, 1, kWhite);
     a.ConnectTo(b, GridSpringType::Up, 0.5f, 0, 0.5f);
-    a.UpdateSprings();
+    a.UpdateSprings(gate);
     EXPECT_GT(a.m_Acceleration.y, 0.0f);
     EXPECT_FLOAT_EQ(b.m_Acceleration.y, -a.m_Acceleration.y * 0.25f);
 }
 
 // Damping acts on the whole relative velocity, not its part along the spring.
 TEST_F(GridPointTest, DampingUsesTheWholeRelativeVelocity) {
-    UIMainGate::m_bDown = true;
+    gate.m_bDown = true;
     VectorGridPoint a({0, 0, 0}, 1, 1, kWhite), b({0.2f, 0, 0}, 1, 1, kWhite);
     a.ConnectTo(b, GridSpringType::Right, 0.0f, 0.5f, 0.5f);
     b.m_Velocity = {0, 0.1f, 0.2f};  // across the spring
-    a.UpdateSprings();
+    a.UpdateSprings(gate);
     EXPECT_FLOAT_EQ(b.m_Acceleration.y, -0.05f);
     EXPECT_FLOAT_EQ(b.m_Acceleration.z, -0.1f);
     EXPECT_FLOAT_EQ(a.m_Acceleration.y, 0.05f);
 }
 
 TEST_F(GridPointTest, AnchorSpringPullsOnlyItsPointBackToRest) {
-    UIMainGate::m_bDown = true;
+    gate.m_bDown = true;
     VectorGridPoint p({0, 0, 0}, 1, 1, kWhite);
     p.ConnectTo(p, GridSpringType::OriginalPosition, 0.5f, 0.0f, 1.0f);
     p.m_Position = {0, 0, 0.4f};
-    p.UpdateSprings();
+    p.UpdateSprings(gate);
     EXPECT_EQ(p.m_Acceleration.x, 0.0f);
     EXPECT_LT(p.m_Acceleration.z, -0.19f);
     EXPECT_GT(p.m_Acceleration.z, -0.21f);
@@ -148,7 +144,7 @@ TEST_F(GridPointTest, AnchorSpringPullsOnlyItsPointBackToRest) {
 
 // A spring at or below its rest length does nothing, damping included.
 TEST_F(GridPointTest, SpringAtOrBelowRestLengthExertsNothing) {
-    UIMainGate::m_bDown = true;
+    gate.m_bDown = true;
     struct Case {
         const char* name;
         float gap;  // current distance of the ends; rest is 0.1 * 1.0
@@ -158,14 +154,14 @@ TEST_F(GridPointTest, SpringAtOrBelowRestLengthExertsNothing) {
         a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.5f, 1.0f);
         b.m_Position = {c.gap, 0, 0};
         b.m_Velocity = {0, 1, 0};
-        a.UpdateSprings();
+        a.UpdateSprings(gate);
         EXPECT_EQ(a.m_Acceleration, Vec3{}) << c.name;
         EXPECT_EQ(b.m_Acceleration, Vec3{}) << c.name;
     }
     VectorGridPoint p({0.3f, 0.2f, 0}, 1, 1, kWhite);
     p.ConnectTo(p, GridSpringType::OriginalPosition, 1, 1, 1);
     p.m_Velocity = {1, 0, 0};
-    p.UpdateSprings();
+    p.UpdateSprings(gate);
     EXPECT_EQ(p.m_Acceleration, Vec3{}) << "a point on its rest position";
 }
 
@@ -178,12 +174,12 @@ TEST_F(GridPointTest, SpringsActOnlyWhileTheTouchGateIsOpen) {
     };
     for (Case c : {Case{false, 0.0f, false}, Case{false, -1.0f, false}, Case{false, 0.5f, true},
                    Case{true, 0.0f, true}, Case{true, -1.0f, true}}) {
-        UIMainGate::m_bDown = c.down;
-        UIMainGate::m_fUpDelay = c.upDelay;
+        gate.m_bDown = c.down;
+        gate.m_fUpDelay = c.upDelay;
         VectorGridPoint a({0, 0, 0}, 1, 0.5f, kWhite), b({0.1f, 0, 0}, 1, 0.5f, kWhite);
         a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.06f, 0.5f);
         a.m_Velocity = {0.01f, 0, 0};
-        a.UpdateSprings();
+        a.UpdateSprings(gate);
         EXPECT_EQ(a.m_Acceleration != Vec3{}, c.acts)
             << "down " << c.down << " delay " << c.upDelay;
 

@@ -2,7 +2,7 @@
 // beside it nothing, on phones of any shape.
 #include <gtest/gtest.h>
 
-#include "platform/gfx/templates.h"
+#include "grid/riders.h"
 #include "platform/render.h"
 #include "platform/time.h"
 
@@ -49,7 +49,7 @@ TEST(RaycastTest, ARayThroughACoinsScreenPositionHitsThatCoin) {
             EXPECT_NEAR(
                 hit.distance,
                 Vec3::Distance(cam->transform().position(), coins[i]->transform().position()) -
-                    GetRenderTemplateSizes().coin * 0.5f,
+                    GetRiderSizes().coin * 0.5f,
                 0.01f);
         }
     }
@@ -64,7 +64,7 @@ TEST(RaycastTest, ARayThatMissesHitsNothing) {
         coin->transform().localPosition = {1, 2, -0.2f};
         // Just past the rim in every direction (pixels per world unit at the coin's depth).
         float pxPerUnit = float(sc.h) / (2 * 9.8f * std::tan(30 * 3.14159265f / 180));
-        float r = GetRenderTemplateSizes().coin * 0.5f * pxPerUnit * 1.1f;
+        float r = GetRiderSizes().coin * 0.5f * pxPerUnit * 1.1f;
         for (Vec2 off : {Vec2{r, 0}, Vec2{-r, 0}, Vec2{0, r}, Vec2{0, -r}}) {
             RaycastHit hit;
             EXPECT_FALSE(

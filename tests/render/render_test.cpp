@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "alloc_counter.h"
-#include "platform/gfx/templates.h"
+#include "grid/riders.h"
 #include "platform/time.h"
 #include "platform/ui_draw.h"
 #include "render_test_util.h"
@@ -122,7 +122,7 @@ TEST_F(RenderTest, DecorationsInFrontOfTheSlimeShowAndOnesBehindItDoNot) {
         {-0.2f, {0.1f, 0.5f, 0.1f, 0.5f}, true},  // tinted green
         {0.5f, {0.5f, 0.5f, 0.5f, 0.5f}, false},  // behind the sheet
     };
-    SetRenderTemplateSizes({2.0f, 1.0f});
+    SetRiderSizes({2.0f, 1.0f});
     for (const Case& k : cases) {
         Scene s;
         Camera* cam = rt::AddCamera(s, kBackground);
@@ -146,7 +146,7 @@ TEST_F(RenderTest, DecorationsInFrontOfTheSlimeShowAndOnesBehindItDoNot) {
             EXPECT_LT(Distance(with, without), 2.0f) << "z " << k.z;
         }
     }
-    SetRenderTemplateSizes({});
+    SetRiderSizes({});
 }
 
 // Transparent things blend far to near; a higher sorting order comes later
@@ -182,7 +182,7 @@ TEST_F(RenderTest, TransparentThingsBlendBackToFrontWithinTheirSortingOrder) {
 }
 
 TEST_F(RenderTest, CoinIsAGoldDiscWithItsCornersCutAway) {
-    SetRenderTemplateSizes({0.9f, 3.0f});
+    SetRiderSizes({0.9f, 3.0f});
     Scene s;
     Camera* cam = rt::AddCamera(s, kBackground);
     SceneObject* coin = MakeCoin(s, nullptr);
@@ -197,7 +197,7 @@ TEST_F(RenderTest, CoinIsAGoldDiscWithItsCornersCutAway) {
     rt::Rgb out = rt::AtScreen(img, {corner.x, corner.y}, 1);
     EXPECT_NEAR(out.r, kBackground.r * 255, 1.5f);
     EXPECT_NEAR(out.b, kBackground.b * 255, 1.5f);
-    SetRenderTemplateSizes({});
+    SetRiderSizes({});
 }
 
 // The UI pass draws over the 3D scene, clipped per batch, with UV v = 0 at
@@ -279,7 +279,7 @@ TEST_F(RenderTest, PictureChangesAndRestartsReachTheScreen) {
 // Every frame streams the slime's mesh and the UI list, and none allocates
 // once the buffers have their size.
 TEST_F(RenderTest, FramesAllocateNothingOnceWarm) {
-    SetRenderTemplateSizes({});
+    SetRiderSizes({});
     Scene s;
     rt::AddCamera(s, kBackground);
     MeshPtr sheet = rt::Sheet(9, 16, 0.7f);

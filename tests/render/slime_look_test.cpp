@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/demo_scene.h"
+#include "grid/riders.h"
 #include "grid/vector_grid.h"
-#include "platform/gfx/templates.h"
 #include "platform/input.h"
 #include "platform/time.h"
 #include "platform/ui_draw.h"
 #include "render_test_util.h"
-#include "shell/touch_gate.h"
 
 namespace {
 
@@ -28,13 +27,11 @@ protected:
         backend = rt::OpenOffscreen(sz.w, sz.h, error);
         ASSERT_NE(backend, nullptr) << error;
         Resources::SetRoot(SLIME_ASSETS_DIR);
-        RegisterRenderTemplates();
+        RegisterRiderTemplates();
         Random::Seed(3);
         Time::Reset();
         Input::Reset();
         UiDrawList::Current().Clear();
-        UIMainGate::m_bDown = false;
-        UIMainGate::m_fUpDelay = 0;
         {
             Scene::Batch batch(scene);
             BuildDemoScene(scene);
@@ -42,10 +39,6 @@ protected:
         Frame();
         grid = scene.Find("VectorGrid")->GetComponent<VectorGrid>();
         camera = scene.FindComponent<Camera>();
-    }
-    void TearDown() override {
-        UIMainGate::m_bDown = false;
-        UIMainGate::m_fUpDelay = 0;
     }
     // One frame of the loop; drawn and read back only when the picture is wanted.
     Image Frame(bool draw = true) {
@@ -92,7 +85,7 @@ TEST_P(SlimeLookTest, ARedStrokeShowsRedderWhereItWentAndNowhereElse) {
     // A stroke down the lower left quarter, 40 frames, then 60 frames to settle.
     const Vec2 from{sz.w * 0.3f, sz.h * 0.40f}, to{sz.w * 0.3f, sz.h * 0.15f};
     const Color red{1, 0, 0, 1};
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     Vec3 prev = OnSlime(from);
     for (int i = 0; i <= 40; ++i) {
         Vec3 p = OnSlime(from + (to - from) * (float(i) / 40));
@@ -101,8 +94,8 @@ TEST_P(SlimeLookTest, ARedStrokeShowsRedderWhereItWentAndNowhereElse) {
         Image mid = Frame(i == 20);
         if (i == 20) rt::Keep(mid, Name("stroke"));
     }
-    UIMainGate::m_bDown = false;
-    UIMainGate::m_fUpDelay = 10;
+    grid->m_TouchGate.m_bDown = false;
+    grid->m_TouchGate.m_fUpDelay = 10;
     for (int i = 0; i < 90; ++i) Frame(false);
     Image after = Frame();
     rt::Keep(after, Name("painted"));
@@ -134,7 +127,7 @@ TEST_P(SlimeLookTest, DecorationsStayInFrontOfADentedSlime) {
     TexturePtr solid = rt::Solid({0.1f, 0.9f, 0.2f, 1});
     for (SceneObject* d : effects->children())
         d->GetComponent<MeshRenderer>()->material()->mainTexture = solid;
-    UIMainGate::m_bDown = true;
+    grid->m_TouchGate.m_bDown = true;
     // Press firmly in the middle for a while.
     Vec3 p = OnSlime({sz.w * 0.5f, sz.h * 0.5f});
     for (int i = 0; i < 25; ++i) {

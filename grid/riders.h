@@ -1,4 +1,4 @@
-// The built-in templates of things that ride on the slime.
+// The templates of what rides on the slime, spawned by name from "Prefabs/".
 //
 //   "Prefabs/Effect": a decoration, an object named "Decoration" with a quad
 //     facing the camera (-z) and a transparent renderer of shader "tint"
@@ -8,6 +8,9 @@
 //     transparent for its soft edge) and a sphere collider of the disc's
 //     radius, so the pick-up ray hits what the player sees.
 //
+//   RegisterRiderTemplates();
+//   SetRiderSizes({0.5f, 0.5f});   // about a cell of the game's slime across
+//
 // Their size is in world units and belongs to the scene's scale: the
 // defaults suit a slime about 10.5 units tall seen by a 60-degree camera 10
 // units away (the demo's). A scene of another scale sets its own before
@@ -16,13 +19,13 @@
 
 #include "platform/scene.h"
 
-struct RenderTemplateSizes {
+struct RiderSizes {
     float effect = 0.9f;  // edge of the decoration quad
     float coin = 0.7f;    // diameter of the coin
 };
 
-void RegisterRenderTemplates();
-void SetRenderTemplateSizes(RenderTemplateSizes sizes);
-RenderTemplateSizes GetRenderTemplateSizes();
+void RegisterRiderTemplates();
+void SetRiderSizes(RiderSizes sizes);
+RiderSizes GetRiderSizes();
 SceneObject* MakeEffect(Scene& scene, SceneObject* parent);
 SceneObject* MakeCoin(Scene& scene, SceneObject* parent);

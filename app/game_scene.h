@@ -1,6 +1,7 @@
 // The game's one scene, composed in the engine's start-up order: the slime
 // and its camera, the canvas with every screen's panel, the persistent root,
-// the sound-effect player and the screen controller.
+// the sound-effect player and the screen controller. The one place that
+// knows every screen.
 #pragma once
 
 #include "platform/scene.h"

@@ -1,25 +1,10 @@
-#include "platform/gfx/templates.h"
+#include "grid/riders.h"
 
 #include "platform/render.h"
 #include "platform/resources.h"
 
 namespace {
-// A square of the given edge in the x-y plane, centred on the origin, wound
-// clockwise as seen from the camera so its normal faces -z. UV (0,0) is the
-// bottom-left corner.
-MeshPtr MakeQuad(const char* name, float size) {
-    auto m = std::make_shared<Mesh>(name);
-    float h = size * 0.5f;
-    m->SetVertices({{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}});
-    m->SetUVs({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-    m->SetColors({Color::White(), Color::White(), Color::White(), Color::White()});
-    m->SetTriangles({0, 1, 2, 2, 3, 0});
-    m->RecalculateNormals();
-    m->RecalculateBounds();
-    return m;
-}
-
-RenderTemplateSizes g_sizes;
+RiderSizes g_sizes;
 
 // One mesh per size and one original material for all copies: renderers
 // copy the material, and nothing changes the shared mesh.
@@ -28,7 +13,7 @@ struct QuadCache {
     float size = 0;
 };
 const MeshPtr& Quad(QuadCache& cache, const char* name, float size) {
-    if (!cache.mesh || cache.size != size) cache = {MakeQuad(name, size), size};
+    if (!cache.mesh || cache.size != size) cache = {MakeQuadMesh(name, size), size};
     return cache.mesh;
 }
 const MeshPtr& EffectQuad() {
@@ -83,14 +68,14 @@ SceneObject* MakeCoin(Scene& scene, SceneObject* parent) {
     return o;
 }
 
-void SetRenderTemplateSizes(RenderTemplateSizes sizes) {
+void SetRiderSizes(RiderSizes sizes) {
     g_sizes = sizes;
 }
-RenderTemplateSizes GetRenderTemplateSizes() {
+RiderSizes GetRiderSizes() {
     return g_sizes;
 }
 
-void RegisterRenderTemplates() {
+void RegisterRiderTemplates() {
     Resources::RegisterTemplate("Prefabs/Effect", MakeEffect);
     Resources::RegisterTemplate("Prefabs/coin", MakeCoin);
 }

@@ -1,0 +1,21 @@
+// What the screen controller asks of a screen. Each screen's component
+// derives from GameScreen and registers itself with the controller when its panel
+// is built; the controller then fades it in and out with showUI and hands it
+// what it needs, so adding a screen edits no controller file.
+//
+//   SceneObject* panel = ui::MakePanel(canvas, "Sound", ui::Stretch(), {});
+//   auto* screen = panel->AddComponent<UISound>();    // : public GameScreen
+//   main->RegisterScreen(UI_STATE::SOUND, screen);
+#pragma once
+
+#include "platform/math.h"
+#include "platform/scene.h"
+
+class GameScreen : public Component {
+public:
+    // A finger point on the slime (world space, on the slime's plane) while
+    // this screen's painting is open.
+    virtual void PaintStep(Vec3 fingerPoint) { (void)fingerPoint; }
+    // The decoration number the random drops use while this screen is shown.
+    virtual int RandomEffectIndex() const { return -1; }
+};

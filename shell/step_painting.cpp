@@ -1,3 +1,0 @@
-#include "shell/step_painting.h"
-
-void PaintStep(UIMain&, Vec3) {}
