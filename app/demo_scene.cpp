@@ -5,15 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "grid/riders.h"
+#include "grid/vector_grid.h"
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/time.h"
-#if SLIME_HAVE_GRID
-#include "grid/riders.h"
-#include "grid/vector_grid.h"
-#endif
 
 namespace {
 
@@ -60,11 +58,7 @@ class DemoController : public Component {
 public:
     Ref<SceneObject> slime;
     Ref<Camera> camera;
-#if SLIME_HAVE_GRID
     Ref<VectorGrid> grid;
-#else
-    MeshPtr sheet;  // a stand-in slime: painted, not pushed
-#endif
     float force = -1.0f;         // as the game: -0.5 x the implosive force 2
     float radius = 0.5f;         // compared with squared local distances
     float releaseDelay = 10.0f;  // seconds the springs keep working after a release
@@ -72,7 +66,6 @@ public:
 
 protected:
     void OnStart() override {
-#if SLIME_HAVE_GRID
         if (!grid) return;
         grid->Reset(Color::White());
         grid->ChangeTexture("1");
@@ -80,13 +73,11 @@ protected:
         if (r && r->material() && !r->material()->mainTexture) grid->SetTexture(Checker());
         grid->RandomEffect(3, 7, true);
         grid->SetCoins(4, true);
-#endif
     }
 
     void OnUpdate() override {
         if (!camera || !slime) return;
         if (Input::PointerDown()) paint_ = kPaints[size_t(presses_++) % std::size(kPaints)];
-#if SLIME_HAVE_GRID
         // The springs work while a finger is down and for a while after, as
         // the game's controller keeps them.
         if (grid) {
@@ -95,7 +86,6 @@ protected:
             if (Input::PointerUp()) gate.m_bDown = false, gate.m_fUpDelay = releaseDelay;
             if (gate.m_fUpDelay > 0) gate.m_fUpDelay -= Time::FixedStep();
         }
-#endif
         if (sound) {
             if (Input::PointerHeld() && !sound->isPlaying()) {
                 if (sound->isPaused())
@@ -124,31 +114,11 @@ protected:
                 hit.collider->SetEnabled(false);
                 StartSequence(FlyAway(&object()->scene(), hit.object));
             }
-#if SLIME_HAVE_GRID
             if (grid) grid->AddGridForce(p, prev, force, radius, paint_, true);
-#else
-            PaintSheet(p);
-#endif
         }
     }
 
 private:
-#if !SLIME_HAVE_GRID
-    void PaintSheet(Vec3 world) {
-        if (!sheet) return;
-        Vec3 local = slime->transform().InverseTransformPoint(world);
-        colors_ = sheet->colors();
-        const auto& v = sheet->vertices();
-        for (size_t i = 0; i < v.size(); ++i) {
-            float d2 =
-                (v[i].x - local.x) * (v[i].x - local.x) + (v[i].y - local.y) * (v[i].y - local.y);
-            if (d2 < radius)
-                colors_[i] = colors_[i] + (paint_ - colors_[i]) * Clamp01((radius - d2) * 0.5f);
-        }
-        sheet->SetColors(colors_);
-    }
-    std::vector<Color> colors_;
-#endif
     Color paint_ = kPaints[0];
     int presses_ = 0;
 };
@@ -156,9 +126,7 @@ private:
 }  // namespace
 
 void BuildDemoScene(Scene& scene) {
-#if SLIME_HAVE_GRID
     SetRiderSizes({0.9f, 0.7f});
-#endif
     SceneObject* camObj = scene.CreateObject("Main Camera");
     camObj->transform().localPosition = {0, 0, -10};
     auto* cam = camObj->AddComponent<Camera>();
@@ -179,7 +147,6 @@ void BuildDemoScene(Scene& scene) {
     ctl->sound->SetClip(Resources::LoadAudio("Sounds/slime"));
     ctl->sound->loop = true;
 
-#if SLIME_HAVE_GRID
     auto* grid = slime->AddComponent<VectorGrid>();
     grid->m_RenderMode = RenderMode::Plane;
     grid->m_GridScale = kDemoGridScale;
@@ -190,36 +157,5 @@ void BuildDemoScene(Scene& scene) {
     grid->m_RestDistanceScalar = 0.95f;
     grid->m_VelocityDamping = 0.8f;
     ctl->grid = grid;
-#else
-    // A flat sheet in the grid's layout, for a tree without the slime.
-    const int H = kDemoGridRows, W = Screen::Width() * H / std::max(1, Screen::Height());
-    const float s = kDemoGridScale;
-    std::vector<Vec3> v;
-    std::vector<Vec2> uv;
-    std::vector<int> tri;
-    for (int x = 0; x < W; ++x)
-        for (int y = 0; y < H; ++y) {
-            v.push_back({s * float(x) - 0.5f * s * W, s * float(y) - 0.5f * s * H, 0});
-            uv.push_back({float(x) / float(W - 1), float(y) / float(H - 1)});
-            if (x > 0 && y > 0)
-                for (int k : {(x - 1) * H + (y - 1), (x - 1) * H + y, x * H + y, x * H + y,
-                              x * H + (y - 1), (x - 1) * H + (y - 1)})
-                    tri.push_back(k);
-        }
-    auto mesh = std::make_shared<Mesh>("VectorGrid Mesh");
-    mesh->dynamic = true;
-    mesh->SetVertices(v);
-    mesh->SetColors(std::vector<Color>(v.size(), Color::White()));
-    mesh->SetUVs(uv);
-    mesh->SetTriangles(tri);
-    mesh->RecalculateBounds();
-    mesh->RecalculateNormals();
-    holder->mesh = mesh;
-    ctl->sheet = mesh;
-    auto* r = slime->GetComponent<MeshRenderer>();
-    if (!r->material()->mainTexture)
-        r->material()->mainTexture = Resources::LoadTexture("Textures/1");
-    if (!r->material()->mainTexture) r->material()->mainTexture = Checker();
-#endif
     (void)holder;
 }

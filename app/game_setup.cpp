@@ -4,11 +4,9 @@
 #include "app/game_scene.h"
 #include "grid/riders.h"
 #include "platform/audio.h"
+#include "platform/gfx/openal_device.h"
 #include "platform/log.h"
 #include "platform/resources.h"
-#if SLIME_HAVE_GFX
-#include "platform/gfx/openal_device.h"
-#endif
 
 void PrepareGame(bool demo) {
     Resources::SetGenerator(BuiltInAssets());
@@ -21,11 +19,9 @@ void PrepareGame(bool demo) {
 }
 
 void OpenSoundDevice() {
-#if SLIME_HAVE_GFX
     std::string err;
     if (auto dev = OpenAlDevice::OpenDefault(err))
         Audio::SetDevice(std::move(dev));
     else
         LogLine("audio", err + "; playing silently");
-#endif
 }

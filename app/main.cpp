@@ -7,12 +7,10 @@
 #include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/gfx/sdl_backend.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/ui/script.h"
-#if SLIME_HAVE_GFX
-#include "platform/gfx/sdl_backend.h"
-#endif
 
 int main(int argc, char** argv) {
     AppOptions opt;
@@ -31,9 +29,7 @@ int main(int argc, char** argv) {
     PrepareGame(opt.demo);
 
     AppHooks hooks;
-#if SLIME_HAVE_GFX
     hooks.makeGraphics = MakeSdlGlBackend;
-#endif
     // Headless runs keep the null device, so they behave the same everywhere.
     if (!opt.headless && !opt.noAudio) OpenSoundDevice();
     ui::ScriptPlayer script;

@@ -32,6 +32,7 @@
 #include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/gfx/openal_device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/settings.h"
@@ -39,9 +40,6 @@
 #include "platform/ui/script.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
-#if SLIME_HAVE_GFX
-#include "platform/gfx/openal_device.h"
-#endif
 
 namespace {
 AppRun g_run;

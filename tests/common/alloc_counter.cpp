@@ -36,6 +36,9 @@ long Stop() {
     g_on = false;
     return g_count;
 }
+long Count() {
+    return g_count;
+}
 }  // namespace alloc_counter
 
 void* operator new(std::size_t n) {

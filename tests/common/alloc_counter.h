@@ -5,4 +5,5 @@
 namespace alloc_counter {
 void Start();  // count from 0
 long Stop();   // the count since Start
+long Count();  // the count since Start, still counting
 }  // namespace alloc_counter
