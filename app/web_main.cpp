@@ -55,17 +55,24 @@ long long g_timed = 0;   // frames in the timing record since its reset
 double g_lastStart = 0;
 std::string g_savePicture;  // a capture asked for, taken after the next draw
 
+// clang-format off
 EM_JS(void, slime_notify_first_frame, (), {
     if (Module["onFirstFrame"]) Module["onFirstFrame"]();
 });
+// clang-format on
 
 // "?demo" in the page's address: the bare slime playground, as --demo on the desktop.
-EM_JS(int, slime_page_wants_demo, (),
-      { return new URLSearchParams(location.search).has("demo") ? 1 : 0; });
+// clang-format off
+EM_JS(int, slime_page_wants_demo, (), {
+    return new URLSearchParams(location.search).has("demo") ? 1 : 0;
+});
+// clang-format on
 
+// clang-format off
 EM_JS(void, slime_notify_stopped, (int code), {
     if (Module["onStopped"]) Module["onStopped"](code);
 });
+// clang-format on
 
 void Tick() {
     double start = emscripten_get_now();

@@ -58,6 +58,7 @@ void UISimulator::OnShow() {
 void UISimulator::loadCell() {
     if (!m_contentsList.empty()) return;
     const Template* tmpl = ResMgr::GetCell("Cell");
+    if (!tmpl) LogLine("simulator", "no template \"Prefabs/Cell\"; the slime list stays empty");
     SceneObject* content = m_transContent.get();
     const auto& list = Global::m_slimeData.m_slimeList;
     Scene& scene = object()->scene();

@@ -22,6 +22,9 @@ void Click() {
 void UIMain::OnStart() {
     if (SceneObject* slime = object()->scene().Find("VectorGrid"))
         m_VectorGrid = slime->GetComponent<VectorGrid>();
+    if (!m_VectorGrid)
+        LogLine("ui_main",
+                "no VectorGrid on an object \"VectorGrid\" in the scene; fingers move nothing");
     m_audio = object()->GetComponent<AudioSource>();
     initGrid();
     coin = Saved::Coins();

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 
 // 1 written, 0 refused; the browser's reason goes to the console.
+// clang-format off
 EM_JS(int, slime_storage_set, (const char* key, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
@@ -16,8 +17,10 @@ EM_JS(int, slime_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
 // A malloc'd copy of the item, or 0 when absent or unreadable.
+// clang-format off
 EM_JS(char*, slime_storage_get, (const char* key), {
     var text = null;
     try {
@@ -25,12 +28,13 @@ EM_JS(char*, slime_storage_get, (const char* key), {
     } catch (e) {
         console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
     }
-    if (text == = null) return 0;
+    if (text === null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);
     return p;
 });
+// clang-format on
 
 WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
     char* raw = slime_storage_get(key_.c_str());

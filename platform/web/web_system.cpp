@@ -7,19 +7,19 @@
 #include "platform/system.h"
 
 // noopener: the store page gets no handle on this page (and no referrer).
+// clang-format off
 EM_JS(int, slime_open_url, (const char* url), {
     // With noopener the browser returns null even when the tab opened, so
     // there is nothing to test.
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int size), {
     try {
-        var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {
-            type:
-                "image/png"
-        });
+        var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type : "image/png"});
         var url = URL.createObjectURL(blob);
         var a = document.createElement("a");
         a.href = url;
@@ -28,14 +28,14 @@ EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int si
         document.body.appendChild(a);
         a.click();
         a.remove();
-        setTimeout(
-            function() { URL.revokeObjectURL(url); }, 10000);
+        setTimeout(function() { URL.revokeObjectURL(url); }, 10000);
         return 1;
     } catch (e) {
         console.warn("download failed: " + e);
         return 0;
     }
 });
+// clang-format on
 
 namespace System {
 bool OpenUrl(std::string_view url) {
