@@ -11,6 +11,8 @@
 #include "platform/math.h"
 #include "platform/scene.h"
 
+struct PremiumButtons;
+
 class GameScreen : public Component {
 public:
     // A finger point on the slime (world space, on the slime's plane) while
@@ -18,4 +20,7 @@ public:
     virtual void PaintStep(Vec3 fingerPoint) { (void)fingerPoint; }
     // The decoration number the random drops use while this screen is shown.
     virtual int RandomEffectIndex() const { return -1; }
+    // The premium buttons whose lock marks a purchase refreshes while this
+    // screen is shown (shell/premium.h); none by default.
+    virtual const PremiumButtons* premiumButtons() const { return nullptr; }
 };

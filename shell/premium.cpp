@@ -1,0 +1,161 @@
+#include "shell/premium.h"
+
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui/build.h"
+#include "platform/ui/canvas.h"
+#include "shell/audio_manager.h"
+#include "shell/ddol.h"
+
+namespace {
+void Click() {
+    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
+}
+
+void ShowMarks(const std::vector<Ref<SceneObject>>& buttons, const char* keyPrefix) {
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        SceneObject* b = buttons[i].get();
+        if (!b) continue;
+        SceneObject* lock = b->FindChild("lock");
+        if (Prefs::HasKey(keyPrefix + std::to_string(i))) {
+            DebugLog("Has :: " + std::to_string(i));
+            b->SetActive(true);
+            if (lock) lock->SetActive(false);
+        } else if (lock) {
+            lock->SetActive(true);
+        }
+    }
+}
+
+void OpenCollection(Component& from) {
+    DDOL* root = DDOL::instance;
+    SceneObject* screen = root ? root->CollectionScreen.get() : nullptr;
+    if (!screen) {
+        LogLine("premium", "no collection screen on the persistent root to open");
+        return;
+    }
+    root->StartSequence(root->FadeCanvasGroup(screen, ui::GetAlpha(screen), 1, true, 0.5f));
+    (void)from;
+}
+
+// The dimmed backdrop and the card every unlock popup shares.
+SceneObject* PopupCard(SceneObject* parent, const char* name, const char* title,
+                       SceneObject*& card) {
+    SceneObject* dim = ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square",
+                                     Color(0.2f, 0.1f, 0.3f, 0.45f));
+    card = ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 640}), "Sprites/ui/panel");
+    ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -40}, {560, 80}), title, 52);
+    ui::MakeText(card, "Hint", ui::At({0.5f, 0}, {0, 200}, {560, 70}),
+                 "Unlock it with coins in the collection", 34);
+    return dim;
+}
+}  // namespace
+
+void ShowPremiumMarks(const PremiumButtons& buttons) {
+    ShowMarks(buttons.Premium_color, "color");
+    ShowMarks(buttons.Premium_effect, "effect");
+}
+
+// ---- UnlockColorPopup ----
+
+void UnlockColorPopup::UnlockClick() {
+    Click();
+    OpenCollection(*this);
+    StartSequence(HideLater());
+}
+
+void UnlockColorPopup::ClosePopup() {
+    Click();
+    object()->SetActive(false);
+}
+
+void UnlockColorPopup::Offer(Color color, const std::string& name) {
+    if (SceneObject* o = SlimeColorImg.get())
+        if (auto* img = o->GetComponent<ui::Image>()) img->color = color;
+    if (ui::Text* t = ColorName.get()) {
+        t->text = name;
+        t->color = color;
+    }
+    object()->SetActive(true);
+}
+
+Sequence UnlockColorPopup::HideLater() {
+    co_await WaitSeconds{0.7f};
+    object()->SetActive(false);
+}
+
+// ---- UnlockEffectPopup ----
+
+void UnlockEffectPopup::UnlockClick() {
+    Click();
+    OpenCollection(*this);
+    StartSequence(HideLater());
+}
+
+void UnlockEffectPopup::ClosePopup() {
+    Click();
+    object()->SetActive(false);
+}
+
+void UnlockEffectPopup::Offer(const SpritePtr& picture) {
+    if (SceneObject* o = EffectImg.get())
+        if (auto* img = o->GetComponent<ui::Image>()) img->sprite = picture;
+    object()->SetActive(true);
+}
+
+Sequence UnlockEffectPopup::HideLater() {
+    co_await WaitSeconds{0.7f};
+    object()->SetActive(false);
+}
+
+// ---- builders ----
+
+UnlockColorPopup* BuildUnlockColorPopup(SceneObject* parent) {
+    SceneObject* card = nullptr;
+    SceneObject* dim = PopupCard(parent, "UnlockColorPopup", "A premium colour", card);
+    auto* popup = dim->AddComponent<UnlockColorPopup>();
+    ui::Image* bottle =
+        ui::MakeImage(card, "SlimeColorImg", ui::At({0.5f, 0.5f}, {0, 90}, {200, 200}),
+                      "Sprites/ui/bottle_liquid");
+    bottle->preserveAspect = true;
+    popup->SlimeColorImg = bottle->object();
+    popup->ColorName =
+        ui::MakeText(card, "ColorName", ui::At({0.5f, 0.5f}, {0, -50}, {560, 70}), "", 48);
+    Ref<UnlockColorPopup> self(popup);
+    ui::MakeButton(
+        card, "UnlockBtn", ui::At({0.5f, 0}, {0, 60}, {360, 120}), "Unlock",
+        [self] {
+            if (UnlockColorPopup* p = self.get()) p->UnlockClick();
+        },
+        ui::kSun);
+    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close",
+                       [self] {
+                           if (UnlockColorPopup* p = self.get()) p->ClosePopup();
+                       });
+    dim->SetActive(false);
+    return popup;
+}
+
+UnlockEffectPopup* BuildUnlockEffectPopup(SceneObject* parent) {
+    SceneObject* card = nullptr;
+    SceneObject* dim = PopupCard(parent, "UnlockEffectPopup", "A premium decoration", card);
+    auto* popup = dim->AddComponent<UnlockEffectPopup>();
+    ui::Image* picture =
+        ui::MakeImage(card, "EffectImg", ui::At({0.5f, 0.5f}, {0, 60}, {240, 240}), "");
+    picture->preserveAspect = true;
+    popup->EffectImg = picture->object();
+    Ref<UnlockEffectPopup> self(popup);
+    ui::MakeButton(
+        card, "UnlockBtn", ui::At({0.5f, 0}, {0, 60}, {360, 120}), "Unlock",
+        [self] {
+            if (UnlockEffectPopup* p = self.get()) p->UnlockClick();
+        },
+        ui::kSun);
+    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close",
+                       [self] {
+                           if (UnlockEffectPopup* p = self.get()) p->ClosePopup();
+                       });
+    dim->SetActive(false);
+    return popup;
+}
