@@ -10,12 +10,11 @@
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
 //   slime_debug_set_int(key, v)    stores an int and flushes, as the game does
-//   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y},
-//   pixels,
+//   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y}, pixels,
 //                                  origin bottom-left), or {"why": ...}
-//   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script
-//   player's dump) slime_debug_open_url(url)      System::OpenUrl slime_debug_save_picture(name)
-//   captures the next drawn frame, System::SavePicture
+//   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
+//   slime_debug_open_url(url)      System::OpenUrl
+//   slime_debug_save_picture(name) captures the next drawn frame, System::SavePicture
 #include <emscripten/emscripten.h>
 #include <emscripten/heap.h>
 #include <malloc.h>

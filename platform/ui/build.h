@@ -2,10 +2,9 @@
 // one call each. Sizes and positions are canvas units (see rect.h).
 //
 //   SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");                // 780 x 1080 reference
-//   SceneObject* home = ui::MakePanel(canvas, "Home", ui::Stretch(), {});  // no picture: an
-//   invisible panel ui::Text* level = ui::MakeText(home, "LevelNo", ui::At({0.5f, 1}, {0, -160},
-//   {600, 90}), "Level 1", 64); ui::Button* play = ui::MakeButton(home, "PlayBtn", ui::At({0.5f,
-//   0}, {0, 260}, {420, 150}), "Play",
+//   SceneObject* home = ui::MakePanel(canvas, "Home", ui::Stretch(), {});  // no picture: an invisible panel
+//   ui::Text* level = ui::MakeText(home, "LevelNo", ui::At({0.5f, 1}, {0, -160}, {600, 90}), "Level 1", 64);
+//   ui::Button* play = ui::MakeButton(home, "PlayBtn", ui::At({0.5f, 0}, {0, 260}, {420, 150}), "Play",
 //                                     [] { ... }, ui::kPink);
 //   ui::ScrollRect* list = ui::MakeScrollView(home, "List", ui::At({0.5f, 0.5f}, {}, {740, 300}));
 //   ... cells under list->content->object(), then ui::LayoutRow(list->content->object(), 370);
