@@ -13,61 +13,9 @@
 #include <vector>
 
 #include "platform/json.h"
-
-namespace fs = std::filesystem;
+#include "session_fixture.h"
 
 namespace {
-class Session : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("slime-session-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-
-    // Runs the script (dumps named "NAME" land in dir/NAME.json); the exit status.
-    int Play(const std::string& script, const std::string& screen = "1080x1920") {
-        std::string text = script;
-        for (size_t at; (at = text.find("@/")) != std::string::npos;)
-            text.replace(at, 2, dir.string() + "/");
-        std::ofstream(dir / "script.txt") << text;
-        std::string cmd = std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen +
-                          " --settings " + (dir / "settings.json").string() + " --script " +
-                          (dir / "script.txt").string() + " > " + (dir / "log.txt").string() +
-                          " 2>&1";
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    Json Dump(const std::string& name) {
-        std::ifstream f(dir / (name + ".json"));
-        std::stringstream ss;
-        ss << f.rdbuf();
-        Json j = Json::parse(ss.str(), nullptr, false);
-        EXPECT_FALSE(j.is_discarded()) << name << " is not a dump";
-        return j;
-    }
-    static const Json* Object(const Json& dump, const std::string& pathEnd) {
-        for (const Json& o : dump["objects"])
-            if (o.contains("path")) {
-                std::string p = o["path"].get<std::string>();
-                if (p.size() >= pathEnd.size() &&
-                    p.compare(p.size() - pathEnd.size(), pathEnd.size(), pathEnd) == 0)
-                    return &o;
-            }
-        return nullptr;
-    }
-    static std::string Label(const Json& dump, const std::string& pathEnd) {
-        const Json* o = Object(dump, pathEnd);
-        return o && o->contains("text") ? (*o)["text"].get<std::string>() : "<none>";
-    }
-    fs::path dir;
-};
-
 // The list is up a second after Play; cells are picked by their place.
 constexpr const char* kToList = "wait 1.2\ntap SlimeBtn\nwait 1\n";
 
