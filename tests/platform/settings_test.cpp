@@ -7,14 +7,49 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+std::optional<std::string> Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// What the process started with, to check at the end that no test leaked a change.
+const std::optional<std::string> kHomeAtStart = Env("HOME");
+const std::optional<std::string> kXdgAtStart = Env("XDG_DATA_HOME");
+
+// Puts the named variables back as they were (set or not) when it goes.
+class EnvGuard {
+public:
+    EnvGuard(std::initializer_list<const char*> names) {
+        for (const char* n : names) saved_.emplace_back(n, Env(n));
+    }
+    ~EnvGuard() {
+        for (auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,6 +131,7 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
 }
 
 TEST(SettingsTest, DefaultPathFollowsXdgDataHome) {
+    EnvGuard env{"XDG_DATA_HOME", "HOME"};
     ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
     EXPECT_EQ(FileSettings::DefaultPath("slime"), "/tmp/xdg/slime/settings.json");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
@@ -116,5 +152,11 @@ TEST(SettingsTest, MemoryStoreCountsFlushesAndPrefsReachesTheInstalledStore) {
     Prefs::DeleteKey("rateCount");
     EXPECT_FALSE(Prefs::HasKey("rateCount"));
     Prefs::Use(nullptr);
+}
+
+// Last in the file: no test above leaves its changes to the environment behind.
+TEST(SettingsTest, TheEnvironmentIsAsTheProcessStartedIt) {
+    EXPECT_EQ(Env("HOME"), kHomeAtStart);
+    EXPECT_EQ(Env("XDG_DATA_HOME"), kXdgAtStart);
 }
 }  // namespace
