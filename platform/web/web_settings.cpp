@@ -6,6 +6,9 @@
 
 #include "platform/log.h"
 
+// The formatter would split JavaScript's === into "== =" here.
+// clang-format off
+
 // 1 written, 0 refused; the browser's reason goes to the console.
 EM_JS(int, slime_storage_set, (const char* key, const char* value), {
     try {
@@ -25,12 +28,14 @@ EM_JS(char*, slime_storage_get, (const char* key), {
     } catch (e) {
         console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
     }
-    if (text == = null) return 0;
+    if (text === null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var p = _malloc(size);
     stringToUTF8(text, p, size);
     return p;
 });
+
+// clang-format on
 
 WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
     char* raw = slime_storage_get(key_.c_str());
