@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "json.h"
 #include "log.h"
@@ -56,9 +54,17 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Flush() {
-    if (!Write(Serialize())) return false;
+    if (!memoryOnly_.empty()) {
+        LogLine("settings", "not saved: " + memoryOnly_ + "; this run's values stay in memory");
+        return false;
+    }
+    if (!Write(Serialize())) return false;  // still dirty: the next flush tries again
     dirty_ = false;
     return true;
+}
+
+void SettingsStore::KeepInMemory(std::string why) {
+    if (memoryOnly_.empty()) memoryOnly_ = std::move(why);
 }
 
 std::string SettingsStore::Serialize() const {
@@ -135,15 +141,37 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
+
+bool ReadAll(int fd, std::string& text) {
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.append(buf, size_t(n));
+    }
+}
 }  // namespace
 
 void FileSettings::Load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first run
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    in.close();
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return;  // first run
+    std::string text;
+    const char* failed = fd < 0 ? "open" : ReadAll(fd, text) ? nullptr : "read";
+    int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (failed) {
+        // The player's coins and slimes may well be in there: never replace
+        // it with a first run.
+        KeepInMemory(path_ + " could not be read at the start");
+        LogLine("settings", std::string("cannot ") + failed + " " + path_ + " (" +
+                                std::strerror(err) +
+                                "); playing on in memory, the file is left as it is");
+        return;
+    }
     if (Deserialize(text)) return;
     // Keep the unreadable file for a person to look at; start empty.
     std::string aside = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));

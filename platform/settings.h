@@ -26,10 +26,14 @@ public:
     void SetString(std::string_view key, std::string value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes the values to the backend; false (and a log line) on failure.
+    // Writes the values to the backend; false (and a log line) on failure, and
+    // the store stays dirty so the next flush tries again.
     bool Flush();
     bool dirty() const { return dirty_; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+    // Why this run never writes its values (the file could not be read); empty
+    // while flushes write.
+    const std::string& memoryOnly() const { return memoryOnly_; }
 
     // The JSON text of all values, and the reverse (false when unreadable).
     std::string Serialize() const;
@@ -37,9 +41,14 @@ public:
 
 protected:
     virtual bool Write(const std::string& text) = 0;
+    // From now on flushes write nothing; the first reason given is kept.
+    void KeepInMemory(std::string why);
 
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+
+private:
+    std::string memoryOnly_;
 };
 
 class MemorySettings : public SettingsStore {
@@ -57,6 +66,9 @@ protected:
 
 // One file, written to a temporary file, synced, and renamed over the old one,
 // so a crash leaves either the old or the new contents. Mode 0600.
+//
+// A file that exists but cannot be read is never written over in that run
+// (memoryOnly() says so).
 class FileSettings : public SettingsStore {
 public:
     explicit FileSettings(std::string path);

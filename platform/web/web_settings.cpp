@@ -20,6 +20,17 @@ EM_JS(int, slime_storage_set, (const char* key, const char* value), {
     }
 });
 
+// 1 when the item is there, 0 when it is not, -1 when storage cannot be read
+// (the browser's reason goes to the console).
+EM_JS(int, slime_storage_state, (const char* key), {
+    try {
+        return window.localStorage.getItem(UTF8ToString(key)) === null ? 0 : 1;
+    } catch (e) {
+        console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
+        return -1;
+    }
+});
+
 // A malloc'd copy of the item, or 0 when absent or unreadable.
 EM_JS(char*, slime_storage_get, (const char* key), {
     var text = null;
@@ -38,8 +49,18 @@ EM_JS(char*, slime_storage_get, (const char* key), {
 // clang-format on
 
 WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
-    char* raw = slime_storage_get(key_.c_str());
-    if (!raw) return;  // first visit
+    int state = slime_storage_state(key_.c_str());
+    if (state == 0) return;  // first visit
+    char* raw = state > 0 ? slime_storage_get(key_.c_str()) : nullptr;
+    if (!raw) {
+        // The item may hold the player's coins and slimes: never replace it
+        // with a first visit.
+        KeepInMemory("the browser would not let localStorage item " + key_ + " be read");
+        LogLine("settings", "cannot read localStorage item " + key_ +
+                                " (the browser's reason is in the console); playing on in "
+                                "memory, the item is left as it is");
+        return;
+    }
     std::string text(raw);
     std::free(raw);
     if (Deserialize(text)) return;

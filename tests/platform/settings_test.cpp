@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,16 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+// A log line holding every one of the parts.
+bool LogHas(std::initializer_list<std::string_view> parts) {
+    for (const std::string& line : Log::Lines()) {
+        bool all = true;
+        for (std::string_view p : parts) all = all && line.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,6 +76,13 @@ protected:
     std::string ReadAll(const std::string& p) {
         std::ifstream f(p);
         return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    // The names in the settings file's folder.
+    std::set<std::string> Folder() {
+        std::set<std::string> names;
+        for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+            names.insert(e.path().filename().string());
+        return names;
     }
     fs::path dir;
     std::string path;
@@ -127,6 +146,52 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
         EXPECT_TRUE(Log::Contains("could not read")) << bad;
         EXPECT_TRUE(Log::Contains(s.movedAside()));
         fs::remove(s.movedAside());
+    }
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunStaysInMemory) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    std::vector<Case> cases = {
+        {"a folder in its place",  // opens, but every read fails
+         [&] {
+             fs::create_directories(path);
+             std::ofstream(path + "/inside") << "kept";
+         },
+         [&] { return fs::is_directory(path) && ReadAll(path + "/inside") == "kept"; }},
+        {"a link to itself",  // cannot be opened
+         [&] { fs::create_symlink("settings.json", path); },
+         [&] { return fs::is_symlink(path) && fs::read_symlink(path) == "settings.json"; }},
+    };
+    if (::geteuid() != 0)  // root reads it anyway
+        cases.push_back({"no permission to read it",
+                         [&] {
+                             std::ofstream(path) << "{\"coin\": 500}";
+                             fs::permissions(path, fs::perms::none);
+                         },
+                         [&] {
+                             fs::permissions(path, fs::perms::owner_read);
+                             return ReadAll(path) == "{\"coin\": 500}";
+                         }});
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        c.make();
+        Log::Clear();
+        {
+            FileSettings s(path);
+            EXPECT_FALSE(s.memoryOnly().empty()) << c.what;
+            EXPECT_TRUE(s.movedAside().empty()) << c.what;
+            s.SetInt("coin", 1);
+            EXPECT_FALSE(s.Flush()) << c.what;
+            EXPECT_TRUE(s.dirty()) << c.what;
+        }  // and nothing at quit either
+        EXPECT_TRUE(c.unchanged()) << c.what;
+        EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json"})) << c.what;
+        EXPECT_TRUE(LogHas({"settings: cannot ", path, "in memory", "left as it is"})) << c.what;
     }
 }
 
