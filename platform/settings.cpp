@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,23 +79,46 @@ std::string SettingsStore::Serialize() const {
     return j.dump(1, '\t');
 }
 
-bool SettingsStore::Deserialize(std::string_view text) {
+namespace {
+std::string Describe(const Json& v) {
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_null()) return "null";
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "an array";
+    if (v.is_number_float()) return "a fraction (" + v.dump() + ")";
+    if (v.is_number()) return "an integer out of range (" + v.dump() + ")";
+    return v.type_name();
+}
+}  // namespace
+
+bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* skipped) {
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, Value, std::less<>> parsed;
+    std::vector<SkippedKey> left;
     for (auto& [k, v] : j.items()) {
-        if (v.is_number_integer()) {
-            long long n = v.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) return false;
-            parsed.emplace(k, Value(int(n)));
+        if (v.is_number_unsigned()) {
+            // Read as unsigned: past the signed 64-bit range it would wrap to a negative number.
+            std::uint64_t n = v.get<std::uint64_t>();
+            if (n <= std::uint64_t(INT32_MAX)) {
+                parsed.emplace(k, Value(int(n)));
+                continue;
+            }
+        } else if (v.is_number_integer()) {
+            std::int64_t n = v.get<std::int64_t>();
+            if (n >= INT32_MIN && n <= INT32_MAX) {
+                parsed.emplace(k, Value(int(n)));
+                continue;
+            }
         } else if (v.is_string()) {
             parsed.emplace(k, Value(v.get<std::string>()));
-        } else {
-            return false;
+            continue;
         }
+        left.push_back({k, Describe(v)});
     }
     values_ = std::move(parsed);
     dirty_ = false;
+    if (skipped) *skipped = std::move(left);
     return true;
 }
 
@@ -172,18 +196,42 @@ void FileSettings::Load() {
                                 "); playing on in memory, the file is left as it is");
         return;
     }
-    if (Deserialize(text)) return;
-    // Keep the unreadable file for a person to look at; start empty.
+    std::vector<SkippedKey> skipped;
+    bool isObject = Deserialize(text, &skipped);
+    if (isObject && skipped.empty()) return;
+    for (const SkippedKey& k : skipped)
+        LogLine("settings", "could not read " +
+                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                " in " + path_ + ": " + k.what +
+                                " is not kept by the store; left it out");
+    if (!isObject) values_.clear();
+    MoveAside(values_.size());
+}
+
+// Keeps the file for a person to look at.
+void FileSettings::MoveAside(size_t keptKeys) {
     std::string aside = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        movedAside_ = aside;
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+        int err = errno;
+        // Written over, it would be gone: this run keeps to memory instead.
+        KeepInMemory(path_ + " could not be moved aside");
+        LogLine("settings", "could not read " + path_ + " and could not move it aside (" +
+                                std::strerror(err) + "); playing on in memory with " +
+                                (keptKeys ? "the keys it could read" : "empty settings") +
+                                ", the file is left as it is");
+        return;
+    }
+    movedAside_ = aside;
+    if (keptKeys == 0) {
         LogLine("settings", "could not read " + path_ + "; moved it to " + aside +
                                 " and started with empty settings");
-    } else {
-        LogLine("settings", "could not read " + path_ + " and could not move it aside (" +
-                                std::strerror(errno) + "); starting with empty settings");
+        return;
     }
-    values_.clear();
+    LogLine("settings", "moved " + path_ + " to " + aside + "; kept the " +
+                            std::to_string(keptKeys) + " keys it could read");
+    // Saved at once, so they are not lost to a first run if the game stops early.
+    dirty_ = true;
+    Flush();
 }
 
 bool FileSettings::Write(const std::string& text) {

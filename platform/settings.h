@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 class SettingsStore {
 public:
@@ -35,9 +36,16 @@ public:
     // while flushes write.
     const std::string& memoryOnly() const { return memoryOnly_; }
 
-    // The JSON text of all values, and the reverse (false when unreadable).
+    // A stored key whose value is neither an int nor a string.
+    struct SkippedKey {
+        std::string key;
+        std::string what;  // "a boolean", "an integer out of range (99999999999)"
+    };
+    // The JSON text of all values, and the reverse: false when the text is not a
+    // JSON object. Keys of values the store does not keep are left out and, when
+    // skipped is given, listed there.
     std::string Serialize() const;
-    bool Deserialize(std::string_view text);
+    bool Deserialize(std::string_view text, std::vector<SkippedKey>* skipped = nullptr);
 
 protected:
     virtual bool Write(const std::string& text) = 0;
@@ -68,7 +76,8 @@ protected:
 // so a crash leaves either the old or the new contents. Mode 0600.
 //
 // A file that exists but cannot be read is never written over in that run
-// (memoryOnly() says so).
+// (memoryOnly() says so). A file with values the store does not keep is moved
+// aside; the keys it could read stay.
 class FileSettings : public SettingsStore {
 public:
     explicit FileSettings(std::string path);
@@ -87,6 +96,7 @@ protected:
 
 private:
     void Load();
+    void MoveAside(size_t keptKeys);
     std::string path_;
     std::string movedAside_;
 };

@@ -3,7 +3,9 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "platform/json.h"
 #include "platform/log.h"
 
 // The formatter would split JavaScript's === into "== =" here.
@@ -63,12 +65,33 @@ WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
     }
     std::string text(raw);
     std::free(raw);
-    if (Deserialize(text)) return;
+    std::vector<SkippedKey> skipped;
+    bool isObject = Deserialize(text, &skipped);
+    if (isObject && skipped.empty()) return;
+    for (const SkippedKey& k : skipped)
+        LogLine("settings", "could not read " +
+                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                " in localStorage item " + key_ + ": " + k.what +
+                                " is not kept by the store; left it out");
+    if (!isObject) values_.clear();
     std::string aside = key_ + ".corrupt";
-    slime_storage_set(aside.c_str(), text.c_str());
-    LogLine("settings", "could not read localStorage item " + key_ + "; kept it as " + aside +
-                            " and started with empty settings");
-    values_.clear();
+    if (!slime_storage_set(aside.c_str(), text.c_str())) {
+        KeepInMemory("localStorage item " + key_ + " could not be kept aside");
+        LogLine("settings", "could not read localStorage item " + key_ +
+                                " and the browser refused to keep it as " + aside +
+                                "; playing on in memory, the item is left as it is");
+        return;
+    }
+    if (values_.empty()) {
+        LogLine("settings", "could not read localStorage item " + key_ + "; kept it as " + aside +
+                                " and started with empty settings");
+        return;
+    }
+    LogLine("settings", "kept localStorage item " + key_ + " as " + aside + "; kept the " +
+                            std::to_string(values_.size()) + " keys it could read");
+    // Saved at once, so they are not lost to a first visit if the tab closes early.
+    dirty_ = true;
+    Flush();
 }
 
 bool WebSettings::Write(const std::string& text) {

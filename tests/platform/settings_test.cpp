@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
@@ -192,6 +193,42 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunStaysInMemory
         EXPECT_TRUE(c.unchanged()) << c.what;
         EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json"})) << c.what;
         EXPECT_TRUE(LogHas({"settings: cannot ", path, "in memory", "left as it is"})) << c.what;
+    }
+}
+
+TEST_F(SettingsFileTest, ValuesTheStoreDoesNotKeepAreSkippedAndTheOtherKeysKept) {
+    fs::create_directories(fs::path(path).parent_path());
+    for (const char* odd : {"1.5", "true", "null", "{\"a\": 1}", "[1, 2]",
+                            "18446744073709551615",  // above the signed 64-bit range
+                            "99999999999", "-99999999999", "2147483648"}) {
+        std::string text = std::string("{\"coin\": 12, \"odd\": ") + odd +
+                           ", \"slime_list\": \"{}\", \"Level\": -2}";
+        { std::ofstream(path) << text; }
+        Log::Clear();
+        std::string aside;
+        {
+            FileSettings s(path);
+            EXPECT_FALSE(s.HasKey("odd")) << odd << " read as " << s.GetInt("odd");
+            EXPECT_EQ(s.GetInt("coin"), 12) << odd;
+            EXPECT_EQ(s.GetInt("Level"), -2) << odd;
+            EXPECT_EQ(s.GetString("slime_list"), "{}") << odd;
+            aside = s.movedAside();
+            ASSERT_FALSE(aside.empty()) << odd;
+            EXPECT_EQ(ReadAll(aside), text) << odd;
+            EXPECT_TRUE(LogHas({"settings: ", "\"odd\"", path})) << odd;
+            EXPECT_FALSE(LogHas({"\"coin\""})) << odd;
+            EXPECT_TRUE(LogHas({"settings: ", aside})) << odd;
+            // The kept keys are in the file again at once, not only at quit.
+            Json now = Json::parse(ReadAll(path), nullptr, false);
+            EXPECT_EQ(now.value("coin", 0), 12) << odd;
+            EXPECT_FALSE(now.contains("odd")) << odd;
+        }
+        FileSettings again(path);
+        EXPECT_TRUE(again.movedAside().empty()) << odd;
+        EXPECT_EQ(again.GetInt("coin"), 12) << odd;
+        EXPECT_EQ(again.GetInt("Level"), -2) << odd;
+        EXPECT_FALSE(again.HasKey("odd")) << odd;
+        fs::remove(aside);
     }
 }
 
