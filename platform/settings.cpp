@@ -208,11 +208,24 @@ void FileSettings::Load() {
     MoveAside(values_.size());
 }
 
-// Keeps the file for a person to look at.
+// Keeps the file for a person to look at. The name is claimed first (O_EXCL)
+// and the file renamed onto the claim, so no earlier copy is ever replaced.
 void FileSettings::MoveAside(size_t keptKeys) {
-    std::string aside = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
-    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    std::string base = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
+    std::string aside;
+    for (int n = 1; n < 1000 && aside.empty(); ++n) {
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            aside = name;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (aside.empty() || std::rename(path_.c_str(), aside.c_str()) != 0) {
         int err = errno;
+        if (!aside.empty()) ::unlink(aside.c_str());
         // Written over, it would be gone: this run keeps to memory instead.
         KeepInMemory(path_ + " could not be moved aside");
         LogLine("settings", "could not read " + path_ + " and could not move it aside (" +

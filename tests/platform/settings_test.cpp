@@ -232,6 +232,21 @@ TEST_F(SettingsFileTest, ValuesTheStoreDoesNotKeepAreSkippedAndTheOtherKeysKept)
     }
 }
 
+TEST_F(SettingsFileTest, CorruptFilesMovedAsideInTheSameSecondAllKeepTheirContents) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::set<std::string> asides;
+    for (int i = 0; i < 3; ++i) {
+        { std::ofstream(path) << "{broken " << i; }
+        FileSettings s(path);
+        ASSERT_FALSE(s.movedAside().empty());
+        asides.insert(s.movedAside());
+    }
+    ASSERT_EQ(asides.size(), 3u);
+    std::set<std::string> texts;
+    for (const std::string& a : asides) texts.insert(ReadAll(a));
+    EXPECT_EQ(texts, (std::set<std::string>{"{broken 0", "{broken 1", "{broken 2"}));
+}
+
 TEST(SettingsTest, DefaultPathFollowsXdgDataHome) {
     EnvGuard env{"XDG_DATA_HOME", "HOME"};
     ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
