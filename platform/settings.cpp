@@ -1,6 +1,8 @@
 #include "settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,25 +126,6 @@ bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* 
 
 // ---- FileSettings ----
 
-std::string FileSettings::DefaultPath(std::string_view app) {
-    std::string base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.local/share";
-    else
-        base = ".";
-    return base + "/" + std::string(app) + "/settings.json";
-}
-
-FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
-    Load();
-}
-
-FileSettings::~FileSettings() {
-    if (dirty_) Flush();
-}
-
 namespace {
 bool MakeParents(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i) {
@@ -151,6 +134,12 @@ bool MakeParents(const std::string& path) {
         if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -178,7 +167,87 @@ bool ReadAll(int fd, std::string& text) {
         text.append(buf, size_t(n));
     }
 }
+
+// Only the owner writes, so a temporary file found when the lock is taken was
+// left by a copy that stopped in the middle of a write.
+void RemoveLeftoverTemporaries(const std::string& path) {
+    std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp-";
+    DIR* d = ::opendir(FolderOf(path).c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
 }  // namespace
+
+std::string FileSettings::DefaultPath(std::string_view app) {
+    std::string base;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        base = x;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/.local/share";
+    else
+        base = ".";
+    return base + "/" + std::string(app) + "/settings.json";
+}
+
+FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
+    // The lock comes before the read: what this copy reads is then what it
+    // alone may write back.
+    if (MakeParents(path_)) HoldLock();
+    Load();
+}
+
+FileSettings::~FileSettings() {
+    if (dirty_) Flush();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+// Checked again before each write: if the folder was removed and made anew,
+// the lock held is on a file nobody else sees any more.
+bool FileSettings::HoldLock() {
+    std::string lockPath = path_ + ".lock";
+    if (lockFd_ >= 0) {
+        struct stat held {};
+        struct stat named {};
+        if (::stat(lockPath.c_str(), &named) != 0) {
+            if (errno != ENOENT) return true;  // the write itself will say what is wrong
+        } else if (::fstat(lockFd_, &held) == 0 && held.st_dev == named.st_dev &&
+                   held.st_ino == named.st_ino) {
+            return true;
+        }
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        LogLine("settings", "cannot create the lock file " + lockPath + " (" +
+                                std::strerror(errno) + "); " + path_ +
+                                " is not written until it can be");
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        RemoveLeftoverTemporaries(path_);
+        return true;
+    }
+    int err = errno;
+    if (err == EWOULDBLOCK) {
+        ::close(fd);
+        KeepInMemory("another running copy of the game owns " + path_);
+        LogLine("settings", "another running copy of the game holds " + lockPath +
+                                "; playing on in memory, " + path_ + " is left to it");
+        return false;
+    }
+    // A file system without locks: better written unguarded than never.
+    LogLine("settings", "cannot lock " + lockPath + " (" + std::strerror(err) + "); writing " +
+                            path_ + " without a guard against a second running copy");
+    lockFd_ = fd;
+    return true;
+}
 
 void FileSettings::Load() {
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -211,6 +280,10 @@ void FileSettings::Load() {
 // Keeps the file for a person to look at. The name is claimed first (O_EXCL)
 // and the file renamed onto the claim, so no earlier copy is ever replaced.
 void FileSettings::MoveAside(size_t keptKeys) {
+    if (!memoryOnly().empty()) {
+        LogLine("settings", "left " + path_ + " as it is for the copy of the game that owns it");
+        return;
+    }
     std::string base = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
     std::string aside;
     for (int n = 1; n < 1000 && aside.empty(); ++n) {
@@ -252,10 +325,13 @@ bool FileSettings::Write(const std::string& text) {
         LogLine("settings", "cannot create the folder of " + path_ + ": " + std::strerror(errno));
         return false;
     }
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!HoldLock()) return false;
+    // A name of its own: two writers never share a half-written file.
+    std::string tmp = path_ + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
-        LogLine("settings", "cannot write " + tmp + ": " + std::strerror(errno));
+        LogLine("settings",
+                "cannot create a temporary file beside " + path_ + ": " + std::strerror(errno));
         return false;
     }
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
@@ -272,14 +348,10 @@ bool FileSettings::Write(const std::string& text) {
         return false;
     }
     // Make the rename itself durable.
-    std::string dir =
-        path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
-    if (!dir.empty()) {
-        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+    int dfd = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     return true;
 }

@@ -32,8 +32,8 @@ public:
     bool Flush();
     bool dirty() const { return dirty_; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
-    // Why this run never writes its values (the file could not be read); empty
-    // while flushes write.
+    // Why this run never writes its values (the file could not be read, another
+    // copy of the game owns it); empty while flushes write.
     const std::string& memoryOnly() const { return memoryOnly_; }
 
     // A stored key whose value is neither an int nor a string.
@@ -72,16 +72,20 @@ protected:
     }
 };
 
-// One file, written to a temporary file, synced, and renamed over the old one,
-// so a crash leaves either the old or the new contents. Mode 0600.
+// One file, written to a temporary file of its own, synced, and renamed over
+// the old one, so a crash leaves either the old or the new contents. Mode 0600.
 //
-// A file that exists but cannot be read is never written over in that run
-// (memoryOnly() says so). A file with values the store does not keep is moved
-// aside; the keys it could read stay.
+// One running copy of the game owns the file: the store holds a lock on
+// "<path>.lock" for its lifetime, and a store that cannot take it reads the
+// file but never writes it (memoryOnly() says so). A file that exists but
+// cannot be read is never written over in that run either. A file with values
+// the store does not keep is moved aside; the keys it could read stay.
 class FileSettings : public SettingsStore {
 public:
     explicit FileSettings(std::string path);
     ~FileSettings() override;  // flushes unflushed values (a normal quit)
+    FileSettings(const FileSettings&) = delete;
+    FileSettings& operator=(const FileSettings&) = delete;
     const std::string& path() const { return path_; }
     // Where an unreadable file was moved, empty when the load was clean.
     const std::string& movedAside() const { return movedAside_; }
@@ -96,9 +100,11 @@ protected:
 
 private:
     void Load();
+    bool HoldLock();
     void MoveAside(size_t keptKeys);
     std::string path_;
     std::string movedAside_;
+    int lockFd_ = -1;
 };
 
 namespace Prefs {

@@ -85,6 +85,9 @@ protected:
             names.insert(e.path().filename().string());
         return names;
     }
+    static bool Parses(const std::string& text) {
+        return !Json::parse(text, nullptr, false).is_discarded();
+    }
     fs::path dir;
     std::string path;
 };
@@ -133,6 +136,8 @@ TEST_F(SettingsFileTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(path), before);
     FileSettings after(path);
     EXPECT_EQ(after.GetInt("coin"), 5);
+    // The killed write's temporary file is cleared by the next owner of the file.
+    EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
@@ -191,7 +196,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunStaysInMemory
             EXPECT_TRUE(s.dirty()) << c.what;
         }  // and nothing at quit either
         EXPECT_TRUE(c.unchanged()) << c.what;
-        EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json"})) << c.what;
+        EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}))
+            << c.what;
         EXPECT_TRUE(LogHas({"settings: cannot ", path, "in memory", "left as it is"})) << c.what;
     }
 }
@@ -245,6 +251,99 @@ TEST_F(SettingsFileTest, CorruptFilesMovedAsideInTheSameSecondAllKeepTheirConten
     std::set<std::string> texts;
     for (const std::string& a : asides) texts.insert(ReadAll(a));
     EXPECT_EQ(texts, (std::set<std::string>{"{broken 0", "{broken 1", "{broken 2"}));
+}
+
+TEST_F(SettingsFileTest, ASecondStoreOnTheSameFileReadsItButNeverWritesIt) {
+    FileSettings first(path);
+    EXPECT_TRUE(first.memoryOnly().empty());
+    first.SetInt("coin", 10);
+    ASSERT_TRUE(first.Flush());
+    {
+        Log::Clear();
+        FileSettings second(path);
+        EXPECT_EQ(second.GetInt("coin"), 10);
+        EXPECT_FALSE(second.memoryOnly().empty());
+        EXPECT_TRUE(LogHas({"settings: ", "another running copy", path, "in memory"}));
+        second.SetInt("coin", 99);
+        EXPECT_FALSE(second.Flush());
+        EXPECT_TRUE(second.dirty());
+        EXPECT_EQ(FileSettings(path).GetInt("coin"), 10) << "a third one only reads too";
+    }  // nor at its quit
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 10);
+    first.SetInt("coin", 11);
+    EXPECT_TRUE(first.Flush());
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 11);
+}
+
+TEST_F(SettingsFileTest, TheOwnerIsFreedWhenItsStoreGoes) {
+    { FileSettings(path).SetInt("coin", 1); }
+    FileSettings next(path);
+    EXPECT_TRUE(next.memoryOnly().empty());
+    next.SetInt("coin", 2);
+    EXPECT_TRUE(next.Flush());
+}
+
+TEST_F(SettingsFileTest, TwoRunningCopiesFlushingTogetherNeverLeaveAnUnreadableFile) {
+    fs::create_directories(fs::path(path).parent_path());
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (char id : {'a', 'b'}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log::SetEcho(false);
+            ::close(go[1]);
+            char c;
+            (void)::read(go[0], &c, 1);  // both start together
+            FileSettings s(path);
+            for (int i = 0; i < 150; ++i) {
+                // Lengths vary, so a torn write shows as a broken file.
+                s.SetString("slime_list", std::string(size_t(500 + (i * 7919) % 20000), id));
+                s.SetInt("coin", i);
+                s.Flush();
+            }
+            ::_exit(0);
+        }
+        copies.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int reads = 0, unreadable = 0, running = 2;
+    while (running > 0) {
+        for (pid_t& pid : copies) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                pid = 0;
+                --running;
+            }
+        }
+        std::string text = ReadAll(path);
+        if (text.empty()) continue;  // not written yet
+        ++reads;
+        if (!Parses(text)) ++unreadable;
+    }
+    std::string last = ReadAll(path);
+    ASSERT_TRUE(Parses(last));
+    Json j = Json::parse(last);
+    EXPECT_EQ(j["coin"], 149) << "the owner's last flush";
+    EXPECT_EQ(unreadable, 0) << "of " << reads << " reads while they wrote";
+    EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}));
+}
+
+TEST_F(SettingsFileTest, AStoreWhoseFolderWasRemovedLeavesTheNewFileToItsNewOwner) {
+    FileSettings first(path);
+    first.SetInt("coin", 1);
+    ASSERT_TRUE(first.Flush());
+    fs::remove_all(fs::path(path).parent_path());  // a person cleans up while it runs
+    FileSettings second(path);
+    EXPECT_TRUE(second.memoryOnly().empty());
+    second.SetInt("coin", 2);
+    ASSERT_TRUE(second.Flush());
+    first.SetInt("coin", 3);
+    EXPECT_FALSE(first.Flush());
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 2);
 }
 
 TEST(SettingsTest, DefaultPathFollowsXdgDataHome) {
