@@ -63,6 +63,12 @@ bool LogHas(std::initializer_list<std::string_view> parts) {
     return false;
 }
 
+int LogCount(std::string_view part) {
+    int n = 0;
+    for (const std::string& line : Log::Lines()) n += line.find(part) != std::string::npos;
+    return n;
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -330,6 +336,45 @@ TEST_F(SettingsFileTest, TwoRunningCopiesFlushingTogetherNeverLeaveAnUnreadableF
     EXPECT_EQ(j["coin"], 149) << "the owner's last flush";
     EXPECT_EQ(unreadable, 0) << "of " << reads << " reads while they wrote";
     EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}));
+}
+
+TEST_F(SettingsFileTest, AFailedFlushStaysDirtyAndIsTriedAgainThenAndAtQuit) {
+    fs::path folder = fs::path(path).parent_path();
+    fs::path away = dir / "away";
+    // The folder is replaced by a plain file: nothing can be written in it.
+    auto breakFolder = [&] {
+        fs::rename(folder, away);
+        std::ofstream(folder.string()) << "not a folder";
+    };
+    auto mendFolder = [&] {
+        fs::remove(folder);
+        fs::rename(away, folder);
+    };
+    {
+        FileSettings s(path);
+        s.SetInt("coin", 3);
+        ASSERT_TRUE(s.Flush());
+
+        breakFolder();
+        Log::Clear();
+        s.SetInt("coin", 4);
+        EXPECT_FALSE(s.Flush());
+        EXPECT_TRUE(s.dirty());
+        EXPECT_FALSE(s.Flush());
+        EXPECT_EQ(LogCount(path), 2) << "each failure is logged";
+        EXPECT_TRUE(LogHas({"settings: ", path, "Not a directory"}));
+        mendFolder();
+        EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 3);
+        EXPECT_TRUE(s.Flush());
+        EXPECT_FALSE(s.dirty());
+        EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 4);
+
+        breakFolder();
+        s.SetInt("coin", 5);
+        EXPECT_FALSE(s.Flush());
+        mendFolder();
+    }  // quit
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 5);
 }
 
 TEST_F(SettingsFileTest, AStoreWhoseFolderWasRemovedLeavesTheNewFileToItsNewOwner) {
