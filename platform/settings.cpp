@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,17 +185,32 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 }  // namespace
 
 std::string FileSettings::DefaultPath(std::string_view app) {
-    std::string base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.local/share";
-    else
-        base = ".";
-    return base + "/" + std::string(app) + "/settings.json";
+    std::string tail = "/" + std::string(app) + "/settings.json";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return x + tail;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share" + tail;
+    // Started without a home (a service, a bare launcher): the place must not
+    // depend on whatever folder the game happened to start in.
+    uid_t uid = ::getuid();
+    const passwd* pw = ::getpwuid(uid);
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        std::string home = pw->pw_dir;
+        LogLine("settings",
+                "neither XDG_DATA_HOME nor HOME is set; using the home folder of user " +
+                    std::to_string(uid) + " from the password database, " + home);
+        return home + "/.local/share" + tail;
+    }
+    LogLine("settings", "neither XDG_DATA_HOME nor HOME is set and user " + std::to_string(uid) +
+                            " has no home folder in the password database; keeping the settings "
+                            "in memory only");
+    return "";
 }
 
 FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) {
+        KeepInMemory("there is no place to keep the settings");
+        return;
+    }
     // The lock comes before the read: what this copy reads is then what it
     // alone may write back.
     if (MakeParents(path_)) HoldLock();

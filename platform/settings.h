@@ -82,14 +82,16 @@ protected:
 // the store does not keep is moved aside; the keys it could read stay.
 class FileSettings : public SettingsStore {
 public:
-    explicit FileSettings(std::string path);
-    ~FileSettings() override;  // flushes unflushed values (a normal quit)
+    explicit FileSettings(std::string path);  // "" keeps the values in memory only
+    ~FileSettings() override;                 // flushes unflushed values (a normal quit)
     FileSettings(const FileSettings&) = delete;
     FileSettings& operator=(const FileSettings&) = delete;
     const std::string& path() const { return path_; }
     // Where an unreadable file was moved, empty when the load was clean.
     const std::string& movedAside() const { return movedAside_; }
-    // The default place: $XDG_DATA_HOME (or ~/.local/share)/<app>/settings.json.
+    // The default place: $XDG_DATA_HOME (or ~/.local/share)/<app>/settings.json,
+    // with the home folder from the password database when the environment has
+    // neither; "" (memory only) when that has none either.
     static std::string DefaultPath(std::string_view app);
 
     // Test hook: called after the temporary file is synced, before the rename.

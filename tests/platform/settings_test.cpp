@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,19 @@ int LogCount(std::string_view part) {
     int n = 0;
     for (const std::string& line : Log::Lines()) n += line.find(part) != std::string::npos;
     return n;
+}
+
+// Runs body in a child process; true when it returned true there.
+bool InChild(const std::function<bool()>& body) {
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        Log::SetEcho(false);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -389,6 +403,39 @@ TEST_F(SettingsFileTest, AStoreWhoseFolderWasRemovedLeavesTheNewFileToItsNewOwne
     first.SetInt("coin", 3);
     EXPECT_FALSE(first.Flush());
     EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 2);
+}
+
+TEST_F(SettingsFileTest, WithNoHomeInTheEnvironmentTheUsersHomeFolderIsUsed) {
+    EnvGuard env{"XDG_DATA_HOME", "HOME"};
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr) << "the test needs a password database entry";
+    EXPECT_EQ(FileSettings::DefaultPath("slime"),
+              std::string(pw->pw_dir) + "/.local/share/slime/settings.json");
+    EXPECT_TRUE(LogHas({"settings: ", "password database", pw->pw_dir}));
+}
+
+TEST_F(SettingsFileTest, WithNoHomeAtAllTheSettingsStayInMemory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user with no entry";
+    uid_t nobody = 54321;
+    while (::getpwuid(nobody)) ++nobody;
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::all);
+    bool ok = InChild([&] {
+        EnvGuard env{"XDG_DATA_HOME", "HOME"};
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("HOME");
+        if (::chdir(dir.c_str()) != 0 || ::setuid(nobody) != 0) return false;
+        std::string p = FileSettings::DefaultPath("slime");
+        if (!p.empty() || !LogHas({"settings: ", "memory only"})) return false;
+        FileSettings s(p);
+        s.SetInt("coin", 1);
+        bool flushed = s.Flush();
+        return !flushed && !s.memoryOnly().empty();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing written where the game was started";
 }
 
 TEST(SettingsTest, DefaultPathFollowsXdgDataHome) {
