@@ -1,16 +1,18 @@
 #include "settings.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "json.h"
 #include "log.h"
@@ -56,9 +58,17 @@ void SettingsStore::DeleteAll() {
 }
 
 bool SettingsStore::Flush() {
-    if (!Write(Serialize())) return false;
+    if (!memoryOnly_.empty()) {
+        LogLine("settings", "not saved: " + memoryOnly_ + "; this run's values stay in memory");
+        return false;
+    }
+    if (!Write(Serialize())) return false;  // still dirty: the next flush tries again
     dirty_ = false;
     return true;
+}
+
+void SettingsStore::KeepInMemory(std::string why) {
+    if (memoryOnly_.empty()) memoryOnly_ = std::move(why);
 }
 
 std::string SettingsStore::Serialize() const {
@@ -72,46 +82,50 @@ std::string SettingsStore::Serialize() const {
     return j.dump(1, '\t');
 }
 
-bool SettingsStore::Deserialize(std::string_view text) {
+namespace {
+std::string Describe(const Json& v) {
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_null()) return "null";
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "an array";
+    if (v.is_number_float()) return "a fraction (" + v.dump() + ")";
+    if (v.is_number()) return "an integer out of range (" + v.dump() + ")";
+    return v.type_name();
+}
+}  // namespace
+
+bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* skipped) {
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, Value, std::less<>> parsed;
+    std::vector<SkippedKey> left;
     for (auto& [k, v] : j.items()) {
-        if (v.is_number_integer()) {
-            long long n = v.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) return false;
-            parsed.emplace(k, Value(int(n)));
+        if (v.is_number_unsigned()) {
+            // Read as unsigned: past the signed 64-bit range it would wrap to a negative number.
+            std::uint64_t n = v.get<std::uint64_t>();
+            if (n <= std::uint64_t(INT32_MAX)) {
+                parsed.emplace(k, Value(int(n)));
+                continue;
+            }
+        } else if (v.is_number_integer()) {
+            std::int64_t n = v.get<std::int64_t>();
+            if (n >= INT32_MIN && n <= INT32_MAX) {
+                parsed.emplace(k, Value(int(n)));
+                continue;
+            }
         } else if (v.is_string()) {
             parsed.emplace(k, Value(v.get<std::string>()));
-        } else {
-            return false;
+            continue;
         }
+        left.push_back({k, Describe(v)});
     }
     values_ = std::move(parsed);
     dirty_ = false;
+    if (skipped) *skipped = std::move(left);
     return true;
 }
 
 // ---- FileSettings ----
-
-std::string FileSettings::DefaultPath(std::string_view app) {
-    std::string base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.local/share";
-    else
-        base = ".";
-    return base + "/" + std::string(app) + "/settings.json";
-}
-
-FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
-    Load();
-}
-
-FileSettings::~FileSettings() {
-    if (dirty_) Flush();
-}
 
 namespace {
 bool MakeParents(const std::string& path) {
@@ -121,6 +135,12 @@ bool MakeParents(const std::string& path) {
         if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -135,27 +155,185 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
+
+bool ReadAll(int fd, std::string& text) {
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.append(buf, size_t(n));
+    }
+}
+
+// Only the owner writes, so a temporary file found when the lock is taken was
+// left by a copy that stopped in the middle of a write.
+void RemoveLeftoverTemporaries(const std::string& path) {
+    std::string prefix = path.substr(path.find_last_of('/') + 1) + ".tmp-";
+    DIR* d = ::opendir(FolderOf(path).c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.substr(0, prefix.size()) == prefix)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    }
+    ::closedir(d);
+}
 }  // namespace
 
+std::string FileSettings::DefaultPath(std::string_view app) {
+    std::string tail = "/" + std::string(app) + "/settings.json";
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return x + tail;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share" + tail;
+    // Started without a home (a service, a bare launcher): the place must not
+    // depend on whatever folder the game happened to start in.
+    uid_t uid = ::getuid();
+    const passwd* pw = ::getpwuid(uid);
+    if (pw && pw->pw_dir && pw->pw_dir[0] == '/') {
+        std::string home = pw->pw_dir;
+        LogLine("settings",
+                "neither XDG_DATA_HOME nor HOME is set; using the home folder of user " +
+                    std::to_string(uid) + " from the password database, " + home);
+        return home + "/.local/share" + tail;
+    }
+    LogLine("settings", "neither XDG_DATA_HOME nor HOME is set and user " + std::to_string(uid) +
+                            " has no home folder in the password database; keeping the settings "
+                            "in memory only");
+    return "";
+}
+
+FileSettings::FileSettings(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) {
+        KeepInMemory("there is no place to keep the settings");
+        return;
+    }
+    // The lock comes before the read: what this copy reads is then what it
+    // alone may write back.
+    if (MakeParents(path_)) HoldLock();
+    Load();
+}
+
+FileSettings::~FileSettings() {
+    if (dirty_) Flush();
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+// Checked again before each write: if the folder was removed and made anew,
+// the lock held is on a file nobody else sees any more.
+bool FileSettings::HoldLock() {
+    std::string lockPath = path_ + ".lock";
+    if (lockFd_ >= 0) {
+        struct stat held {};
+        struct stat named {};
+        if (::stat(lockPath.c_str(), &named) != 0) {
+            if (errno != ENOENT) return true;  // the write itself will say what is wrong
+        } else if (::fstat(lockFd_, &held) == 0 && held.st_dev == named.st_dev &&
+                   held.st_ino == named.st_ino) {
+            return true;
+        }
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        LogLine("settings", "cannot create the lock file " + lockPath + " (" +
+                                std::strerror(errno) + "); " + path_ +
+                                " is not written until it can be");
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        RemoveLeftoverTemporaries(path_);
+        return true;
+    }
+    int err = errno;
+    if (err == EWOULDBLOCK) {
+        ::close(fd);
+        KeepInMemory("another running copy of the game owns " + path_);
+        LogLine("settings", "another running copy of the game holds " + lockPath +
+                                "; playing on in memory, " + path_ + " is left to it");
+        return false;
+    }
+    // A file system without locks: better written unguarded than never.
+    LogLine("settings", "cannot lock " + lockPath + " (" + std::strerror(err) + "); writing " +
+                            path_ + " without a guard against a second running copy");
+    lockFd_ = fd;
+    return true;
+}
+
 void FileSettings::Load() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first run
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    in.close();
-    if (Deserialize(text)) return;
-    // Keep the unreadable file for a person to look at; start empty.
-    std::string aside = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        movedAside_ = aside;
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return;  // first run
+    std::string text;
+    const char* failed = fd < 0 ? "open" : ReadAll(fd, text) ? nullptr : "read";
+    int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (failed) {
+        // The player's coins and slimes may well be in there: never replace
+        // it with a first run.
+        KeepInMemory(path_ + " could not be read at the start");
+        LogLine("settings", std::string("cannot ") + failed + " " + path_ + " (" +
+                                std::strerror(err) +
+                                "); playing on in memory, the file is left as it is");
+        return;
+    }
+    std::vector<SkippedKey> skipped;
+    bool isObject = Deserialize(text, &skipped);
+    if (isObject && skipped.empty()) return;
+    for (const SkippedKey& k : skipped)
+        LogLine("settings", "could not read " +
+                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                " in " + path_ + ": " + k.what +
+                                " is not kept by the store; left it out");
+    if (!isObject) values_.clear();
+    MoveAside(values_.size());
+}
+
+// Keeps the file for a person to look at. The name is claimed first (O_EXCL)
+// and the file renamed onto the claim, so no earlier copy is ever replaced.
+void FileSettings::MoveAside(size_t keptKeys) {
+    if (!memoryOnly().empty()) {
+        LogLine("settings", "left " + path_ + " as it is for the copy of the game that owns it");
+        return;
+    }
+    std::string base = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
+    std::string aside;
+    for (int n = 1; n < 1000 && aside.empty(); ++n) {
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            aside = name;
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    if (aside.empty() || std::rename(path_.c_str(), aside.c_str()) != 0) {
+        int err = errno;
+        if (!aside.empty()) ::unlink(aside.c_str());
+        // Written over, it would be gone: this run keeps to memory instead.
+        KeepInMemory(path_ + " could not be moved aside");
+        LogLine("settings", "could not read " + path_ + " and could not move it aside (" +
+                                std::strerror(err) + "); playing on in memory with " +
+                                (keptKeys ? "the keys it could read" : "empty settings") +
+                                ", the file is left as it is");
+        return;
+    }
+    movedAside_ = aside;
+    if (keptKeys == 0) {
         LogLine("settings", "could not read " + path_ + "; moved it to " + aside +
                                 " and started with empty settings");
-    } else {
-        LogLine("settings", "could not read " + path_ + " and could not move it aside (" +
-                                std::strerror(errno) + "); starting with empty settings");
+        return;
     }
-    values_.clear();
+    LogLine("settings", "moved " + path_ + " to " + aside + "; kept the " +
+                            std::to_string(keptKeys) + " keys it could read");
+    // Saved at once, so they are not lost to a first run if the game stops early.
+    dirty_ = true;
+    Flush();
 }
 
 bool FileSettings::Write(const std::string& text) {
@@ -163,10 +341,13 @@ bool FileSettings::Write(const std::string& text) {
         LogLine("settings", "cannot create the folder of " + path_ + ": " + std::strerror(errno));
         return false;
     }
-    std::string tmp = path_ + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!HoldLock()) return false;
+    // A name of its own: two writers never share a half-written file.
+    std::string tmp = path_ + ".tmp-XXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
-        LogLine("settings", "cannot write " + tmp + ": " + std::strerror(errno));
+        LogLine("settings",
+                "cannot create a temporary file beside " + path_ + ": " + std::strerror(errno));
         return false;
     }
     bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
@@ -183,14 +364,10 @@ bool FileSettings::Write(const std::string& text) {
         return false;
     }
     // Make the rename itself durable.
-    std::string dir =
-        path_.substr(0, path_.find_last_of('/') == std::string::npos ? 0 : path_.find_last_of('/'));
-    if (!dir.empty()) {
-        int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
+    int dfd = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     return true;
 }

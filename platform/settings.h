@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 class SettingsStore {
 public:
@@ -26,20 +27,36 @@ public:
     void SetString(std::string_view key, std::string value);
     void DeleteKey(std::string_view key);
     void DeleteAll();
-    // Writes the values to the backend; false (and a log line) on failure.
+    // Writes the values to the backend; false (and a log line) on failure, and
+    // the store stays dirty so the next flush tries again.
     bool Flush();
     bool dirty() const { return dirty_; }
     const std::map<std::string, Value, std::less<>>& values() const { return values_; }
+    // Why this run never writes its values (the file could not be read, another
+    // copy of the game owns it); empty while flushes write.
+    const std::string& memoryOnly() const { return memoryOnly_; }
 
-    // The JSON text of all values, and the reverse (false when unreadable).
+    // A stored key whose value is neither an int nor a string.
+    struct SkippedKey {
+        std::string key;
+        std::string what;  // "a boolean", "an integer out of range (99999999999)"
+    };
+    // The JSON text of all values, and the reverse: false when the text is not a
+    // JSON object. Keys of values the store does not keep are left out and, when
+    // skipped is given, listed there.
     std::string Serialize() const;
-    bool Deserialize(std::string_view text);
+    bool Deserialize(std::string_view text, std::vector<SkippedKey>* skipped = nullptr);
 
 protected:
     virtual bool Write(const std::string& text) = 0;
+    // From now on flushes write nothing; the first reason given is kept.
+    void KeepInMemory(std::string why);
 
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
+
+private:
+    std::string memoryOnly_;
 };
 
 class MemorySettings : public SettingsStore {
@@ -55,16 +72,26 @@ protected:
     }
 };
 
-// One file, written to a temporary file, synced, and renamed over the old one,
-// so a crash leaves either the old or the new contents. Mode 0600.
+// One file, written to a temporary file of its own, synced, and renamed over
+// the old one, so a crash leaves either the old or the new contents. Mode 0600.
+//
+// One running copy of the game owns the file: the store holds a lock on
+// "<path>.lock" for its lifetime, and a store that cannot take it reads the
+// file but never writes it (memoryOnly() says so). A file that exists but
+// cannot be read is never written over in that run either. A file with values
+// the store does not keep is moved aside; the keys it could read stay.
 class FileSettings : public SettingsStore {
 public:
-    explicit FileSettings(std::string path);
-    ~FileSettings() override;  // flushes unflushed values (a normal quit)
+    explicit FileSettings(std::string path);  // "" keeps the values in memory only
+    ~FileSettings() override;                 // flushes unflushed values (a normal quit)
+    FileSettings(const FileSettings&) = delete;
+    FileSettings& operator=(const FileSettings&) = delete;
     const std::string& path() const { return path_; }
     // Where an unreadable file was moved, empty when the load was clean.
     const std::string& movedAside() const { return movedAside_; }
-    // The default place: $XDG_DATA_HOME (or ~/.local/share)/<app>/settings.json.
+    // The default place: $XDG_DATA_HOME (or ~/.local/share)/<app>/settings.json,
+    // with the home folder from the password database when the environment has
+    // neither; "" (memory only) when that has none either.
     static std::string DefaultPath(std::string_view app);
 
     // Test hook: called after the temporary file is synced, before the rename.
@@ -75,8 +102,11 @@ protected:
 
 private:
     void Load();
+    bool HoldLock();
+    void MoveAside(size_t keptKeys);
     std::string path_;
     std::string movedAside_;
+    int lockFd_ = -1;
 };
 
 namespace Prefs {

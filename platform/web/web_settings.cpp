@@ -3,8 +3,13 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "platform/json.h"
 #include "platform/log.h"
+
+// The formatter would split JavaScript's === into "== =" here.
+// clang-format off
 
 // 1 written, 0 refused; the browser's reason goes to the console.
 // clang-format off
@@ -18,6 +23,17 @@ EM_JS(int, slime_storage_set, (const char* key, const char* value), {
     }
 });
 // clang-format on
+
+// 1 when the item is there, 0 when it is not, -1 when storage cannot be read
+// (the browser's reason goes to the console).
+EM_JS(int, slime_storage_state, (const char* key), {
+    try {
+        return window.localStorage.getItem(UTF8ToString(key)) === null ? 0 : 1;
+    } catch (e) {
+        console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
+        return -1;
+    }
+});
 
 // A malloc'd copy of the item, or 0 when absent or unreadable.
 // clang-format off
@@ -36,17 +52,50 @@ EM_JS(char*, slime_storage_get, (const char* key), {
 });
 // clang-format on
 
+// clang-format on
+
 WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
-    char* raw = slime_storage_get(key_.c_str());
-    if (!raw) return;  // first visit
+    int state = slime_storage_state(key_.c_str());
+    if (state == 0) return;  // first visit
+    char* raw = state > 0 ? slime_storage_get(key_.c_str()) : nullptr;
+    if (!raw) {
+        // The item may hold the player's coins and slimes: never replace it
+        // with a first visit.
+        KeepInMemory("the browser would not let localStorage item " + key_ + " be read");
+        LogLine("settings", "cannot read localStorage item " + key_ +
+                                " (the browser's reason is in the console); playing on in "
+                                "memory, the item is left as it is");
+        return;
+    }
     std::string text(raw);
     std::free(raw);
-    if (Deserialize(text)) return;
+    std::vector<SkippedKey> skipped;
+    bool isObject = Deserialize(text, &skipped);
+    if (isObject && skipped.empty()) return;
+    for (const SkippedKey& k : skipped)
+        LogLine("settings", "could not read " +
+                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                " in localStorage item " + key_ + ": " + k.what +
+                                " is not kept by the store; left it out");
+    if (!isObject) values_.clear();
     std::string aside = key_ + ".corrupt";
-    slime_storage_set(aside.c_str(), text.c_str());
-    LogLine("settings", "could not read localStorage item " + key_ + "; kept it as " + aside +
-                            " and started with empty settings");
-    values_.clear();
+    if (!slime_storage_set(aside.c_str(), text.c_str())) {
+        KeepInMemory("localStorage item " + key_ + " could not be kept aside");
+        LogLine("settings", "could not read localStorage item " + key_ +
+                                " and the browser refused to keep it as " + aside +
+                                "; playing on in memory, the item is left as it is");
+        return;
+    }
+    if (values_.empty()) {
+        LogLine("settings", "could not read localStorage item " + key_ + "; kept it as " + aside +
+                                " and started with empty settings");
+        return;
+    }
+    LogLine("settings", "kept localStorage item " + key_ + " as " + aside + "; kept the " +
+                            std::to_string(values_.size()) + " keys it could read");
+    // Saved at once, so they are not lost to a first visit if the tab closes early.
+    dirty_ = true;
+    Flush();
 }
 
 bool WebSettings::Write(const std::string& text) {

@@ -1,20 +1,88 @@
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "platform/json.h"
 #include "platform/log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+std::optional<std::string> Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+}
+
+// What the process started with, to check at the end that no test leaked a change.
+const std::optional<std::string> kHomeAtStart = Env("HOME");
+const std::optional<std::string> kXdgAtStart = Env("XDG_DATA_HOME");
+
+// Puts the named variables back as they were (set or not) when it goes.
+class EnvGuard {
+public:
+    EnvGuard(std::initializer_list<const char*> names) {
+        for (const char* n : names) saved_.emplace_back(n, Env(n));
+    }
+    ~EnvGuard() {
+        for (auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    EnvGuard(const EnvGuard&) = delete;
+    EnvGuard& operator=(const EnvGuard&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// A log line holding every one of the parts.
+bool LogHas(std::initializer_list<std::string_view> parts) {
+    for (const std::string& line : Log::Lines()) {
+        bool all = true;
+        for (std::string_view p : parts) all = all && line.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+int LogCount(std::string_view part) {
+    int n = 0;
+    for (const std::string& line : Log::Lines()) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// Runs body in a child process; true when it returned true there.
+bool InChild(const std::function<bool()>& body) {
+    pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        Log::SetEcho(false);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,6 +97,16 @@ protected:
     std::string ReadAll(const std::string& p) {
         std::ifstream f(p);
         return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    // The names in the settings file's folder.
+    std::set<std::string> Folder() {
+        std::set<std::string> names;
+        for (auto& e : fs::directory_iterator(fs::path(path).parent_path()))
+            names.insert(e.path().filename().string());
+        return names;
+    }
+    static bool Parses(const std::string& text) {
+        return !Json::parse(text, nullptr, false).is_discarded();
     }
     fs::path dir;
     std::string path;
@@ -78,6 +156,8 @@ TEST_F(SettingsFileTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(path), before);
     FileSettings after(path);
     EXPECT_EQ(after.GetInt("coin"), 5);
+    // The killed write's temporary file is cleared by the next owner of the file.
+    EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
@@ -95,7 +175,271 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
     }
 }
 
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunStaysInMemory) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    std::vector<Case> cases = {
+        {"a folder in its place",  // opens, but every read fails
+         [&] {
+             fs::create_directories(path);
+             std::ofstream(path + "/inside") << "kept";
+         },
+         [&] { return fs::is_directory(path) && ReadAll(path + "/inside") == "kept"; }},
+        {"a link to itself",  // cannot be opened
+         [&] { fs::create_symlink("settings.json", path); },
+         [&] { return fs::is_symlink(path) && fs::read_symlink(path) == "settings.json"; }},
+    };
+    if (::geteuid() != 0)  // root reads it anyway
+        cases.push_back({"no permission to read it",
+                         [&] {
+                             std::ofstream(path) << "{\"coin\": 500}";
+                             fs::permissions(path, fs::perms::none);
+                         },
+                         [&] {
+                             fs::permissions(path, fs::perms::owner_read);
+                             return ReadAll(path) == "{\"coin\": 500}";
+                         }});
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(fs::path(path).parent_path());
+        c.make();
+        Log::Clear();
+        {
+            FileSettings s(path);
+            EXPECT_FALSE(s.memoryOnly().empty()) << c.what;
+            EXPECT_TRUE(s.movedAside().empty()) << c.what;
+            s.SetInt("coin", 1);
+            EXPECT_FALSE(s.Flush()) << c.what;
+            EXPECT_TRUE(s.dirty()) << c.what;
+        }  // and nothing at quit either
+        EXPECT_TRUE(c.unchanged()) << c.what;
+        EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}))
+            << c.what;
+        EXPECT_TRUE(LogHas({"settings: cannot ", path, "in memory", "left as it is"})) << c.what;
+    }
+}
+
+TEST_F(SettingsFileTest, ValuesTheStoreDoesNotKeepAreSkippedAndTheOtherKeysKept) {
+    fs::create_directories(fs::path(path).parent_path());
+    for (const char* odd : {"1.5", "true", "null", "{\"a\": 1}", "[1, 2]",
+                            "18446744073709551615",  // above the signed 64-bit range
+                            "99999999999", "-99999999999", "2147483648"}) {
+        std::string text = std::string("{\"coin\": 12, \"odd\": ") + odd +
+                           ", \"slime_list\": \"{}\", \"Level\": -2}";
+        { std::ofstream(path) << text; }
+        Log::Clear();
+        std::string aside;
+        {
+            FileSettings s(path);
+            EXPECT_FALSE(s.HasKey("odd")) << odd << " read as " << s.GetInt("odd");
+            EXPECT_EQ(s.GetInt("coin"), 12) << odd;
+            EXPECT_EQ(s.GetInt("Level"), -2) << odd;
+            EXPECT_EQ(s.GetString("slime_list"), "{}") << odd;
+            aside = s.movedAside();
+            ASSERT_FALSE(aside.empty()) << odd;
+            EXPECT_EQ(ReadAll(aside), text) << odd;
+            EXPECT_TRUE(LogHas({"settings: ", "\"odd\"", path})) << odd;
+            EXPECT_FALSE(LogHas({"\"coin\""})) << odd;
+            EXPECT_TRUE(LogHas({"settings: ", aside})) << odd;
+            // The kept keys are in the file again at once, not only at quit.
+            Json now = Json::parse(ReadAll(path), nullptr, false);
+            EXPECT_EQ(now.value("coin", 0), 12) << odd;
+            EXPECT_FALSE(now.contains("odd")) << odd;
+        }
+        FileSettings again(path);
+        EXPECT_TRUE(again.movedAside().empty()) << odd;
+        EXPECT_EQ(again.GetInt("coin"), 12) << odd;
+        EXPECT_EQ(again.GetInt("Level"), -2) << odd;
+        EXPECT_FALSE(again.HasKey("odd")) << odd;
+        fs::remove(aside);
+    }
+}
+
+TEST_F(SettingsFileTest, CorruptFilesMovedAsideInTheSameSecondAllKeepTheirContents) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::set<std::string> asides;
+    for (int i = 0; i < 3; ++i) {
+        { std::ofstream(path) << "{broken " << i; }
+        FileSettings s(path);
+        ASSERT_FALSE(s.movedAside().empty());
+        asides.insert(s.movedAside());
+    }
+    ASSERT_EQ(asides.size(), 3u);
+    std::set<std::string> texts;
+    for (const std::string& a : asides) texts.insert(ReadAll(a));
+    EXPECT_EQ(texts, (std::set<std::string>{"{broken 0", "{broken 1", "{broken 2"}));
+}
+
+TEST_F(SettingsFileTest, ASecondStoreOnTheSameFileReadsItButNeverWritesIt) {
+    FileSettings first(path);
+    EXPECT_TRUE(first.memoryOnly().empty());
+    first.SetInt("coin", 10);
+    ASSERT_TRUE(first.Flush());
+    {
+        Log::Clear();
+        FileSettings second(path);
+        EXPECT_EQ(second.GetInt("coin"), 10);
+        EXPECT_FALSE(second.memoryOnly().empty());
+        EXPECT_TRUE(LogHas({"settings: ", "another running copy", path, "in memory"}));
+        second.SetInt("coin", 99);
+        EXPECT_FALSE(second.Flush());
+        EXPECT_TRUE(second.dirty());
+        EXPECT_EQ(FileSettings(path).GetInt("coin"), 10) << "a third one only reads too";
+    }  // nor at its quit
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 10);
+    first.SetInt("coin", 11);
+    EXPECT_TRUE(first.Flush());
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 11);
+}
+
+TEST_F(SettingsFileTest, TheOwnerIsFreedWhenItsStoreGoes) {
+    { FileSettings(path).SetInt("coin", 1); }
+    FileSettings next(path);
+    EXPECT_TRUE(next.memoryOnly().empty());
+    next.SetInt("coin", 2);
+    EXPECT_TRUE(next.Flush());
+}
+
+TEST_F(SettingsFileTest, TwoRunningCopiesFlushingTogetherNeverLeaveAnUnreadableFile) {
+    fs::create_directories(fs::path(path).parent_path());
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (char id : {'a', 'b'}) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Log::SetEcho(false);
+            ::close(go[1]);
+            char c;
+            (void)::read(go[0], &c, 1);  // both start together
+            FileSettings s(path);
+            for (int i = 0; i < 150; ++i) {
+                // Lengths vary, so a torn write shows as a broken file.
+                s.SetString("slime_list", std::string(size_t(500 + (i * 7919) % 20000), id));
+                s.SetInt("coin", i);
+                s.Flush();
+            }
+            ::_exit(0);
+        }
+        copies.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    int reads = 0, unreadable = 0, running = 2;
+    while (running > 0) {
+        for (pid_t& pid : copies) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                pid = 0;
+                --running;
+            }
+        }
+        std::string text = ReadAll(path);
+        if (text.empty()) continue;  // not written yet
+        ++reads;
+        if (!Parses(text)) ++unreadable;
+    }
+    std::string last = ReadAll(path);
+    ASSERT_TRUE(Parses(last));
+    Json j = Json::parse(last);
+    EXPECT_EQ(j["coin"], 149) << "the owner's last flush";
+    EXPECT_EQ(unreadable, 0) << "of " << reads << " reads while they wrote";
+    EXPECT_EQ(Folder(), (std::set<std::string>{"settings.json", "settings.json.lock"}));
+}
+
+TEST_F(SettingsFileTest, AFailedFlushStaysDirtyAndIsTriedAgainThenAndAtQuit) {
+    fs::path folder = fs::path(path).parent_path();
+    fs::path away = dir / "away";
+    // The folder is replaced by a plain file: nothing can be written in it.
+    auto breakFolder = [&] {
+        fs::rename(folder, away);
+        std::ofstream(folder.string()) << "not a folder";
+    };
+    auto mendFolder = [&] {
+        fs::remove(folder);
+        fs::rename(away, folder);
+    };
+    {
+        FileSettings s(path);
+        s.SetInt("coin", 3);
+        ASSERT_TRUE(s.Flush());
+
+        breakFolder();
+        Log::Clear();
+        s.SetInt("coin", 4);
+        EXPECT_FALSE(s.Flush());
+        EXPECT_TRUE(s.dirty());
+        EXPECT_FALSE(s.Flush());
+        EXPECT_EQ(LogCount(path), 2) << "each failure is logged";
+        EXPECT_TRUE(LogHas({"settings: ", path, "Not a directory"}));
+        mendFolder();
+        EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 3);
+        EXPECT_TRUE(s.Flush());
+        EXPECT_FALSE(s.dirty());
+        EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 4);
+
+        breakFolder();
+        s.SetInt("coin", 5);
+        EXPECT_FALSE(s.Flush());
+        mendFolder();
+    }  // quit
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 5);
+}
+
+TEST_F(SettingsFileTest, AStoreWhoseFolderWasRemovedLeavesTheNewFileToItsNewOwner) {
+    FileSettings first(path);
+    first.SetInt("coin", 1);
+    ASSERT_TRUE(first.Flush());
+    fs::remove_all(fs::path(path).parent_path());  // a person cleans up while it runs
+    FileSettings second(path);
+    EXPECT_TRUE(second.memoryOnly().empty());
+    second.SetInt("coin", 2);
+    ASSERT_TRUE(second.Flush());
+    first.SetInt("coin", 3);
+    EXPECT_FALSE(first.Flush());
+    EXPECT_EQ(Json::parse(ReadAll(path))["coin"], 2);
+}
+
+TEST_F(SettingsFileTest, WithNoHomeInTheEnvironmentTheUsersHomeFolderIsUsed) {
+    EnvGuard env{"XDG_DATA_HOME", "HOME"};
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr) << "the test needs a password database entry";
+    EXPECT_EQ(FileSettings::DefaultPath("slime"),
+              std::string(pw->pw_dir) + "/.local/share/slime/settings.json");
+    EXPECT_TRUE(LogHas({"settings: ", "password database", pw->pw_dir}));
+}
+
+TEST_F(SettingsFileTest, WithNoHomeAtAllTheSettingsStayInMemory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user with no entry";
+    uid_t nobody = 54321;
+    while (::getpwuid(nobody)) ++nobody;
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::all);
+    bool ok = InChild([&] {
+        EnvGuard env{"XDG_DATA_HOME", "HOME"};
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("HOME");
+        if (::chdir(dir.c_str()) != 0 || ::setuid(nobody) != 0) return false;
+        std::string p = FileSettings::DefaultPath("slime");
+        if (!p.empty() || !LogHas({"settings: ", "memory only"})) return false;
+        FileSettings s(p);
+        s.SetInt("coin", 1);
+        bool flushed = s.Flush();
+        return !flushed && !s.memoryOnly().empty();
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing written where the game was started";
+}
+
 TEST(SettingsTest, DefaultPathFollowsXdgDataHome) {
+    EnvGuard env{"XDG_DATA_HOME", "HOME"};
     ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
     EXPECT_EQ(FileSettings::DefaultPath("slime"), "/tmp/xdg/slime/settings.json");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
@@ -116,5 +460,11 @@ TEST(SettingsTest, MemoryStoreCountsFlushesAndPrefsReachesTheInstalledStore) {
     Prefs::DeleteKey("rateCount");
     EXPECT_FALSE(Prefs::HasKey("rateCount"));
     Prefs::Use(nullptr);
+}
+
+// Last in the file: no test above leaves its changes to the environment behind.
+TEST(SettingsTest, TheEnvironmentIsAsTheProcessStartedIt) {
+    EXPECT_EQ(Env("HOME"), kHomeAtStart);
+    EXPECT_EQ(Env("XDG_DATA_HOME"), kXdgAtStart);
 }
 }  // namespace
