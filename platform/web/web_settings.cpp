@@ -8,7 +8,8 @@
 #include "platform/json.h"
 #include "platform/log.h"
 
-// The formatter would split JavaScript's === into "== =" here.
+// The formatter would split JavaScript's === into "== =": the JavaScript
+// below keeps its own layout.
 // clang-format off
 
 // 1 written, 0 refused; the browser's reason goes to the console.
@@ -22,7 +23,6 @@ EM_JS(int, slime_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
-// clang-format on
 
 // 1 when the item is there, 0 when it is not, -1 when storage cannot be read
 // (the browser's reason goes to the console).
@@ -36,7 +36,6 @@ EM_JS(int, slime_storage_state, (const char* key), {
 });
 
 // A malloc'd copy of the item, or 0 when absent or unreadable.
-// clang-format off
 EM_JS(char*, slime_storage_get, (const char* key), {
     var text = null;
     try {
@@ -50,8 +49,6 @@ EM_JS(char*, slime_storage_get, (const char* key), {
     stringToUTF8(text, p, size);
     return p;
 });
-// clang-format on
-
 // clang-format on
 
 WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
