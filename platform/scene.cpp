@@ -8,11 +8,24 @@
 
 namespace {
 Scene* g_current = nullptr;
+Scene* g_live = nullptr;  // every live scene, through Scene::nextLive_
+uint32_t g_nextSceneId = 1;
+
+// Names an object of another scene for a log line.
+std::string Elsewhere(const SceneObject* o, const Scene& here) {
+    return "'" + o->name() + "' belongs to scene " + std::to_string(o->scene().id()) +
+           ", not to scene " + std::to_string(here.id());
 }
+}  // namespace
 
 namespace scene_detail {
 Entity* Resolve(Handle h) {
-    return g_current ? g_current->Resolve(h) : nullptr;
+    if (h.index == 0) return nullptr;
+    // Nearly always the current scene; the chain is for a second one.
+    if (g_current && g_current->id_ == h.scene) return g_current->Resolve(h);
+    for (Scene* s = g_live; s; s = s->nextLive_)
+        if (s->id_ == h.scene) return s->Resolve(h);
+    return nullptr;
 }
 }  // namespace scene_detail
 
@@ -125,6 +138,11 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent == parent_) return;
+    if (parent && parent->scene_ != scene_) {
+        LogLine("scene", "SetParent: '" + name_ + "' stays where it is: its new parent " +
+                             Elsewhere(parent, *scene_));
+        return;
+    }
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) {
             LogLine("scene",
@@ -185,9 +203,11 @@ void SceneObject::StopAllSequences() {
 
 // ---- Scene ----
 
-Scene::Scene() {
+Scene::Scene() : id_(g_nextSceneId++) {
     if (g_current) LogLine("scene", "a second scene replaces the current one");
     g_current = this;
+    nextLive_ = g_live;
+    g_live = this;
     slots_.resize(1);  // index 0 is the empty handle
 }
 
@@ -197,6 +217,9 @@ Scene::~Scene() {
     inRemoval_ = true;
     while (!roots_.empty()) Destroy(roots_.back());
     if (g_current == this) g_current = nullptr;
+    Scene** link = &g_live;
+    while (*link != this) link = &(*link)->nextLive_;
+    *link = nextLive_;
 }
 
 Scene* Scene::Current() {
@@ -213,7 +236,7 @@ void Scene::Register(Entity* e) {
         slots_.push_back({});
     }
     slots_[index].ptr = e;
-    e->handle_ = {index, slots_[index].gen};
+    e->handle_ = {index, id_, slots_[index].gen};
 }
 
 void Scene::Unregister(Entity* e) {
@@ -226,12 +249,17 @@ void Scene::Unregister(Entity* e) {
 }
 
 Entity* Scene::Resolve(Handle h) const {
-    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    if (h.scene != id_ || h.index == 0 || h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
     return s.gen == h.gen ? s.ptr : nullptr;
 }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    if (parent && &parent->scene() != this) {
+        LogLine("scene",
+                "CreateObject: '" + name + "' made a root: its parent " + Elsewhere(parent, *this));
+        parent = nullptr;
+    }
     auto* o = new SceneObject();
     o->name_ = std::move(name);
     o->scene_ = this;
@@ -307,6 +335,10 @@ void Scene::HideTree(SceneObject* o) {
 
 void Scene::Remove(SceneObject* obj) {
     if (!obj || obj->removing_) return;
+    if (obj->scene_ != this) {
+        LogLine("scene", "Remove: not removed: " + Elsewhere(obj, *this));
+        return;
+    }
     obj->removing_ = true;
     removals_.emplace_back(obj);
 }

@@ -14,7 +14,8 @@
 //
 // Removal is deferred to EndFrame. Objects and components are reached through
 // Ref<T>, a generation-checked handle that reads as empty once its target is
-// gone; raw pointers are fine within one frame.
+// gone, once its scene has ended, and in any scene other than its own; raw
+// pointers are fine within one frame.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ class Component;
 
 struct Handle {
     uint32_t index = 0;  // slot in the scene's table; 0 is never used
+    uint32_t scene = 0;  // the scene's id: unique in the process, never reused; 0 = none
     uint32_t gen = 0;
     constexpr bool operator==(const Handle&) const = default;
 };
@@ -49,8 +51,9 @@ private:
 };
 
 namespace scene_detail {
+// Through the scene the handle came from, if that scene is still alive.
 Entity* Resolve(Handle h);
-}
+}  // namespace scene_detail
 
 template <class T>
 class Ref {
@@ -189,7 +192,9 @@ public:
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    // The scene made last (while it lives); handles do not need it.
     static Scene* Current();
+    uint32_t id() const { return id_; }  // unique in the process, never reused
 
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     SceneObject* Spawn(const Template& tmpl, SceneObject* parent = nullptr);
@@ -248,12 +253,14 @@ public:
 
     int sequenceCount() const;
 
-    // Resolution of handles (Ref<T> uses it through the current scene).
+    // The entity behind a handle of this scene; nullptr for a handle of
+    // another scene, or one whose target is gone.
     Entity* Resolve(Handle h) const;
 
 private:
     friend class SceneObject;
     friend class Component;
+    friend Entity* scene_detail::Resolve(Handle h);
 
     struct Slot {
         Entity* ptr = nullptr;
@@ -288,6 +295,8 @@ private:
     void AdvanceTweens(float dt);
     static bool UpdateOrder(const Component* a, const Component* b);
 
+    uint32_t id_;
+    Scene* nextLive_ = nullptr;  // the process's live scenes, newest first
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace {
@@ -168,5 +169,98 @@ TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
     }
     EXPECT_NEAR(Scene::Evaluate(Scene::Ease::InSine, 0.5f), 0.29289f, 1e-4);
     EXPECT_FLOAT_EQ(Scene::Evaluate(Scene::Ease::Linear, 0.25f), 0.25f);
+}
+
+// Two scenes number their slots alike (slot 1, generation 1 first), so only
+// the scene in the handle keeps one scene's handle from reading as the other's
+// object.
+TEST(SceneHandleTest, HandlesResolveOnlyInTheSceneTheyCameFrom) {
+    Scene a;
+    SceneObject* inA = a.CreateObject("a");
+    Ref<SceneObject> refA(inA);
+    Ref<Probe> probeA(inA->AddComponent<Probe>("a"));
+    Scene b;  // the current scene from here on
+    SceneObject* inB = b.CreateObject("b");
+    Ref<SceneObject> refB(inB);
+    Ref<Probe> probeB(inB->AddComponent<Probe>("b"));
+    ASSERT_EQ(refA.handle().index, refB.handle().index) << "the fixture needs colliding slots";
+    ASSERT_EQ(refA.handle().gen, refB.handle().gen);
+
+    EXPECT_EQ(refA.get(), inA) << "resolved through its own scene, not the current one";
+    EXPECT_EQ(probeA->tag, "a");
+    EXPECT_EQ(refB.get(), inB);
+    EXPECT_EQ(probeB->tag, "b");
+    EXPECT_EQ(a.Resolve(refA.handle()), inA);
+    EXPECT_EQ(b.Resolve(refA.handle()), nullptr) << "a foreign handle reads empty";
+    EXPECT_EQ(a.Resolve(refB.handle()), nullptr);
+    EXPECT_EQ(a.Resolve(probeB.handle()), nullptr);
+    EXPECT_EQ(b.Resolve(Handle{}), nullptr);
+}
+
+TEST(SceneHandleTest, HandlesKeptPastTheirSceneReadEmptyWhenSlotsAreReused) {
+    Ref<SceneObject> old;
+    Ref<Probe> oldProbe;
+    uint32_t oldId = 0;
+    {
+        Scene first;
+        SceneObject* o = first.CreateObject("slime");
+        old = o;
+        oldProbe = o->AddComponent<Probe>("old");
+        oldId = first.id();
+    }
+    EXPECT_FALSE(old) << "no scene at all";
+    Scene second;
+    SceneObject* o = second.CreateObject("slime");
+    auto* probe = o->AddComponent<Probe>("new");
+    ASSERT_EQ(o->handle().index, old.handle().index) << "the fixture needs a reused slot";
+    ASSERT_EQ(o->handle().gen, old.handle().gen);
+    EXPECT_NE(second.id(), oldId) << "scene ids are never reused";
+    EXPECT_FALSE(old);
+    EXPECT_EQ(oldProbe.get(), nullptr);
+    EXPECT_EQ(second.Resolve(old.handle()), nullptr);
+    EXPECT_EQ(Ref<SceneObject>(o).get(), o);
+    EXPECT_EQ(Ref<Probe>(probe).get(), probe);
+}
+
+TEST(SceneHandleTest, AnOlderSceneOutlivesTheCurrentOne) {
+    Scene older;
+    Ref<SceneObject> kept(older.CreateObject("kept"));
+    Ref<SceneObject> gone;
+    {
+        Scene current;
+        gone = current.CreateObject("kept");
+        EXPECT_EQ(Scene::Current(), &current);
+        EXPECT_EQ(kept->name(), "kept");
+    }
+    EXPECT_EQ(Scene::Current(), nullptr) << "as before: the current scene ended";
+    EXPECT_FALSE(gone);
+    ASSERT_TRUE(kept) << "its own scene still lives";
+    EXPECT_EQ(kept.get(), older.FindIncludingInactive("kept"));
+}
+
+// Misuse across scenes is refused with a line saying what and where; neither
+// scene's objects change.
+TEST(SceneHandleTest, ObjectsOfAnotherSceneAreNotRemovedOrAdopted) {
+    Log::SetEcho(false);
+    Log::Clear();
+    Scene a;
+    SceneObject* root = a.CreateObject("root");
+    Scene b;
+    SceneObject* coin = b.CreateObject("coin");
+    a.Remove(coin);
+    a.EndFrame();
+    b.EndFrame();
+    EXPECT_EQ(b.Find("coin"), coin);
+    EXPECT_TRUE(Log::Contains("scene: Remove: not removed: 'coin' belongs to scene"));
+    coin->SetParent(root);
+    EXPECT_EQ(coin->parent(), nullptr);
+    EXPECT_TRUE(root->children().empty());
+    EXPECT_TRUE(Log::Contains("scene: SetParent: 'coin' stays where it is: its new parent 'root'"));
+    SceneObject* made = b.CreateObject("deco", root);
+    EXPECT_EQ(made->parent(), nullptr);
+    EXPECT_EQ(b.roots().back(), made);
+    EXPECT_TRUE(root->children().empty());
+    EXPECT_TRUE(Log::Contains("scene: CreateObject: 'deco' made a root: its parent 'root'"));
+    Log::SetEcho(true);
 }
 }  // namespace
