@@ -10,6 +10,7 @@ namespace {
 Scene* g_current = nullptr;
 Scene* g_live = nullptr;  // every live scene, through Scene::nextLive_
 uint32_t g_nextSceneId = 1;
+scene_detail::SceneRefListBase* g_lists = nullptr;
 
 // Names an object of another scene for a log line.
 std::string Elsewhere(const SceneObject* o, const Scene& here) {
@@ -26,6 +27,16 @@ Entity* Resolve(Handle h) {
     for (Scene* s = g_live; s; s = s->nextLive_)
         if (s->id_ == h.scene) return s->Resolve(h);
     return nullptr;
+}
+
+SceneRefListBase::SceneRefListBase() : next_(g_lists) {
+    if (g_lists) g_lists->prev_ = this;
+    g_lists = this;
+}
+
+SceneRefListBase::~SceneRefListBase() {
+    (prev_ ? prev_->next_ : g_lists) = next_;
+    if (next_) next_->prev_ = prev_;
 }
 }  // namespace scene_detail
 
@@ -220,6 +231,8 @@ Scene::~Scene() {
     Scene** link = &g_live;
     while (*link != this) link = &(*link)->nextLive_;
     *link = nextLive_;
+    // After the teardown, so anything an OnRemove added is forgotten too.
+    for (auto* l = g_lists; l; l = l->next_) l->DropScene(id_);
 }
 
 Scene* Scene::Current() {

@@ -346,3 +346,47 @@ T* Scene::FindComponent(bool includeInactive) const {
         true);
     return found;
 }
+
+// ---- class-wide lists of handles ----
+
+namespace scene_detail {
+// What a scene's end reaches in every SceneRefList. The live lists form an
+// intrusive chain from a plain pointer, so linking allocates nothing and a
+// static list may be destroyed before or after any scene.
+class SceneRefListBase {
+protected:
+    SceneRefListBase();
+    SceneRefListBase(const SceneRefListBase&) : SceneRefListBase() {}
+    SceneRefListBase& operator=(const SceneRefListBase&) { return *this; }
+    ~SceneRefListBase();
+    virtual void DropScene(uint32_t sceneId) = 0;
+
+private:
+    friend class ::Scene;
+    SceneRefListBase* prev_ = nullptr;
+    SceneRefListBase* next_ = nullptr;
+};
+}  // namespace scene_detail
+
+// A list of handles kept beyond one scene (a class-wide static) that forgets a
+// scene's handles when that scene ends, so the next scene starts with an empty
+// list. It is a std::vector<Ref<T>> (a public base), so it goes wherever such a
+// vector is taken by reference; items() names that vector explicitly.
+//
+//   static inline SceneRefList<SceneObject> generatedEffects;
+//
+// Handles of other scenes still alive, and empty handles, stay.
+template <class T>
+class SceneRefList : public std::vector<Ref<T>>, private scene_detail::SceneRefListBase {
+public:
+    using std::vector<Ref<T>>::vector;
+    SceneRefList() = default;
+
+    std::vector<Ref<T>>& items() { return *this; }
+    const std::vector<Ref<T>>& items() const { return *this; }
+
+private:
+    void DropScene(uint32_t sceneId) override {
+        std::erase_if(items(), [sceneId](const Ref<T>& r) { return r.handle().scene == sceneId; });
+    }
+};

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -262,5 +265,62 @@ TEST(SceneHandleTest, ObjectsOfAnotherSceneAreNotRemovedOrAdopted) {
     EXPECT_TRUE(root->children().empty());
     EXPECT_TRUE(Log::Contains("scene: CreateObject: 'deco' made a root: its parent 'root'"));
     Log::SetEcho(true);
+}
+
+// Stands for the game's class-wide lists of decorations.
+SceneRefList<SceneObject> g_waiting;
+
+void Append(std::vector<Ref<SceneObject>>& list, SceneObject* o) {
+    list.emplace_back(o);
+}
+
+TEST(SceneRefListTest, ASceneEndingEmptiesTheListForTheNextScene) {
+    g_waiting.clear();
+    {
+        Scene first;
+        SceneObject* holder = first.CreateObject("Effect1");
+        for (int i = 0; i < 3; ++i) Append(g_waiting, first.CreateObject("deco", holder));
+        ASSERT_EQ(g_waiting.size(), 3u);
+        EXPECT_EQ(g_waiting[1].get(), holder->GetChild(1));
+    }
+    EXPECT_TRUE(g_waiting.empty());
+    Scene second;
+    SceneObject* deco = second.CreateObject("deco");
+    g_waiting.push_back(deco);
+    ASSERT_EQ(g_waiting.items().size(), 1u);
+    for (auto& r : g_waiting) EXPECT_EQ(r.get(), deco);
+    g_waiting.clear();
+}
+
+TEST(SceneRefListTest, OnlyTheEndingScenesHandlesGo) {
+    SceneRefList<SceneObject> list;
+    Scene a;
+    SceneObject* a1 = a.CreateObject("a1");
+    SceneObject* a2 = a.CreateObject("a2");
+    std::optional<Scene> b(std::in_place);
+    list.push_back(a1);
+    list.push_back(b->CreateObject("b1"));
+    list.push_back(a2);
+    SceneRefList<SceneObject> copy = list;
+    b.reset();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].get(), a1);
+    EXPECT_EQ(list[1].get(), a2) << "order kept";
+    EXPECT_EQ(copy.size(), 2u) << "a copy is a list of its own, forgetting too";
+}
+
+TEST(SceneRefListTest, AListGoneBeforeItsSceneIsNotReached) {
+    using List = SceneRefList<SceneObject>;
+    Scene scene;
+    List late;
+    alignas(List) unsigned char room[sizeof(List)];
+    List* early = new (room) List();
+    early->push_back(scene.CreateObject("a"));
+    late.push_back(scene.CreateObject("b"));
+    early->~List();
+    // Were it still linked, a scene's end would now call through nothing.
+    std::memset(room, 0, sizeof room);
+    { Scene other; }
+    EXPECT_EQ(late.size(), 1u);
 }
 }  // namespace
