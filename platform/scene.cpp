@@ -196,14 +196,6 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
-void SceneObject::Collect(const SceneObject* o, bool includeInactive,
-                          std::vector<const SceneObject*>& out) {
-    if (!includeInactive && !o->activeInHierarchy()) return;
-    out.push_back(o);
-    for (auto* c : o->children_)
-        if (includeInactive || c->active_) Collect(c, includeInactive, out);
-}
-
 void SceneObject::StartSequence(Sequence seq) {
     scene_->StartSequence(this, std::move(seq));
 }
@@ -276,6 +268,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     auto* o = new SceneObject();
     o->name_ = std::move(name);
     o->scene_ = this;
+    o->born_ = nextBorn_++;
     o->transform_.owner_ = o;
     o->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(o);
@@ -383,25 +376,13 @@ void Scene::Destroy(SceneObject* o) {
 }
 
 SceneObject* Scene::Find(std::string_view name) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject* o) {
-        if (!found && o->name_ == name && o->activeInHierarchy()) found = o;
-    });
-    return found;
+    auto named = [name](SceneObject* o) { return o->name_ == name; };
+    return WalkRoots(false, named);
 }
 
 SceneObject* Scene::FindIncludingInactive(std::string_view name) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject* o) {
-        if (!found && o->name_ == name) found = o;
-    });
-    return found;
-}
-
-void Scene::ForEachObject(const std::function<void(SceneObject*)>& fn, bool includeInactive) const {
-    std::vector<const SceneObject*> all;
-    for (auto* r : roots_) SceneObject::Collect(r, includeInactive, all);
-    for (auto* o : all) fn(const_cast<SceneObject*>(o));
+    auto named = [name](SceneObject* o) { return o->name_ == name; };
+    return WalkRoots(true, named);
 }
 
 bool Scene::UpdateOrder(const Component* a, const Component* b) {

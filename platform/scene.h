@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "coro.h"
@@ -169,8 +170,6 @@ private:
     friend class Scene;
     friend class Component;
     Component* AttachComponent(std::unique_ptr<Component> c);
-    static void Collect(const SceneObject* o, bool includeInactive,
-                        std::vector<const SceneObject*>& out);
 
     std::string name_;
     Scene* scene_ = nullptr;
@@ -178,6 +177,7 @@ private:
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
+    uint64_t born_ = 0;  // creation order, so a walk can pass over what it created
     bool active_ = true;
     bool removing_ = false;
 };
@@ -209,9 +209,13 @@ public:
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
-    // Every object depth-first in hierarchy order.
-    void ForEachObject(const std::function<void(SceneObject*)>& fn,
-                       bool includeInactive = true) const;
+    // Every object depth-first in hierarchy order, allocating nothing. The
+    // callback may create objects (this walk does not visit them) and remove
+    // them (removal waits for EndFrame); a hidden subtree is skipped as the
+    // walk reaches it. It must not reparent objects: the walk would then skip
+    // or repeat some.
+    template <class Fn>
+    void ForEachObject(Fn&& fn, bool includeInactive = true) const;
 
     // Defers creation hooks until the outermost batch ends, so a scene or a
     // template can wire its references before anything runs.
@@ -294,6 +298,12 @@ private:
     void RunSequences(Sequence::Wait phase);
     void AdvanceTweens(float dt);
     static bool UpdateOrder(const Component* a, const Component* b);
+    // Depth-first from o, by index, passing over objects born at or after
+    // bornBefore; returns the first object `stop` accepts.
+    template <class Stop>
+    static SceneObject* Walk(SceneObject* o, bool includeInactive, uint64_t bornBefore, Stop& stop);
+    template <class Stop>
+    SceneObject* WalkRoots(bool includeInactive, Stop& stop) const;
 
     uint32_t id_;
     Scene* nextLive_ = nullptr;  // the process's live scenes, newest first
@@ -309,6 +319,7 @@ private:
     std::vector<TweenState> tweens_;
     std::vector<Ref<SceneObject>> removals_;
     uint64_t nextSeq_ = 1;
+    uint64_t nextBorn_ = 1;
     int batchDepth_ = 0;
     bool inRemoval_ = false;
 };
@@ -327,23 +338,47 @@ T* SceneObject::GetComponent() const {
     return nullptr;
 }
 
+template <class Stop>
+SceneObject* Scene::Walk(SceneObject* o, bool includeInactive, uint64_t bornBefore, Stop& stop) {
+    if (o->born_ >= bornBefore || (!includeInactive && !o->active_)) return nullptr;
+    if (stop(o)) return o;
+    // By index and re-reading the size: the callback may add children.
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        if (SceneObject* hit = Walk(o->children_[i], includeInactive, bornBefore, stop)) return hit;
+    return nullptr;
+}
+
+template <class Stop>
+SceneObject* Scene::WalkRoots(bool includeInactive, Stop& stop) const {
+    const uint64_t bornBefore = nextBorn_;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (SceneObject* hit = Walk(roots_[i], includeInactive, bornBefore, stop)) return hit;
+    return nullptr;
+}
+
+template <class Fn>
+void Scene::ForEachObject(Fn&& fn, bool includeInactive) const {
+    auto visit = [&fn](SceneObject* o) {
+        fn(o);
+        return false;
+    };
+    WalkRoots(includeInactive, visit);
+}
+
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<const SceneObject*> all;
-    Collect(this, includeInactive, all);
-    for (auto* o : all)
-        if (auto* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    T* found = nullptr;
+    auto stop = [&found](SceneObject* o) { return (found = o->GetComponent<T>()) != nullptr; };
+    Scene::Walk(const_cast<SceneObject*>(this), includeInactive, scene_->nextBorn_, stop);
+    return found;
 }
 
 template <class T>
 T* Scene::FindComponent(bool includeInactive) const {
     T* found = nullptr;
-    ForEachObject(
-        [&](SceneObject* o) {
-            if (!found && (includeInactive || o->activeInHierarchy())) found = o->GetComponent<T>();
-        },
-        true);
+    auto stop = [&found](SceneObject* o) { return (found = o->GetComponent<T>()) != nullptr; };
+    WalkRoots(includeInactive, stop);
     return found;
 }
 

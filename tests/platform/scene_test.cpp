@@ -174,6 +174,25 @@ TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
     EXPECT_FLOAT_EQ(Scene::Evaluate(Scene::Ease::Linear, 0.25f), 0.25f);
 }
 
+// A walk's callback may build: what it makes waits for the next walk, and
+// everything that was there is seen once, in hierarchy order.
+TEST_F(SceneTest, AWalkSeesEachObjectOnceWhileItsCallbackCreates) {
+    SceneObject* a = scene.CreateObject("a");
+    scene.CreateObject("a1", a);
+    scene.CreateObject("b");
+    std::vector<std::string> seen;
+    scene.ForEachObject([&](SceneObject* o) {
+        seen.push_back(o->name());
+        scene.CreateObject(o->name() + "+", o);  // more children for the lists being walked
+        scene.CreateObject(o->name() + "+root");
+        scene.Remove(o);  // waits for the end of the frame
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "a1", "b"}));
+    seen.clear();
+    scene.ForEachObject([&](SceneObject* o) { seen.push_back(o->name()); });
+    EXPECT_EQ(seen.size(), 3u + 6u) << "the next walk sees what the first one made";
+}
+
 // Two scenes number their slots alike (slot 1, generation 1 first), so only
 // the scene in the handle keeps one scene's handle from reading as the other's
 // object.
