@@ -200,24 +200,6 @@ Store& S() {
     return s;
 }
 
-// Names come from saved data: quoted, with anything unprintable escaped and
-// a long one cut short.
-std::string Quoted(std::string_view name) {
-    std::string q = "'";
-    for (size_t i = 0; i < name.size() && i < 120; ++i) {
-        unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x20 && c < 0x7f) {
-            q += char(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            q += hex;
-        }
-    }
-    if (name.size() > 120) q += "...";
-    return q + "'";
-}
-
 // Why a name could leave the asset folder, or nullptr when it cannot.
 const char* Unsafe(std::string_view p) {
     if (p.empty()) return "it is empty";
@@ -244,7 +226,7 @@ bool Allowed(Kind kind, std::string_view path) {
     if (!why) return true;
     if (S().refused[kind].count(path)) return false;
     S().refused[kind].emplace(path);
-    LogLine("resources", std::string("refused ") + kKindNames[kind] + " name " + Quoted(path) +
+    LogLine("resources", std::string("refused ") + kKindNames[kind] + " name " + LogQuote(path) +
                              " (" + why + "; names stay inside the asset folder " + S().root + ")");
     return false;
 }
@@ -256,7 +238,7 @@ bool Missing(Kind kind, std::string_view path) {
 void MarkMissing(Kind kind, std::string_view path, const std::string& where) {
     S().missing[kind].emplace(path);
     LogLine("resources",
-            std::string("no ") + kKindNames[kind] + " " + Quoted(path) + " (" + where + ")");
+            std::string("no ") + kKindNames[kind] + " " + LogQuote(path) + " (" + where + ")");
 }
 std::string FilePath(std::string_view path, std::string_view ext) {
     return S().root + "/" + std::string(path) + std::string(ext);

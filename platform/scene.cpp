@@ -156,8 +156,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     }
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) {
-            LogLine("scene",
-                    "SetParent: '" + name_ + "' cannot become a child of its own descendant");
+            LogLine("scene", "SetParent: '" + name_ + "' stays where it is: its new parent '" +
+                                 parent->name_ + "' is its own descendant");
             return;
         }
     bool wasActive = activeInHierarchy();
@@ -207,7 +207,10 @@ void SceneObject::StopAllSequences() {
 // ---- Scene ----
 
 Scene::Scene() : id_(g_nextSceneId++) {
-    if (g_current) LogLine("scene", "a second scene replaces the current one");
+    if (g_current)
+        LogLine("scene", "scene " + std::to_string(id_) + " replaces scene " +
+                             std::to_string(g_current->id_) +
+                             " as the current one (handles of both still resolve)");
     g_current = this;
     nextLive_ = g_live;
     g_live = this;
@@ -451,7 +454,8 @@ void Scene::EndFrame() {
 void Scene::StartSequence(SceneObject* owner, Sequence seq) {
     if (!seq.Valid() || !owner) return;
     if (!owner->activeInHierarchy()) {
-        LogLine("scene", "sequence not started: '" + owner->name_ + "' is hidden");
+        LogLine("scene", "StartSequence: not started: '" + owner->name_ +
+                             "' is hidden (inactive in the hierarchy)");
         return;
     }
     sequences_.push_back({Ref<SceneObject>(owner), std::move(seq), false, false});
