@@ -207,6 +207,7 @@ void SceneObject::StopAllSequences() {
 // ---- Scene ----
 
 Scene::Scene() : id_(g_nextSceneId++) {
+    assert(id_ != 0 && "scene ids ran out");
     if (g_current)
         LogLine("scene", "scene " + std::to_string(id_) + " replaces scene " +
                              std::to_string(g_current->id_) +
@@ -235,6 +236,7 @@ Scene* Scene::Current() {
 }
 
 void Scene::Register(Entity* e) {
+    assert(e->handle_.index == 0 && "an entity is registered once");
     uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -248,6 +250,8 @@ void Scene::Register(Entity* e) {
 }
 
 void Scene::Unregister(Entity* e) {
+    assert(e->handle_.scene == id_ && e->handle_.index != 0 && e->handle_.index < slots_.size() &&
+           slots_[e->handle_.index].ptr == e && "unregistering a slot this scene does not hold");
     Slot& s = slots_[e->handle_.index];
     s.ptr = nullptr;
     ++s.gen;  // every old handle to this slot now reads as empty
@@ -286,6 +290,7 @@ SceneObject* Scene::Spawn(const Template& tmpl, SceneObject* parent) {
 }
 
 void Scene::EndBatch() {
+    assert(batchDepth_ > 0 && "a batch ended that never began");
     if (--batchDepth_ > 0) return;
     // Hooks may create more components; those run at once (depth is 0 now).
     std::vector<Component*> created;
@@ -353,6 +358,7 @@ void Scene::Remove(SceneObject* obj) {
 }
 
 void Scene::Destroy(SceneObject* o) {
+    assert(o->scene_ == this && "a scene destroys only its own objects");
     while (!o->children_.empty()) Destroy(o->children_.back());
     if (o->activeInHierarchy() && !inRemoval_) HideTree(o);
     KillSequences(o);
@@ -402,6 +408,9 @@ void Scene::Step(float dt) {
                            c);
         toStart_.push_back(c);
     }
+    assert((newComponents_.empty() ||
+            std::is_sorted(components_.begin(), components_.end(), UpdateOrder)) &&
+           "the update list keeps its order");
     newComponents_.clear();
 
     // Start every component that is active now, in start order. The order
@@ -419,8 +428,10 @@ void Scene::Step(float dt) {
         }
     }
     for (size_t i = 0; i < starting_.size(); ++i)
-        if (Component* c = starting_[i].get())
+        if (Component* c = starting_[i].get()) {
+            assert(!c->started_ && "a component starts once");
             if (!c->started_) c->started_ = true, c->OnStart();
+        }
 
     // Update: components added meanwhile wait in newComponents_, so the list
     // does not change under the loop; removal is deferred to EndFrame.
@@ -466,12 +477,15 @@ void Scene::StartSequence(SceneObject* owner, Sequence seq) {
     h.promise().wait = Sequence::Wait::None;
     h.resume();
     // Find it again: the vector may have been reallocated.
+    [[maybe_unused]] bool found = false;
     for (auto& r : sequences_)
         if (r.seq.Valid() && &r.seq.Promise() == &h.promise()) {
             r.running = false;
             if (r.seq.Done()) r.dead = true;
+            found = true;
             break;
         }
+    assert(found && "a running sequence keeps its record");
 }
 
 void Scene::KillSequences(SceneObject* owner) {

@@ -109,7 +109,8 @@ public:
     void SetEnabled(bool on);
     bool started() const { return started_; }
     // Components with a lower order start and update first (the slime before
-    // its controller); equal orders go in creation order.
+    // its controller); equal orders go in creation order. A component's order
+    // stays what it was when it was added.
     virtual int StartOrder() const { return 0; }
 
     // Starts a sequence owned by this component's object.
