@@ -287,28 +287,31 @@ TEST(SceneHandleTest, ObjectsOfAnotherSceneAreNotRemovedOrAdopted) {
 }
 
 // Stands for the game's class-wide lists of decorations.
-SceneRefList<SceneObject> g_waiting;
+struct RevealFlags {
+    static inline SceneRefList<SceneObject> waiting;
+};
 
 void Append(std::vector<Ref<SceneObject>>& list, SceneObject* o) {
     list.emplace_back(o);
 }
 
 TEST(SceneRefListTest, ASceneEndingEmptiesTheListForTheNextScene) {
-    g_waiting.clear();
+    RevealFlags::waiting.clear();
     {
         Scene first;
         SceneObject* holder = first.CreateObject("Effect1");
-        for (int i = 0; i < 3; ++i) Append(g_waiting, first.CreateObject("deco", holder));
-        ASSERT_EQ(g_waiting.size(), 3u);
-        EXPECT_EQ(g_waiting[1].get(), holder->GetChild(1));
+        for (int i = 0; i < 3; ++i)
+            Append(RevealFlags::waiting, first.CreateObject("deco", holder));
+        ASSERT_EQ(RevealFlags::waiting.size(), 3u);
+        EXPECT_EQ(RevealFlags::waiting[1].get(), holder->GetChild(1));
     }
-    EXPECT_TRUE(g_waiting.empty());
+    EXPECT_TRUE(RevealFlags::waiting.empty());
     Scene second;
     SceneObject* deco = second.CreateObject("deco");
-    g_waiting.push_back(deco);
-    ASSERT_EQ(g_waiting.items().size(), 1u);
-    for (auto& r : g_waiting) EXPECT_EQ(r.get(), deco);
-    g_waiting.clear();
+    RevealFlags::waiting.push_back(deco);
+    ASSERT_EQ(RevealFlags::waiting.items().size(), 1u);
+    for (auto& r : RevealFlags::waiting) EXPECT_EQ(r.get(), deco);
+    RevealFlags::waiting.clear();
 }
 
 TEST(SceneRefListTest, OnlyTheEndingScenesHandlesGo) {
