@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 std::vector<Touch> g_touches;
@@ -105,6 +106,7 @@ void BeginFrame() {
         g_applied.push_back(e);
     }
     g_queue.erase(g_queue.begin(), g_queue.begin() + long(used));
+    assert((g_primary < 0 || Find(g_primary)) && "the primary finger is one of the touches");
 }
 
 void Reset() {

@@ -25,6 +25,23 @@ void LogLine(std::string_view tag, std::string_view text) {
     Add(std::move(s));
 }
 
+std::string LogQuote(std::string_view text) {
+    constexpr size_t kMax = 120;
+    std::string q = "'";
+    for (size_t i = 0; i < text.size() && i < kMax; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            q += char(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            q += hex;
+        }
+    }
+    if (text.size() > kMax) q += "...";
+    return q + "'";
+}
+
 namespace Log {
 const std::vector<std::string>& Lines() {
     return g_lines;

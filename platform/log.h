@@ -11,6 +11,9 @@
 void DebugLog(std::string_view text);
 // A tagged line of an engine module: "tag: text".
 void LogLine(std::string_view tag, std::string_view text);
+// A name or address from outside (saved data, a link) ready for a line:
+// quoted, unprintable bytes as \xNN, cut after 120 characters.
+std::string LogQuote(std::string_view text);
 
 namespace Log {
 const std::vector<std::string>& Lines();  // the most recent lines, oldest first

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #define STB_IMAGE_STATIC
@@ -66,25 +67,41 @@ std::shared_ptr<Texture> Texture::FromImage(std::string name, Image img) {
 
 // ---- materials ----
 
-std::shared_ptr<Material> Material::Parse(std::string name, std::string_view text) {
+std::shared_ptr<Material> Material::Parse(std::string name, std::string_view text,
+                                          std::string_view source) {
     auto m = std::make_shared<Material>();
     m->name = std::move(name);
     std::istringstream in{std::string(text)};
     std::string line;
+    int number = 0;
+    // The line stays as far as it was understood; the rest of the material loads.
+    auto bad = [&](const std::string& why) {
+        LogLine("resources",
+                "material '" + m->name + "' line " + std::to_string(number) + ": " + why + " (in " +
+                    (source.empty() ? std::string("its text") : std::string(source)) + ")");
+    };
     while (std::getline(in, line)) {
+        ++number;
         std::istringstream ls(line);
         std::string key;
         if (!(ls >> key) || key[0] == '#') continue;
         if (key == "shader") {
-            ls >> m->shader;
+            if (!(ls >> m->shader)) bad("'shader' without a name");
         } else if (key == "texture") {
             std::string path;
-            ls >> path;
+            if (!(ls >> path)) {
+                bad("'texture' without a name");
+                continue;
+            }
             m->mainTexture = Resources::LoadTexture(path);
+            if (!m->mainTexture) bad("no texture '" + path + "'");
         } else if (key == "color" || key == "tint") {
             Color c{1, 1, 1, 1};
             ls >> c.r >> c.g >> c.b >> c.a;
+            if (!ls) bad("'" + key + "' wants four numbers R G B A: '" + line + "'");
             m->SetColor(key == "color" ? "_Color" : "_TintColor", c);
+        } else {
+            bad("unknown key '" + key + "'");
         }
     }
     return m;
@@ -162,6 +179,9 @@ bool EncodeWav(const AudioClip& c, std::vector<uint8_t>& v) {
 // ---- the store ----
 
 namespace {
+enum Kind { kTexture, kSprite, kMaterial, kSound, kTemplate, kKinds };
+constexpr const char* kKindNames[kKinds] = {"texture", "sprite", "material", "sound", "template"};
+
 struct Store {
     std::string root = "assets";
     AssetGenerator gen;
@@ -170,53 +190,85 @@ struct Store {
     std::map<std::string, MaterialPtr, std::less<>> materials;
     std::map<std::string, AudioClipPtr, std::less<>> sounds;
     std::map<std::string, Template, std::less<>> templates;
-    std::map<std::string, bool, std::less<>> missing;  // "kind:path" looked up and not found
+    // Names looked up and not found, and names refused, per kind: each is
+    // reported once, and a miss is not looked for again.
+    std::set<std::string, std::less<>> missing[kKinds];
+    std::set<std::string, std::less<>> refused[kKinds];
 };
 Store& S() {
     static Store s;
     return s;
 }
 
-bool Missing(std::string_view kind, std::string_view path) {
-    std::string key = std::string(kind) + ":" + std::string(path);
-    return S().missing.count(key) != 0;
+// Why a name could leave the asset folder, or nullptr when it cannot.
+const char* Unsafe(std::string_view p) {
+    if (p.empty()) return "it is empty";
+    if (p.front() == '/') return "it is absolute";
+    if (p.find('\\') != std::string_view::npos || p.find(':') != std::string_view::npos)
+        return "it holds a backslash or a colon";
+    if (p.find('\0') != std::string_view::npos) return "it holds a NUL";
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t slash = p.find('/', start);
+        std::string_view part = p.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty()) return "it holds an empty part";
+        if (part == "." || part == "..") return "it holds a '.' or '..' part";
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return nullptr;
 }
-void MarkMissing(std::string_view kind, std::string_view path) {
-    S().missing[std::string(kind) + ":" + std::string(path)] = true;
+
+// False (after one line per name) when the name could leave the asset folder.
+bool Allowed(Kind kind, std::string_view path) {
+    const char* why = Unsafe(path);
+    if (!why) return true;
+    if (S().refused[kind].count(path)) return false;
+    S().refused[kind].emplace(path);
+    LogLine("resources", std::string("refused ") + kKindNames[kind] + " name " + LogQuote(path) +
+                             " (" + why + "; names stay inside the asset folder " + S().root + ")");
+    return false;
+}
+
+bool Missing(Kind kind, std::string_view path) {
+    return S().missing[kind].count(path) != 0;
+}
+// Remembers the miss and says once what was looked for where.
+void MarkMissing(Kind kind, std::string_view path, const std::string& where) {
+    S().missing[kind].emplace(path);
+    LogLine("resources",
+            std::string("no ") + kKindNames[kind] + " " + LogQuote(path) + " (" + where + ")");
 }
 std::string FilePath(std::string_view path, std::string_view ext) {
     return S().root + "/" + std::string(path) + std::string(ext);
+}
+void ForgetMisses() {
+    for (auto& m : S().missing) m.clear();
+    for (auto& r : S().refused) r.clear();
+}
+
+// What the generator said about a name it was asked for.
+std::string GeneratorMiss(bool hasGenerator) {
+    return hasGenerator ? "the generator has none" : "no generator for this kind";
 }
 }  // namespace
 
 namespace Resources {
 void SetRoot(std::string dir) {
     S().root = std::move(dir);
-    S().missing.clear();
+    ForgetMisses();
 }
 const std::string& Root() {
     return S().root;
 }
 void SetGenerator(AssetGenerator gen) {
     S().gen = std::move(gen);
-    S().missing.clear();
+    ForgetMisses();
 }
 
 bool IsSafePath(std::string_view p) {
-    if (p.empty() || p.front() == '/' || p.find('\\') != std::string_view::npos ||
-        p.find(':') != std::string_view::npos)
-        return false;
-    if (p.find('\0') != std::string_view::npos) return false;
-    size_t start = 0;
-    while (start <= p.size()) {
-        size_t slash = p.find('/', start);
-        std::string_view part = p.substr(
-            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        if (slash == std::string_view::npos) break;
-        start = slash + 1;
-    }
-    return true;
+    return Unsafe(p) == nullptr;
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
@@ -226,22 +278,30 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     return true;
 }
 
-static bool LoadImage(std::string_view path, Image& img) {
+// On a miss, `where` says what was tried.
+static bool LoadImage(std::string_view path, Image& img, std::string& where) {
     std::vector<uint8_t> bytes;
-    if (ReadFile(FilePath(path, ".png"), bytes)) {
+    const std::string file = FilePath(path, ".png");
+    if (ReadFile(file, bytes)) {
         if (DecodePng(bytes, img)) return true;
-        LogLine("resources", "unreadable picture " + FilePath(path, ".png"));
+        LogLine("resources", "unreadable picture " + file + " (not a PNG it can decode)");
+        where = "unreadable " + file;
+    } else {
+        where = "no file " + file;
     }
-    return S().gen.image && S().gen.image(path, img);
+    if (S().gen.image && S().gen.image(path, img)) return true;
+    where += ", " + GeneratorMiss(bool(S().gen.image));
+    return false;
 }
 
 TexturePtr LoadTexture(std::string_view path) {
-    if (!IsSafePath(path)) return nullptr;
+    if (!Allowed(kTexture, path)) return nullptr;
     if (auto it = S().textures.find(path); it != S().textures.end()) return it->second;
-    if (Missing("tex", path)) return nullptr;
+    if (Missing(kTexture, path)) return nullptr;
     Image img;
-    if (!LoadImage(path, img)) {
-        MarkMissing("tex", path);
+    std::string where;
+    if (!LoadImage(path, img, where)) {
+        MarkMissing(kTexture, path, where);
         return nullptr;
     }
     auto t = Texture::FromImage(std::string(path), std::move(img));
@@ -250,7 +310,7 @@ TexturePtr LoadTexture(std::string_view path) {
 }
 
 SpritePtr LoadSprite(std::string_view path) {
-    if (!IsSafePath(path)) return nullptr;
+    if (!Allowed(kSprite, path)) return nullptr;
     if (auto it = S().sprites.find(path); it != S().sprites.end()) return it->second;
     TexturePtr tex = LoadTexture(path);
     if (!tex) return nullptr;
@@ -263,33 +323,43 @@ SpritePtr LoadSprite(std::string_view path) {
 }
 
 MaterialPtr LoadMaterial(std::string_view path) {
-    if (!IsSafePath(path)) return nullptr;
+    if (!Allowed(kMaterial, path)) return nullptr;
     if (auto it = S().materials.find(path); it != S().materials.end()) return it->second;
-    if (Missing("mat", path)) return nullptr;
+    if (Missing(kMaterial, path)) return nullptr;
     std::string text;
     std::vector<uint8_t> bytes;
-    if (ReadFile(FilePath(path, ".mat"), bytes))
+    std::string source = FilePath(path, ".mat");
+    if (ReadFile(source, bytes)) {
         text.assign(bytes.begin(), bytes.end());
-    else if (!(S().gen.text && S().gen.text(path, text))) {
-        MarkMissing("mat", path);
+    } else if (S().gen.text && S().gen.text(path, text)) {
+        source = "the generator's text for " + std::string(path);
+    } else {
+        MarkMissing(kMaterial, path,
+                    "no file " + source + ", " + GeneratorMiss(bool(S().gen.text)));
         return nullptr;
     }
-    auto m = Material::Parse(std::string(path.substr(path.find_last_of('/') + 1)), text);
+    auto m = Material::Parse(std::string(path.substr(path.find_last_of('/') + 1)), text, source);
     S().materials.emplace(std::string(path), m);
     return m;
 }
 
 AudioClipPtr LoadAudio(std::string_view path) {
-    if (!IsSafePath(path)) return nullptr;
+    if (!Allowed(kSound, path)) return nullptr;
     if (auto it = S().sounds.find(path); it != S().sounds.end()) return it->second;
-    if (Missing("wav", path)) return nullptr;
+    if (Missing(kSound, path)) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(path.substr(path.find_last_of('/') + 1));
     std::vector<uint8_t> bytes;
-    bool ok = ReadFile(FilePath(path, ".wav"), bytes) && DecodeWav(bytes, *clip);
+    const std::string file = FilePath(path, ".wav");
+    bool read = ReadFile(file, bytes);
+    bool ok = read && DecodeWav(bytes, *clip);
+    if (read && !ok)
+        LogLine("resources", "unreadable sound " + file + " (not 16-bit PCM WAV, mono or stereo)");
     if (!ok) ok = S().gen.sound && S().gen.sound(path, *clip);
     if (!ok) {
-        MarkMissing("wav", path);
+        MarkMissing(
+            kSound, path,
+            (read ? "unreadable " : "no file ") + file + ", " + GeneratorMiss(bool(S().gen.sound)));
         return nullptr;
     }
     S().sounds.emplace(std::string(path), clip);
@@ -297,9 +367,12 @@ AudioClipPtr LoadAudio(std::string_view path) {
 }
 
 const Template* LoadTemplate(std::string_view path) {
-    if (!IsSafePath(path)) return nullptr;
+    if (!Allowed(kTemplate, path)) return nullptr;
     auto it = S().templates.find(path);
-    return it == S().templates.end() ? nullptr : &it->second;
+    if (it != S().templates.end()) return &it->second;
+    // Not remembered as a miss: one may be registered later.
+    if (!Missing(kTemplate, path)) MarkMissing(kTemplate, path, "none registered");
+    return nullptr;
 }
 
 void RegisterTemplate(std::string path, Template t) {
@@ -311,7 +384,7 @@ void ClearCache() {
     S().sprites.clear();
     S().materials.clear();
     S().sounds.clear();
-    S().missing.clear();
+    ForgetMisses();
 }
 void ClearTemplates() {
     S().templates.clear();

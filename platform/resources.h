@@ -8,7 +8,9 @@
 // of the requested kind under the asset folder (.png, .mat, .wav), then asks
 // the built-in generator, and caches what it finds. Paths come from saved data,
 // so anything that could leave the asset folder ("..", absolute, backslashes)
-// finds nothing.
+// finds nothing. Each miss and each refused name is logged once ("resources:
+// no texture 'Textures/7' (no file <dir>/Textures/7.png, the generator has
+// none)") and the miss is remembered, so asking every frame costs a lookup.
 #pragma once
 
 #include <cstdint>
@@ -67,8 +69,11 @@ public:
         return it == colors_.end() ? fallback : it->second;
     }
     const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
-    // "shader NAME", "texture PATH", "color R G B A", "tint R G B A", one per line.
-    static std::shared_ptr<Material> Parse(std::string name, std::string_view text);
+    // "shader NAME", "texture PATH", "color R G B A", "tint R G B A", one per line;
+    // "#" starts a comment. A bad line is logged with its number and `source`
+    // (where the text came from) and skipped as far as it was not understood.
+    static std::shared_ptr<Material> Parse(std::string name, std::string_view text,
+                                           std::string_view source = {});
 
 private:
     std::map<std::string, Color, std::less<>> colors_;

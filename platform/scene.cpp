@@ -8,11 +8,35 @@
 
 namespace {
 Scene* g_current = nullptr;
+Scene* g_live = nullptr;  // every live scene, through Scene::nextLive_
+uint32_t g_nextSceneId = 1;
+scene_detail::SceneRefListBase* g_lists = nullptr;
+
+// Names an object of another scene for a log line.
+std::string Elsewhere(const SceneObject* o, const Scene& here) {
+    return "'" + o->name() + "' belongs to scene " + std::to_string(o->scene().id()) +
+           ", not to scene " + std::to_string(here.id());
 }
+}  // namespace
 
 namespace scene_detail {
 Entity* Resolve(Handle h) {
-    return g_current ? g_current->Resolve(h) : nullptr;
+    if (h.index == 0) return nullptr;
+    // Nearly always the current scene; the chain is for a second one.
+    if (g_current && g_current->id_ == h.scene) return g_current->Resolve(h);
+    for (Scene* s = g_live; s; s = s->nextLive_)
+        if (s->id_ == h.scene) return s->Resolve(h);
+    return nullptr;
+}
+
+SceneRefListBase::SceneRefListBase() : next_(g_lists) {
+    if (g_lists) g_lists->prev_ = this;
+    g_lists = this;
+}
+
+SceneRefListBase::~SceneRefListBase() {
+    (prev_ ? prev_->next_ : g_lists) = next_;
+    if (next_) next_->prev_ = prev_;
 }
 }  // namespace scene_detail
 
@@ -125,10 +149,15 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
     if (parent == parent_) return;
+    if (parent && parent->scene_ != scene_) {
+        LogLine("scene", "SetParent: '" + name_ + "' stays where it is: its new parent " +
+                             Elsewhere(parent, *scene_));
+        return;
+    }
     for (SceneObject* p = parent; p; p = p->parent_)
         if (p == this) {
-            LogLine("scene",
-                    "SetParent: '" + name_ + "' cannot become a child of its own descendant");
+            LogLine("scene", "SetParent: '" + name_ + "' stays where it is: its new parent '" +
+                                 parent->name_ + "' is its own descendant");
             return;
         }
     bool wasActive = activeInHierarchy();
@@ -167,14 +196,6 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
-void SceneObject::Collect(const SceneObject* o, bool includeInactive,
-                          std::vector<const SceneObject*>& out) {
-    if (!includeInactive && !o->activeInHierarchy()) return;
-    out.push_back(o);
-    for (auto* c : o->children_)
-        if (includeInactive || c->active_) Collect(c, includeInactive, out);
-}
-
 void SceneObject::StartSequence(Sequence seq) {
     scene_->StartSequence(this, std::move(seq));
 }
@@ -185,9 +206,15 @@ void SceneObject::StopAllSequences() {
 
 // ---- Scene ----
 
-Scene::Scene() {
-    if (g_current) LogLine("scene", "a second scene replaces the current one");
+Scene::Scene() : id_(g_nextSceneId++) {
+    assert(id_ != 0 && "scene ids ran out");
+    if (g_current)
+        LogLine("scene", "scene " + std::to_string(id_) + " replaces scene " +
+                             std::to_string(g_current->id_) +
+                             " as the current one (handles of both still resolve)");
     g_current = this;
+    nextLive_ = g_live;
+    g_live = this;
     slots_.resize(1);  // index 0 is the empty handle
 }
 
@@ -197,6 +224,11 @@ Scene::~Scene() {
     inRemoval_ = true;
     while (!roots_.empty()) Destroy(roots_.back());
     if (g_current == this) g_current = nullptr;
+    Scene** link = &g_live;
+    while (*link != this) link = &(*link)->nextLive_;
+    *link = nextLive_;
+    // After the teardown, so anything an OnRemove added is forgotten too.
+    for (auto* l = g_lists; l; l = l->next_) l->DropScene(id_);
 }
 
 Scene* Scene::Current() {
@@ -204,6 +236,7 @@ Scene* Scene::Current() {
 }
 
 void Scene::Register(Entity* e) {
+    assert(e->handle_.index == 0 && "an entity is registered once");
     uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
@@ -213,10 +246,12 @@ void Scene::Register(Entity* e) {
         slots_.push_back({});
     }
     slots_[index].ptr = e;
-    e->handle_ = {index, slots_[index].gen};
+    e->handle_ = {index, id_, slots_[index].gen};
 }
 
 void Scene::Unregister(Entity* e) {
+    assert(e->handle_.scene == id_ && e->handle_.index != 0 && e->handle_.index < slots_.size() &&
+           slots_[e->handle_.index].ptr == e && "unregistering a slot this scene does not hold");
     Slot& s = slots_[e->handle_.index];
     s.ptr = nullptr;
     ++s.gen;  // every old handle to this slot now reads as empty
@@ -226,15 +261,21 @@ void Scene::Unregister(Entity* e) {
 }
 
 Entity* Scene::Resolve(Handle h) const {
-    if (h.index == 0 || h.index >= slots_.size()) return nullptr;
+    if (h.scene != id_ || h.index == 0 || h.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[h.index];
     return s.gen == h.gen ? s.ptr : nullptr;
 }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    if (parent && &parent->scene() != this) {
+        LogLine("scene",
+                "CreateObject: '" + name + "' made a root: its parent " + Elsewhere(parent, *this));
+        parent = nullptr;
+    }
     auto* o = new SceneObject();
     o->name_ = std::move(name);
     o->scene_ = this;
+    o->born_ = nextBorn_++;
     o->transform_.owner_ = o;
     o->parent_ = parent;
     (parent ? parent->children_ : roots_).push_back(o);
@@ -249,6 +290,7 @@ SceneObject* Scene::Spawn(const Template& tmpl, SceneObject* parent) {
 }
 
 void Scene::EndBatch() {
+    assert(batchDepth_ > 0 && "a batch ended that never began");
     if (--batchDepth_ > 0) return;
     // Hooks may create more components; those run at once (depth is 0 now).
     std::vector<Component*> created;
@@ -307,11 +349,16 @@ void Scene::HideTree(SceneObject* o) {
 
 void Scene::Remove(SceneObject* obj) {
     if (!obj || obj->removing_) return;
+    if (obj->scene_ != this) {
+        LogLine("scene", "Remove: not removed: " + Elsewhere(obj, *this));
+        return;
+    }
     obj->removing_ = true;
     removals_.emplace_back(obj);
 }
 
 void Scene::Destroy(SceneObject* o) {
+    assert(o->scene_ == this && "a scene destroys only its own objects");
     while (!o->children_.empty()) Destroy(o->children_.back());
     if (o->activeInHierarchy() && !inRemoval_) HideTree(o);
     KillSequences(o);
@@ -338,25 +385,13 @@ void Scene::Destroy(SceneObject* o) {
 }
 
 SceneObject* Scene::Find(std::string_view name) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject* o) {
-        if (!found && o->name_ == name && o->activeInHierarchy()) found = o;
-    });
-    return found;
+    auto named = [name](SceneObject* o) { return o->name_ == name; };
+    return WalkRoots(false, named);
 }
 
 SceneObject* Scene::FindIncludingInactive(std::string_view name) const {
-    SceneObject* found = nullptr;
-    ForEachObject([&](SceneObject* o) {
-        if (!found && o->name_ == name) found = o;
-    });
-    return found;
-}
-
-void Scene::ForEachObject(const std::function<void(SceneObject*)>& fn, bool includeInactive) const {
-    std::vector<const SceneObject*> all;
-    for (auto* r : roots_) SceneObject::Collect(r, includeInactive, all);
-    for (auto* o : all) fn(const_cast<SceneObject*>(o));
+    auto named = [name](SceneObject* o) { return o->name_ == name; };
+    return WalkRoots(true, named);
 }
 
 bool Scene::UpdateOrder(const Component* a, const Component* b) {
@@ -373,6 +408,9 @@ void Scene::Step(float dt) {
                            c);
         toStart_.push_back(c);
     }
+    assert((newComponents_.empty() ||
+            std::is_sorted(components_.begin(), components_.end(), UpdateOrder)) &&
+           "the update list keeps its order");
     newComponents_.clear();
 
     // Start every component that is active now, in start order. The order
@@ -390,8 +428,10 @@ void Scene::Step(float dt) {
         }
     }
     for (size_t i = 0; i < starting_.size(); ++i)
-        if (Component* c = starting_[i].get())
+        if (Component* c = starting_[i].get()) {
+            assert(!c->started_ && "a component starts once");
             if (!c->started_) c->started_ = true, c->OnStart();
+        }
 
     // Update: components added meanwhile wait in newComponents_, so the list
     // does not change under the loop; removal is deferred to EndFrame.
@@ -425,7 +465,8 @@ void Scene::EndFrame() {
 void Scene::StartSequence(SceneObject* owner, Sequence seq) {
     if (!seq.Valid() || !owner) return;
     if (!owner->activeInHierarchy()) {
-        LogLine("scene", "sequence not started: '" + owner->name_ + "' is hidden");
+        LogLine("scene", "StartSequence: not started: '" + owner->name_ +
+                             "' is hidden (inactive in the hierarchy)");
         return;
     }
     sequences_.push_back({Ref<SceneObject>(owner), std::move(seq), false, false});
@@ -436,12 +477,15 @@ void Scene::StartSequence(SceneObject* owner, Sequence seq) {
     h.promise().wait = Sequence::Wait::None;
     h.resume();
     // Find it again: the vector may have been reallocated.
+    [[maybe_unused]] bool found = false;
     for (auto& r : sequences_)
         if (r.seq.Valid() && &r.seq.Promise() == &h.promise()) {
             r.running = false;
             if (r.seq.Done()) r.dead = true;
+            found = true;
             break;
         }
+    assert(found && "a running sequence keeps its record");
 }
 
 void Scene::KillSequences(SceneObject* owner) {

@@ -14,7 +14,8 @@
 //
 // Removal is deferred to EndFrame. Objects and components are reached through
 // Ref<T>, a generation-checked handle that reads as empty once its target is
-// gone; raw pointers are fine within one frame.
+// gone, once its scene has ended, and in any scene other than its own; raw
+// pointers are fine within one frame.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "coro.h"
@@ -33,6 +35,7 @@ class Component;
 
 struct Handle {
     uint32_t index = 0;  // slot in the scene's table; 0 is never used
+    uint32_t scene = 0;  // the scene's id: unique in the process, never reused; 0 = none
     uint32_t gen = 0;
     constexpr bool operator==(const Handle&) const = default;
 };
@@ -49,8 +52,9 @@ private:
 };
 
 namespace scene_detail {
+// Through the scene the handle came from, if that scene is still alive.
 Entity* Resolve(Handle h);
-}
+}  // namespace scene_detail
 
 template <class T>
 class Ref {
@@ -105,7 +109,8 @@ public:
     void SetEnabled(bool on);
     bool started() const { return started_; }
     // Components with a lower order start and update first (the slime before
-    // its controller); equal orders go in creation order.
+    // its controller); equal orders go in creation order. A component's order
+    // stays what it was when it was added.
     virtual int StartOrder() const { return 0; }
 
     // Starts a sequence owned by this component's object.
@@ -166,8 +171,6 @@ private:
     friend class Scene;
     friend class Component;
     Component* AttachComponent(std::unique_ptr<Component> c);
-    static void Collect(const SceneObject* o, bool includeInactive,
-                        std::vector<const SceneObject*>& out);
 
     std::string name_;
     Scene* scene_ = nullptr;
@@ -175,6 +178,7 @@ private:
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform transform_;
+    uint64_t born_ = 0;  // creation order, so a walk can pass over what it created
     bool active_ = true;
     bool removing_ = false;
 };
@@ -189,7 +193,9 @@ public:
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
+    // The scene made last (while it lives); handles do not need it.
     static Scene* Current();
+    uint32_t id() const { return id_; }  // unique in the process, never reused
 
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     SceneObject* Spawn(const Template& tmpl, SceneObject* parent = nullptr);
@@ -204,9 +210,13 @@ public:
     template <class T>
     T* FindComponent(bool includeInactive = false) const;
     const std::vector<SceneObject*>& roots() const { return roots_; }
-    // Every object depth-first in hierarchy order.
-    void ForEachObject(const std::function<void(SceneObject*)>& fn,
-                       bool includeInactive = true) const;
+    // Every object depth-first in hierarchy order, allocating nothing. The
+    // callback may create objects (this walk does not visit them) and remove
+    // them (removal waits for EndFrame); a hidden subtree is skipped as the
+    // walk reaches it. It must not reparent objects: the walk would then skip
+    // or repeat some.
+    template <class Fn>
+    void ForEachObject(Fn&& fn, bool includeInactive = true) const;
 
     // Defers creation hooks until the outermost batch ends, so a scene or a
     // template can wire its references before anything runs.
@@ -248,12 +258,14 @@ public:
 
     int sequenceCount() const;
 
-    // Resolution of handles (Ref<T> uses it through the current scene).
+    // The entity behind a handle of this scene; nullptr for a handle of
+    // another scene, or one whose target is gone.
     Entity* Resolve(Handle h) const;
 
 private:
     friend class SceneObject;
     friend class Component;
+    friend Entity* scene_detail::Resolve(Handle h);
 
     struct Slot {
         Entity* ptr = nullptr;
@@ -287,7 +299,15 @@ private:
     void RunSequences(Sequence::Wait phase);
     void AdvanceTweens(float dt);
     static bool UpdateOrder(const Component* a, const Component* b);
+    // Depth-first from o, by index, passing over objects born at or after
+    // bornBefore; returns the first object `stop` accepts.
+    template <class Stop>
+    static SceneObject* Walk(SceneObject* o, bool includeInactive, uint64_t bornBefore, Stop& stop);
+    template <class Stop>
+    SceneObject* WalkRoots(bool includeInactive, Stop& stop) const;
 
+    uint32_t id_;
+    Scene* nextLive_ = nullptr;  // the process's live scenes, newest first
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
@@ -300,6 +320,7 @@ private:
     std::vector<TweenState> tweens_;
     std::vector<Ref<SceneObject>> removals_;
     uint64_t nextSeq_ = 1;
+    uint64_t nextBorn_ = 1;
     int batchDepth_ = 0;
     bool inRemoval_ = false;
 };
@@ -318,22 +339,90 @@ T* SceneObject::GetComponent() const {
     return nullptr;
 }
 
+template <class Stop>
+SceneObject* Scene::Walk(SceneObject* o, bool includeInactive, uint64_t bornBefore, Stop& stop) {
+    if (o->born_ >= bornBefore || (!includeInactive && !o->active_)) return nullptr;
+    if (stop(o)) return o;
+    // By index and re-reading the size: the callback may add children.
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        if (SceneObject* hit = Walk(o->children_[i], includeInactive, bornBefore, stop)) return hit;
+    return nullptr;
+}
+
+template <class Stop>
+SceneObject* Scene::WalkRoots(bool includeInactive, Stop& stop) const {
+    const uint64_t bornBefore = nextBorn_;
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (SceneObject* hit = Walk(roots_[i], includeInactive, bornBefore, stop)) return hit;
+    return nullptr;
+}
+
+template <class Fn>
+void Scene::ForEachObject(Fn&& fn, bool includeInactive) const {
+    auto visit = [&fn](SceneObject* o) {
+        fn(o);
+        return false;
+    };
+    WalkRoots(includeInactive, visit);
+}
+
 template <class T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-    std::vector<const SceneObject*> all;
-    Collect(this, includeInactive, all);
-    for (auto* o : all)
-        if (auto* t = o->GetComponent<T>()) return t;
-    return nullptr;
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    T* found = nullptr;
+    auto stop = [&found](SceneObject* o) { return (found = o->GetComponent<T>()) != nullptr; };
+    Scene::Walk(const_cast<SceneObject*>(this), includeInactive, scene_->nextBorn_, stop);
+    return found;
 }
 
 template <class T>
 T* Scene::FindComponent(bool includeInactive) const {
     T* found = nullptr;
-    ForEachObject(
-        [&](SceneObject* o) {
-            if (!found && (includeInactive || o->activeInHierarchy())) found = o->GetComponent<T>();
-        },
-        true);
+    auto stop = [&found](SceneObject* o) { return (found = o->GetComponent<T>()) != nullptr; };
+    WalkRoots(includeInactive, stop);
     return found;
 }
+
+// ---- class-wide lists of handles ----
+
+namespace scene_detail {
+// What a scene's end reaches in every SceneRefList. The live lists form an
+// intrusive chain from a plain pointer, so linking allocates nothing and a
+// static list may be destroyed before or after any scene.
+class SceneRefListBase {
+protected:
+    SceneRefListBase();
+    SceneRefListBase(const SceneRefListBase&) : SceneRefListBase() {}
+    SceneRefListBase& operator=(const SceneRefListBase&) { return *this; }
+    ~SceneRefListBase();
+    virtual void DropScene(uint32_t sceneId) = 0;
+
+private:
+    friend class ::Scene;
+    SceneRefListBase* prev_ = nullptr;
+    SceneRefListBase* next_ = nullptr;
+};
+}  // namespace scene_detail
+
+// A list of handles kept beyond one scene (a class-wide static) that forgets a
+// scene's handles when that scene ends, so the next scene starts with an empty
+// list. It is a std::vector<Ref<T>> (a public base), so it goes wherever such a
+// vector is taken by reference; items() names that vector explicitly.
+//
+//   static inline SceneRefList<SceneObject> generatedEffects;
+//
+// Handles of other scenes still alive, and empty handles, stay.
+template <class T>
+class SceneRefList : public std::vector<Ref<T>>, private scene_detail::SceneRefListBase {
+public:
+    using std::vector<Ref<T>>::vector;
+    SceneRefList() = default;
+
+    std::vector<Ref<T>>& items() { return *this; }
+    const std::vector<Ref<T>>& items() const { return *this; }
+
+private:
+    void DropScene(uint32_t sceneId) override {
+        std::erase_if(items(), [sceneId](const Ref<T>& r) { return r.handle().scene == sceneId; });
+    }
+};

@@ -51,7 +51,8 @@ extern char** environ;
 namespace System {
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
-        LogLine("system", "refused to open a non-web address");
+        LogLine("system", "refused to open " + LogQuote(url) +
+                              ": not an http or https address without spaces or quotes");
         return false;
     }
     std::string u(url);
@@ -59,7 +60,7 @@ bool OpenUrl(std::string_view url) {
     pid_t pid = 0;
     // No shell in between: the address is one argument, whatever it holds.
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        LogLine("system", "no xdg-open to open " + u);
+        LogLine("system", "no xdg-open on the PATH to open " + LogQuote(u));
         return false;
     }
     int status = 0;
@@ -78,7 +79,7 @@ bool SavePicture(std::string_view fileName, const Image& image) {
     ::mkdir(dir.c_str(), 0700);  // first picture; an existing folder is fine
     std::string path = dir + "/" + SafeFileName(fileName);
     if (!WritePng(path, image)) {
-        LogLine("system", "could not write " + path);
+        LogLine("system", "could not write the picture " + path);
         return false;
     }
     LogLine("system", "saved " + path);

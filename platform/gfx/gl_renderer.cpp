@@ -291,7 +291,9 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
         }
         DeleteTarget();
         if (want <= 1) return false;
-        LogLine("render", "multisampled frame unavailable; drawing without");
+        LogLine("render", "multisampled frame of " + std::to_string(w) + "x" + std::to_string(h) +
+                              " at " + std::to_string(want) +
+                              " samples unavailable (framebuffer incomplete); drawing without");
         want = 0;
     }
 }

@@ -210,7 +210,8 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
         d.Close();
         return false;
     }
-    if (!d.offscreen && SDL_GL_SetSwapInterval(1) != 0) LogLine("sdl", "no vsync");
+    if (!d.offscreen && SDL_GL_SetSwapInterval(1) != 0)
+        LogLine("sdl", std::string("no vsync (SDL_GL_SetSwapInterval: ") + SDL_GetError() + ")");
     if (!d.renderer.Init({}, error)) {
         d.Close();
         return false;

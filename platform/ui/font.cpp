@@ -68,14 +68,22 @@ Atlas& TheAtlas() {
     return a;
 }
 
+// Desktop runs from the source tree and tests may have no asset folder.
+constexpr const char* kSystemFontDirs[] = {"/usr/share/fonts/truetype/quicksand/",
+                                           "/usr/share/fonts/truetype/dejavu/"};
+
 bool ReadFont(std::string_view name, std::vector<uint8_t>& bytes) {
     std::string file = std::string(name) + ".ttf";
     if (Resources::ReadFile(Resources::Root() + "/Fonts/" + file, bytes)) return true;
-    // Desktop runs from the source tree and tests may have no asset folder.
-    for (const char* dir :
-         {"/usr/share/fonts/truetype/quicksand/", "/usr/share/fonts/truetype/dejavu/"})
+    for (const char* dir : kSystemFontDirs)
         if (Resources::ReadFile(dir + file, bytes)) return true;
     return false;
+}
+
+std::string FontPlaces(std::string_view name) {
+    std::string places = Resources::Root() + "/Fonts/";
+    for (const char* dir : kSystemFontDirs) places += std::string(", ") + dir;
+    return "no " + std::string(name) + ".ttf in " + places;
 }
 }  // namespace
 
@@ -94,10 +102,16 @@ Font* Font::Get(std::string_view name) {
     if (missing.count(name)) return name == kFallbackFace ? nullptr : Get(kFallbackFace);
 
     auto face = std::make_unique<Face>();
-    if (!Resources::IsSafePath(name) || !ReadFont(name, face->bytes) ||
-        !stbtt_InitFont(&face->info, face->bytes.data(),
-                        stbtt_GetFontOffsetForIndex(face->bytes.data(), 0))) {
-        LogLine("ui", "no font " + std::string(name) +
+    std::string why;
+    if (!Resources::IsSafePath(name))
+        why = "the name would leave the font folders";
+    else if (!ReadFont(name, face->bytes))
+        why = FontPlaces(name);
+    else if (!stbtt_InitFont(&face->info, face->bytes.data(),
+                             stbtt_GetFontOffsetForIndex(face->bytes.data(), 0)))
+        why = "its file is not a font it can read";
+    if (!why.empty()) {
+        LogLine("ui", "no font " + LogQuote(name) + " (" + why + ")" +
                           (name == kFallbackFace ? "; labels stay empty"
                                                  : "; using " + std::string(kFallbackFace)));
         missing.emplace(std::string(name), true);
@@ -162,7 +176,10 @@ const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
         if (!atlas.Allocate(w, h, ax, ay)) {
             // Full: start over. Glyphs already handed out this frame are
             // stale; the caller sees the new generation and lays out again.
-            LogLine("ui", "font atlas full; starting over");
+            LogLine("ui", "font atlas full (" + std::to_string(kAtlasSize) + "x" +
+                              std::to_string(kAtlasSize) + ") at a " + std::to_string(w) + "x" +
+                              std::to_string(h) + " glyph of size " + std::to_string(pixelSize) +
+                              "; starting over");
             atlas.Reset();
             glyphs_.clear();
             glyphsGen_ = atlas.generation;

@@ -40,7 +40,8 @@ EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int si
 namespace System {
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
-        LogLine("system", "refused to open a non-web address");
+        LogLine("system", "refused to open " + LogQuote(url) +
+                              ": not an http or https address without spaces or quotes");
         return false;
     }
     std::string u(url);
@@ -50,7 +51,9 @@ bool OpenUrl(std::string_view url) {
 bool SavePicture(std::string_view fileName, const Image& image) {
     std::vector<uint8_t> png;
     if (!EncodePng(image, png)) {
-        LogLine("system", "could not encode the picture");
+        LogLine("system", "could not encode the picture for " + SafeFileName(fileName) + " (" +
+                              std::to_string(image.width) + "x" + std::to_string(image.height) +
+                              ")");
         return false;
     }
     std::string name = SafeFileName(fileName);

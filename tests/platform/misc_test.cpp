@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/color.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -89,5 +91,20 @@ TEST(LogTest, LinesCanBeReadBack) {
     LogLine("resources", "missing Textures/x");
     EXPECT_EQ(Log::Count("Done"), 1);
     EXPECT_TRUE(Log::Contains("resources: missing"));
+}
+
+TEST(LogTest, OutsideNamesAreQuotedPrintableAndShort) {
+    struct Case {
+        std::string text, quoted;
+    } cases[] = {
+        {"Textures/1", "'Textures/1'"},
+        {"", "''"},
+        {"a\nb", "'a\\x0ab'"},
+        {std::string("a\0b", 3), "'a\\x00b'"},
+        {"\xff", "'\\xff'"},
+        {std::string(120, 'a'), "'" + std::string(120, 'a') + "'"},
+        {std::string(121, 'a'), "'" + std::string(120, 'a') + "...'"},
+    };
+    for (auto& c : cases) EXPECT_EQ(LogQuote(c.text), c.quoted) << c.text;
 }
 }  // namespace

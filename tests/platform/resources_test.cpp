@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/log.h"
 #include "shell/res_mgr.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +107,84 @@ TEST_F(ResourcesTest, ResMgrLooksInEachKindsFolder) {
     EXPECT_FALSE(ResMgr::GetSprite("0")) << "Sprites/ is not Textures/";
     EXPECT_FALSE(ResMgr::GetTexture("../Sounds/slime"));
     EXPECT_FALSE(ResMgr::GetCell("Cell"));
+}
+
+int LinesWith(std::string_view text) {
+    int n = 0;
+    for (auto& l : Log::Lines()) n += l.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// Asked for every frame, a missing picture is reported once, saying where it
+// was looked for.
+TEST_F(ResourcesTest, AMissingTextureIsLoggedOnceWithWhereItWasLookedFor) {
+    Log::Clear();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(Resources::LoadTexture("Textures/99"));
+    EXPECT_EQ(Log::Count("resources: no texture 'Textures/99' (no file " + root.string() +
+                         "/Textures/99.png, no generator for this kind)"),
+              1);
+    AssetGenerator gen;
+    gen.image = [](std::string_view, Image&) { return false; };
+    Resources::SetGenerator(gen);  // a new source: worth one more line
+    EXPECT_FALSE(Resources::LoadSprite("Textures/99"));
+    EXPECT_FALSE(Resources::LoadTexture("Textures/99"));
+    EXPECT_EQ(LinesWith("Textures/99.png, the generator has none)"), 1);
+}
+
+TEST_F(ResourcesTest, ARefusedNameIsLoggedOncePerKindWithTheFolderItWouldLeave) {
+    Log::Clear();
+    struct Case {
+        const char* kind;
+        bool (*load)(const char*);
+    } cases[] = {
+        {"texture", [](const char* p) { return bool(Resources::LoadTexture(p)); }},
+        {"sprite", [](const char* p) { return bool(Resources::LoadSprite(p)); }},
+        {"material", [](const char* p) { return bool(Resources::LoadMaterial(p)); }},
+        {"sound", [](const char* p) { return bool(Resources::LoadAudio(p)); }},
+        {"template", [](const char* p) { return Resources::LoadTemplate(p) != nullptr; }},
+    };
+    for (auto& c : cases) {
+        EXPECT_FALSE(c.load("Textures/../../secret"));
+        EXPECT_FALSE(c.load("Textures/../../secret"));
+        EXPECT_EQ(LinesWith(std::string("resources: refused ") + c.kind +
+                            " name 'Textures/../../secret' (it holds a '.' or '..' part; names "
+                            "stay inside the asset folder " +
+                            root.string() + ")"),
+                  1)
+            << c.kind;
+    }
+    EXPECT_FALSE(Resources::LoadTexture(std::string_view("Textures/\0x", 11)));
+    EXPECT_EQ(LinesWith("refused texture name 'Textures/\\x00x' (it holds a NUL"), 1)
+        << "unprintable bytes are shown, not written raw";
+}
+
+TEST_F(ResourcesTest, BadMaterialLinesAreLoggedWithTheirNumberAndFile) {
+    std::ofstream(root / "Materials" / "odd.mat") << "shader slime\n"
+                                                     "colour 1 0 0 1\n"
+                                                     "# a comment, then an empty line\n"
+                                                     "\n"
+                                                     "color 1 x 0 1\n"
+                                                     "texture Textures/none\n"
+                                                     "texture\n"
+                                                     "tint 0.5 0.5 0.5 1\n";
+    Log::Clear();
+    auto mat = Resources::LoadMaterial("Materials/odd");
+    ASSERT_TRUE(mat) << "a bad line spoils only itself";
+    EXPECT_EQ(mat->shader, "slime");
+    EXPECT_EQ(mat->GetColor("_TintColor"), (Color{0.5f, 0.5f, 0.5f, 1}));
+    const std::string file = " (in " + root.string() + "/Materials/odd.mat)";
+    for (const std::string& line : {
+             "resources: material 'odd' line 2: unknown key 'colour'" + file,
+             "resources: material 'odd' line 5: 'color' wants four numbers R G B A: 'color 1 x 0 "
+             "1'" +
+                 file,
+             "resources: material 'odd' line 6: no texture 'Textures/none'" + file,
+             "resources: material 'odd' line 7: 'texture' without a name" + file,
+         })
+        EXPECT_EQ(Log::Count(line), 1) << line;
+    EXPECT_EQ(LinesWith("resources: material 'odd'"), 4) << "comments and empty lines are fine";
+    Resources::LoadMaterial("Materials/odd");
+    EXPECT_EQ(LinesWith("resources: material 'odd'"), 4) << "a cached material is not read again";
 }
 
 TEST(WavTest, RejectsWhatIsNot16BitPcm) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/time.h"
 
 namespace {
@@ -168,5 +172,177 @@ TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
     }
     EXPECT_NEAR(Scene::Evaluate(Scene::Ease::InSine, 0.5f), 0.29289f, 1e-4);
     EXPECT_FLOAT_EQ(Scene::Evaluate(Scene::Ease::Linear, 0.25f), 0.25f);
+}
+
+// A walk's callback may build: what it makes waits for the next walk, and
+// everything that was there is seen once, in hierarchy order.
+TEST_F(SceneTest, AWalkSeesEachObjectOnceWhileItsCallbackCreates) {
+    SceneObject* a = scene.CreateObject("a");
+    scene.CreateObject("a1", a);
+    scene.CreateObject("b");
+    std::vector<std::string> seen;
+    scene.ForEachObject([&](SceneObject* o) {
+        seen.push_back(o->name());
+        scene.CreateObject(o->name() + "+", o);  // more children for the lists being walked
+        scene.CreateObject(o->name() + "+root");
+        scene.Remove(o);  // waits for the end of the frame
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "a1", "b"}));
+    seen.clear();
+    scene.ForEachObject([&](SceneObject* o) { seen.push_back(o->name()); });
+    EXPECT_EQ(seen.size(), 3u + 6u) << "the next walk sees what the first one made";
+}
+
+// Two scenes number their slots alike (slot 1, generation 1 first), so only
+// the scene in the handle keeps one scene's handle from reading as the other's
+// object.
+TEST(SceneHandleTest, HandlesResolveOnlyInTheSceneTheyCameFrom) {
+    Scene a;
+    SceneObject* inA = a.CreateObject("a");
+    Ref<SceneObject> refA(inA);
+    Ref<Probe> probeA(inA->AddComponent<Probe>("a"));
+    Scene b;  // the current scene from here on
+    SceneObject* inB = b.CreateObject("b");
+    Ref<SceneObject> refB(inB);
+    Ref<Probe> probeB(inB->AddComponent<Probe>("b"));
+    ASSERT_EQ(refA.handle().index, refB.handle().index) << "the fixture needs colliding slots";
+    ASSERT_EQ(refA.handle().gen, refB.handle().gen);
+
+    EXPECT_EQ(refA.get(), inA) << "resolved through its own scene, not the current one";
+    EXPECT_EQ(probeA->tag, "a");
+    EXPECT_EQ(refB.get(), inB);
+    EXPECT_EQ(probeB->tag, "b");
+    EXPECT_EQ(a.Resolve(refA.handle()), inA);
+    EXPECT_EQ(b.Resolve(refA.handle()), nullptr) << "a foreign handle reads empty";
+    EXPECT_EQ(a.Resolve(refB.handle()), nullptr);
+    EXPECT_EQ(a.Resolve(probeB.handle()), nullptr);
+    EXPECT_EQ(b.Resolve(Handle{}), nullptr);
+}
+
+TEST(SceneHandleTest, HandlesKeptPastTheirSceneReadEmptyWhenSlotsAreReused) {
+    Ref<SceneObject> old;
+    Ref<Probe> oldProbe;
+    uint32_t oldId = 0;
+    {
+        Scene first;
+        SceneObject* o = first.CreateObject("slime");
+        old = o;
+        oldProbe = o->AddComponent<Probe>("old");
+        oldId = first.id();
+    }
+    EXPECT_FALSE(old) << "no scene at all";
+    Scene second;
+    SceneObject* o = second.CreateObject("slime");
+    auto* probe = o->AddComponent<Probe>("new");
+    ASSERT_EQ(o->handle().index, old.handle().index) << "the fixture needs a reused slot";
+    ASSERT_EQ(o->handle().gen, old.handle().gen);
+    EXPECT_NE(second.id(), oldId) << "scene ids are never reused";
+    EXPECT_FALSE(old);
+    EXPECT_EQ(oldProbe.get(), nullptr);
+    EXPECT_EQ(second.Resolve(old.handle()), nullptr);
+    EXPECT_EQ(Ref<SceneObject>(o).get(), o);
+    EXPECT_EQ(Ref<Probe>(probe).get(), probe);
+}
+
+TEST(SceneHandleTest, AnOlderSceneOutlivesTheCurrentOne) {
+    Scene older;
+    Ref<SceneObject> kept(older.CreateObject("kept"));
+    Ref<SceneObject> gone;
+    {
+        Scene current;
+        gone = current.CreateObject("kept");
+        EXPECT_EQ(Scene::Current(), &current);
+        EXPECT_EQ(kept->name(), "kept");
+    }
+    EXPECT_EQ(Scene::Current(), nullptr) << "as before: the current scene ended";
+    EXPECT_FALSE(gone);
+    ASSERT_TRUE(kept) << "its own scene still lives";
+    EXPECT_EQ(kept.get(), older.FindIncludingInactive("kept"));
+}
+
+// Misuse across scenes is refused with a line saying what and where; neither
+// scene's objects change.
+TEST(SceneHandleTest, ObjectsOfAnotherSceneAreNotRemovedOrAdopted) {
+    Log::SetEcho(false);
+    Log::Clear();
+    Scene a;
+    SceneObject* root = a.CreateObject("root");
+    Scene b;
+    SceneObject* coin = b.CreateObject("coin");
+    a.Remove(coin);
+    a.EndFrame();
+    b.EndFrame();
+    EXPECT_EQ(b.Find("coin"), coin);
+    EXPECT_TRUE(Log::Contains("scene: Remove: not removed: 'coin' belongs to scene"));
+    coin->SetParent(root);
+    EXPECT_EQ(coin->parent(), nullptr);
+    EXPECT_TRUE(root->children().empty());
+    EXPECT_TRUE(Log::Contains("scene: SetParent: 'coin' stays where it is: its new parent 'root'"));
+    SceneObject* made = b.CreateObject("deco", root);
+    EXPECT_EQ(made->parent(), nullptr);
+    EXPECT_EQ(b.roots().back(), made);
+    EXPECT_TRUE(root->children().empty());
+    EXPECT_TRUE(Log::Contains("scene: CreateObject: 'deco' made a root: its parent 'root'"));
+    Log::SetEcho(true);
+}
+
+// Stands for the game's class-wide lists of decorations.
+struct RevealFlags {
+    static inline SceneRefList<SceneObject> waiting;
+};
+
+void Append(std::vector<Ref<SceneObject>>& list, SceneObject* o) {
+    list.emplace_back(o);
+}
+
+TEST(SceneRefListTest, ASceneEndingEmptiesTheListForTheNextScene) {
+    RevealFlags::waiting.clear();
+    {
+        Scene first;
+        SceneObject* holder = first.CreateObject("Effect1");
+        for (int i = 0; i < 3; ++i)
+            Append(RevealFlags::waiting, first.CreateObject("deco", holder));
+        ASSERT_EQ(RevealFlags::waiting.size(), 3u);
+        EXPECT_EQ(RevealFlags::waiting[1].get(), holder->GetChild(1));
+    }
+    EXPECT_TRUE(RevealFlags::waiting.empty());
+    Scene second;
+    SceneObject* deco = second.CreateObject("deco");
+    RevealFlags::waiting.push_back(deco);
+    ASSERT_EQ(RevealFlags::waiting.items().size(), 1u);
+    for (auto& r : RevealFlags::waiting) EXPECT_EQ(r.get(), deco);
+    RevealFlags::waiting.clear();
+}
+
+TEST(SceneRefListTest, OnlyTheEndingScenesHandlesGo) {
+    SceneRefList<SceneObject> list;
+    Scene a;
+    SceneObject* a1 = a.CreateObject("a1");
+    SceneObject* a2 = a.CreateObject("a2");
+    std::optional<Scene> b(std::in_place);
+    list.push_back(a1);
+    list.push_back(b->CreateObject("b1"));
+    list.push_back(a2);
+    SceneRefList<SceneObject> copy = list;
+    b.reset();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].get(), a1);
+    EXPECT_EQ(list[1].get(), a2) << "order kept";
+    EXPECT_EQ(copy.size(), 2u) << "a copy is a list of its own, forgetting too";
+}
+
+TEST(SceneRefListTest, AListGoneBeforeItsSceneIsNotReached) {
+    using List = SceneRefList<SceneObject>;
+    Scene scene;
+    List late;
+    alignas(List) unsigned char room[sizeof(List)];
+    List* early = new (room) List();
+    early->push_back(scene.CreateObject("a"));
+    late.push_back(scene.CreateObject("b"));
+    early->~List();
+    // Were it still linked, a scene's end would now call through nothing.
+    std::memset(room, 0, sizeof room);
+    { Scene other; }
+    EXPECT_EQ(late.size(), 1u);
 }
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/log.h"
+
 namespace {
 TEST(SystemTest, OpensOnlyWebAddresses) {
     for (const char* ok :
@@ -24,5 +26,13 @@ TEST(SystemTest, PictureNamesStayFileNames) {
     EXPECT_EQ(System::SafeFileName("...hidden.png"), "hidden.png");
     EXPECT_EQ(System::SafeFileName(""), "picture.png");
     EXPECT_EQ(System::SafeFileName("/"), "picture.png");
+}
+
+TEST(SystemTest, ARefusedAddressIsNamedInTheLog) {
+    Log::Clear();
+    EXPECT_FALSE(System::OpenUrl("market://details?id=x\n"));
+    EXPECT_TRUE(
+        Log::Contains("system: refused to open 'market://details?id=x\\x0a': not an http "
+                      "or https address"));
 }
 }  // namespace
