@@ -29,6 +29,7 @@ using std::experimental::suspend_never;
 }  // namespace coro
 #endif
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -49,6 +50,11 @@ public:
         coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+
+        // Coroutine frames come from a pool of reused blocks, so a sequence
+        // started in play allocates nothing once one of its size has ended.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* p, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -40,6 +40,42 @@ SceneRefListBase::~SceneRefListBase() {
 }
 }  // namespace scene_detail
 
+// ---- sequence frames ----
+
+namespace {
+// Free blocks by size class (multiples of kFrameQuantum bytes); bigger frames
+// go straight to the heap. Blocks are kept for the run: the pool is as big as
+// the most sequences of a size ever alive at once.
+constexpr std::size_t kFrameQuantum = 64;
+constexpr std::size_t kFrameClasses = 32;  // up to 2 KiB
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* g_freeFrames[kFrameClasses] = {};
+
+std::size_t FrameClass(std::size_t size) {
+    return (size + kFrameQuantum - 1) / kFrameQuantum;
+}
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    if (FreeBlock* b = g_freeFrames[c]) {
+        g_freeFrames[c] = b->next;
+        return b;
+    }
+    return ::operator new(c* kFrameQuantum);
+}
+
+void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator delete(p);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = g_freeFrames[c];
+    g_freeFrames[c] = b;
+}
+
 // ---- Transform ----
 
 Mat4 Transform::LocalToWorld() const {
@@ -322,29 +358,41 @@ void Scene::Hide(Component* c) {
     c->OnHide();
 }
 
+// Show and hide hooks may add, remove or reorder components and children, so
+// each level walks handles taken before its hooks run. They sit on one stack
+// kept by the scene (a level's range is popped when it ends), so showing and
+// hiding allocates nothing once the stack has grown to the deepest tree.
+size_t Scene::PushTreeLevel(SceneObject* o, size_t& kidsAt) {
+    const size_t base = treeStack_.size();
+    for (auto& c : o->components_) treeStack_.push_back(c->handle());
+    kidsAt = treeStack_.size();
+    for (SceneObject* k : o->children_) treeStack_.push_back(k->handle());
+    return base;
+}
+
 void Scene::ShowTree(SceneObject* o) {
     if (!o->active_) return;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& r : comps)
-        if (Component* c = r.get())
+    size_t kidsAt = 0;
+    const size_t base = PushTreeLevel(o, kidsAt), end = treeStack_.size();
+    for (size_t i = base; i < kidsAt; ++i)
+        if (auto* c = static_cast<Component*>(Resolve(treeStack_[i])))
             if (c->enabled_ && o->activeInHierarchy()) Show(c);
-    std::vector<Ref<SceneObject>> kids(o->children_.begin(), o->children_.end());
-    for (auto& k : kids)
-        if (SceneObject* c = k.get())
+    for (size_t i = kidsAt; i < end; ++i)
+        if (auto* c = static_cast<SceneObject*>(Resolve(treeStack_[i])))
             if (c->parent_ == o && o->activeInHierarchy()) ShowTree(c);
+    treeStack_.resize(base);
 }
 
 void Scene::HideTree(SceneObject* o) {
     KillSequences(o);
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components_) comps.emplace_back(c.get());
-    for (auto& r : comps)
-        if (Component* c = r.get()) Hide(c);
-    std::vector<Ref<SceneObject>> kids(o->children_.begin(), o->children_.end());
-    for (auto& k : kids)
-        if (SceneObject* c = k.get())
+    size_t kidsAt = 0;
+    const size_t base = PushTreeLevel(o, kidsAt), end = treeStack_.size();
+    for (size_t i = base; i < kidsAt; ++i)
+        if (auto* c = static_cast<Component*>(Resolve(treeStack_[i]))) Hide(c);
+    for (size_t i = kidsAt; i < end; ++i)
+        if (auto* c = static_cast<SceneObject*>(Resolve(treeStack_[i])))
             if (c->parent_ == o && c->active_) HideTree(c);
+    treeStack_.resize(base);
 }
 
 void Scene::Remove(SceneObject* obj) {

@@ -290,6 +290,7 @@ private:
     void EndBatch();
     void Created(Component* c);  // OnCreate and, when active, OnShow
     void ShowTree(SceneObject* o);
+    size_t PushTreeLevel(SceneObject* o, size_t& kidsAt);  // returns the level's base
     void HideTree(SceneObject* o);
     void Show(Component* c);
     void Hide(Component* c);
@@ -319,6 +320,7 @@ private:
     std::vector<Running> sequences_;
     std::vector<TweenState> tweens_;
     std::vector<Ref<SceneObject>> removals_;
+    std::vector<Handle> treeStack_;  // handles ShowTree and HideTree walk
     uint64_t nextSeq_ = 1;
     uint64_t nextBorn_ = 1;
     int batchDepth_ = 0;

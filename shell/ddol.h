@@ -24,7 +24,7 @@ public:
     float screenRatio = 0;  // height / width
 
     // The random decorations of free play (one list for the program).
-    static std::vector<Ref<SceneObject>>& EffectList() { return DDOLLists::EffectList(); }
+    static SceneRefList<SceneObject>& EffectList() { return DDOLLists::EffectList(); }
 
     // Reference width of the UI for a screen ratio (height / width); the
     // reference height is always kReferenceHeight.

@@ -1,14 +1,13 @@
 // The persistent root's list of decorations that popped up during free play.
-// DDOL forwards its EffectList to this one list.
+// DDOL forwards its EffectList to this one list; it forgets a scene's
+// decorations when that scene ends.
 #pragma once
-
-#include <vector>
 
 #include "platform/scene.h"
 
 namespace DDOLLists {
-inline std::vector<Ref<SceneObject>>& EffectList() {
-    static std::vector<Ref<SceneObject>> list;
+inline SceneRefList<SceneObject>& EffectList() {
+    static SceneRefList<SceneObject> list;
     return list;
 }
 }  // namespace DDOLLists

@@ -162,6 +162,14 @@ const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
     }
     uint64_t key = uint64_t(uint32_t(pixelSize)) << 32 | cp;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    // Counting labels (the coin balance) meet new digits in play: the first
+    // digit of a size brings all ten, so counting never rasterises mid-game.
+    if (cp - '0' < 10u && !warmingDigits_) {
+        warmingDigits_ = true;
+        for (uint32_t d = '0'; d <= '9'; ++d) GetGlyph(d, pixelSize);
+        warmingDigits_ = false;
+        if (auto it = glyphs_.find(key); it != glyphs_.end()) return &it->second;
+    }
 
     int g = 0;
     Face* f = FaceFor(cp, g);

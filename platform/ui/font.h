@@ -56,6 +56,7 @@ private:
     Font* fallback_ = nullptr;
     float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
     std::unordered_map<uint64_t, Glyph> glyphs_;  // (pixel size, codepoint)
+    bool warmingDigits_ = false;
     uint32_t glyphsGen_ = 0;
 };
 

@@ -28,12 +28,10 @@ protected:
         Time::Reset();
         Screen::SetSize(1080, 1920);
         Random::Seed(7);
-        DDOLLists::EffectList().clear();
     }
     void TearDown() override {
         Screen::SetSize(1080, 1920);
         Resources::ClearTemplates();
-        DDOLLists::EffectList().clear();
     }
 
     // The slime object "VectorGrid" with a renderer, started by one frame.
