@@ -67,6 +67,19 @@ bool SettingsStore::Flush() {
     return true;
 }
 
+bool SettingsStore::LoadText(std::string_view text, std::string_view where) {
+    std::vector<SkippedKey> skipped;
+    const bool isObject = Deserialize(text, &skipped);
+    if (isObject && skipped.empty()) return true;
+    for (const SkippedKey& k : skipped)
+        LogLine("settings", "could not read " +
+                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                " in " + std::string(where) + ": " + k.what +
+                                " is not kept by the store; left it out");
+    if (!isObject) values_.clear();
+    return false;
+}
+
 void SettingsStore::KeepInMemory(std::string why) {
     if (memoryOnly_.empty()) memoryOnly_ = std::move(why);
 }
@@ -281,15 +294,7 @@ void FileSettings::Load() {
                                 "); playing on in memory, the file is left as it is");
         return;
     }
-    std::vector<SkippedKey> skipped;
-    bool isObject = Deserialize(text, &skipped);
-    if (isObject && skipped.empty()) return;
-    for (const SkippedKey& k : skipped)
-        LogLine("settings", "could not read " +
-                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                                " in " + path_ + ": " + k.what +
-                                " is not kept by the store; left it out");
-    if (!isObject) values_.clear();
+    if (LoadText(text, path_)) return;
     MoveAside(values_.size());
 }
 

@@ -49,6 +49,10 @@ public:
 
 protected:
     virtual bool Write(const std::string& text) = 0;
+    // Reads a stored text into the values; true when all of it was kept,
+    // false (each skipped key logged, `where` naming the text's place) when
+    // the original should be moved aside.
+    bool LoadText(std::string_view text, std::string_view where);
     // From now on flushes write nothing; the first reason given is kept.
     void KeepInMemory(std::string why);
 

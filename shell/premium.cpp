@@ -28,7 +28,7 @@ void ShowMarks(const std::vector<Ref<SceneObject>>& buttons, const char* keyPref
     }
 }
 
-void OpenCollection(Component& from) {
+void OpenCollection() {
     DDOL* root = DDOL::instance;
     SceneObject* screen = root ? root->CollectionScreen.get() : nullptr;
     if (!screen) {
@@ -36,7 +36,6 @@ void OpenCollection(Component& from) {
         return;
     }
     root->StartSequence(root->FadeCanvasGroup(screen, ui::GetAlpha(screen), 1, true, 0.5f));
-    (void)from;
 }
 
 // The dimmed backdrop and the card every unlock popup shares.
@@ -57,16 +56,21 @@ void ShowPremiumMarks(const PremiumButtons& buttons) {
     ShowMarks(buttons.Premium_effect, "effect");
 }
 
-// ---- UnlockColorPopup ----
+// ---- the popups ----
 
-void UnlockColorPopup::UnlockClick() {
+void UnlockPopup::UnlockClick() {
     Click();
-    OpenCollection(*this);
+    OpenCollection();
     StartSequence(HideLater());
 }
 
-void UnlockColorPopup::ClosePopup() {
+void UnlockPopup::ClosePopup() {
     Click();
+    object()->SetActive(false);
+}
+
+Sequence UnlockPopup::HideLater() {
+    co_await WaitSeconds{0.7f};
     object()->SetActive(false);
 }
 
@@ -80,41 +84,41 @@ void UnlockColorPopup::Offer(Color color, const std::string& name) {
     object()->SetActive(true);
 }
 
-Sequence UnlockColorPopup::HideLater() {
-    co_await WaitSeconds{0.7f};
-    object()->SetActive(false);
-}
-
-// ---- UnlockEffectPopup ----
-
-void UnlockEffectPopup::UnlockClick() {
-    Click();
-    OpenCollection(*this);
-    StartSequence(HideLater());
-}
-
-void UnlockEffectPopup::ClosePopup() {
-    Click();
-    object()->SetActive(false);
-}
-
 void UnlockEffectPopup::Offer(const SpritePtr& picture) {
     if (SceneObject* o = EffectImg.get())
         if (auto* img = o->GetComponent<ui::Image>()) img->sprite = picture;
     object()->SetActive(true);
 }
 
-Sequence UnlockEffectPopup::HideLater() {
-    co_await WaitSeconds{0.7f};
-    object()->SetActive(false);
-}
-
 // ---- builders ----
+
+namespace {
+// The popup's component on a dimmed backdrop with a card, its unlock and close
+// buttons wired; the caller adds what the popup offers to the card.
+template <class Popup>
+Popup* BuildPopup(SceneObject* parent, const char* name, const char* title, SceneObject*& card) {
+    SceneObject* dim = PopupCard(parent, name, title, card);
+    auto* popup = dim->AddComponent<Popup>();
+    Ref<UnlockPopup> self(popup);
+    ui::MakeButton(
+        card, "UnlockBtn", ui::At({0.5f, 0}, {0, 60}, {360, 120}), "Unlock",
+        [self] {
+            if (UnlockPopup* p = self.get()) p->UnlockClick();
+        },
+        ui::kSun);
+    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close",
+                       [self] {
+                           if (UnlockPopup* p = self.get()) p->ClosePopup();
+                       });
+    dim->SetActive(false);
+    return popup;
+}
+}  // namespace
 
 UnlockColorPopup* BuildUnlockColorPopup(SceneObject* parent) {
     SceneObject* card = nullptr;
-    SceneObject* dim = PopupCard(parent, "UnlockColorPopup", "A premium colour", card);
-    auto* popup = dim->AddComponent<UnlockColorPopup>();
+    auto* popup =
+        BuildPopup<UnlockColorPopup>(parent, "UnlockColorPopup", "A premium colour", card);
     ui::Image* bottle =
         ui::MakeImage(card, "SlimeColorImg", ui::At({0.5f, 0.5f}, {0, 90}, {200, 200}),
                       "Sprites/ui/bottle_liquid");
@@ -122,40 +126,16 @@ UnlockColorPopup* BuildUnlockColorPopup(SceneObject* parent) {
     popup->SlimeColorImg = bottle->object();
     popup->ColorName =
         ui::MakeText(card, "ColorName", ui::At({0.5f, 0.5f}, {0, -50}, {560, 70}), "", 48);
-    Ref<UnlockColorPopup> self(popup);
-    ui::MakeButton(
-        card, "UnlockBtn", ui::At({0.5f, 0}, {0, 60}, {360, 120}), "Unlock",
-        [self] {
-            if (UnlockColorPopup* p = self.get()) p->UnlockClick();
-        },
-        ui::kSun);
-    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close",
-                       [self] {
-                           if (UnlockColorPopup* p = self.get()) p->ClosePopup();
-                       });
-    dim->SetActive(false);
     return popup;
 }
 
 UnlockEffectPopup* BuildUnlockEffectPopup(SceneObject* parent) {
     SceneObject* card = nullptr;
-    SceneObject* dim = PopupCard(parent, "UnlockEffectPopup", "A premium decoration", card);
-    auto* popup = dim->AddComponent<UnlockEffectPopup>();
+    auto* popup =
+        BuildPopup<UnlockEffectPopup>(parent, "UnlockEffectPopup", "A premium decoration", card);
     ui::Image* picture =
         ui::MakeImage(card, "EffectImg", ui::At({0.5f, 0.5f}, {0, 60}, {240, 240}), "");
     picture->preserveAspect = true;
     popup->EffectImg = picture->object();
-    Ref<UnlockEffectPopup> self(popup);
-    ui::MakeButton(
-        card, "UnlockBtn", ui::At({0.5f, 0}, {0, 60}, {360, 120}), "Unlock",
-        [self] {
-            if (UnlockEffectPopup* p = self.get()) p->UnlockClick();
-        },
-        ui::kSun);
-    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close",
-                       [self] {
-                           if (UnlockEffectPopup* p = self.get()) p->ClosePopup();
-                       });
-    dim->SetActive(false);
     return popup;
 }

@@ -32,36 +32,36 @@ struct PremiumButtons {
 // and leaves the button as it is.
 void ShowPremiumMarks(const PremiumButtons& buttons);
 
-// The unlock popup of a locked colour: the colour, its name, and a button
-// that opens the collection.
-class UnlockColorPopup : public Component {
+// What both unlock popups do: open the collection, or close.
+class UnlockPopup : public Component {
 public:
-    Ref<SceneObject> SlimeColorImg;          // with a UI image: the offered colour
-    Ref<ui::Text> ColorName;                 // the colour's name
-    std::vector<std::string> Premium_color;  // premium colour names by premium number
-
     // Fades the collection in (DDOL.CollectionScreen); hides this popup 0.7 s later.
     void UnlockClick();
     void ClosePopup();
-    // Tints the picture with `color`, names it `name` in that colour, shows the popup.
-    void Offer(Color color, const std::string& name);
 
 private:
     Sequence HideLater();
 };
 
+// The unlock popup of a locked colour: the colour, its name, and a button
+// that opens the collection.
+class UnlockColorPopup : public UnlockPopup {
+public:
+    Ref<SceneObject> SlimeColorImg;          // with a UI image: the offered colour
+    Ref<ui::Text> ColorName;                 // the colour's name
+    std::vector<std::string> Premium_color;  // premium colour names by premium number
+
+    // Tints the picture with `color`, names it `name` in that colour, shows the popup.
+    void Offer(Color color, const std::string& name);
+};
+
 // The unlock popup of a locked decoration: its picture and the same buttons.
-class UnlockEffectPopup : public Component {
+class UnlockEffectPopup : public UnlockPopup {
 public:
     Ref<SceneObject> EffectImg;  // with a UI image: the offered decoration
 
-    void UnlockClick();
-    void ClosePopup();
     // Shows `picture` and the popup.
     void Offer(const SpritePtr& picture);
-
-private:
-    Sequence HideLater();
 };
 
 // Built hidden over `parent` (the screen's panel), full-screen with a dimmed backdrop.

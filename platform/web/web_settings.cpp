@@ -66,15 +66,7 @@ WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
     }
     std::string text(raw);
     std::free(raw);
-    std::vector<SkippedKey> skipped;
-    bool isObject = Deserialize(text, &skipped);
-    if (isObject && skipped.empty()) return;
-    for (const SkippedKey& k : skipped)
-        LogLine("settings", "could not read " +
-                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                                " in localStorage item " + key_ + ": " + k.what +
-                                " is not kept by the store; left it out");
-    if (!isObject) values_.clear();
+    if (LoadText(text, "localStorage item " + key_)) return;
     std::string aside = key_ + ".corrupt";
     if (!slime_storage_set(aside.c_str(), text.c_str())) {
         KeepInMemory("localStorage item " + key_ + " could not be kept aside");
