@@ -47,17 +47,20 @@ bool OpenUrl(std::string_view url) {
     return slime_open_url(u.c_str()) != 0;
 }
 
-bool SavePicture(std::string_view fileName, const Image& image) {
+SavedPicture SavePicture(std::string_view fileName, const Image& image) {
+    SavedPicture out;
+    out.download = true;
+    out.where = SafeFileName(fileName);
     std::vector<uint8_t> png;
     if (!EncodePng(image, png)) {
-        LogLine("system", "could not encode the picture");
-        return false;
+        LogLine("system", "could not encode the picture for the download " + out.where);
+        return out;
     }
-    std::string name = SafeFileName(fileName);
-    if (!slime_download(name.c_str(), png.data(), int(png.size()))) {
-        LogLine("system", "the browser refused the download of " + name);
-        return false;
+    if (!slime_download(out.where.c_str(), png.data(), int(png.size()))) {
+        LogLine("system", "the browser refused the download of " + out.where);
+        return out;
     }
-    return true;
+    out.ok = true;
+    return out;
 }
 }  // namespace System
