@@ -46,6 +46,8 @@ std::string PictureFileName(long long when) {
 void UIASMR::OnShow() {
     onClickImage(0);
     if (SceneObject* d = m_dlgComplete.get()) d->SetActive(false);
+    // A capture cut short by leaving the screen must not leave them hidden.
+    if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
     // Coins dropped in free play would float over the picture and into the
     // saved file; they come back when the screen closes.
     m_hiddenCoins.clear();

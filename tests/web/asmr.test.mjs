@@ -29,7 +29,7 @@ test('saving the painted picture downloads a PNG of the screen without its contr
   await waitFor(page, () => window.slime.dump().game.state === 'ASMR');
   await frames(page, 40);  // faded in
   assert.deepEqual((await game(page)).asmr.marks, [true, false, false]);
-  await touch.drag([[60, 420]], [[330, 440]], { steps: 12 });
+  await touch.drag([[60, 250]], [[330, 270]], { steps: 12 });
   await frames(page, 30);
 
   const save = (await objects(page, 'Controls/SaveBtn')).find((o) => o.path.endsWith('Controls/SaveBtn'));
@@ -41,9 +41,12 @@ test('saving the painted picture downloads a PNG of the screen without its contr
   assert.match(name, /^slime-\d{8}-\d{6}\.png$/);
   const img = decodePng(fs.readFileSync(await download.path()));
   assert.deepEqual([img.width, img.height], [PHONE.width * FAST, PHONE.height * FAST]);
-  const onPage = pixel(shown, ...inside), inFile = pixel(img, ...inside);
-  const diff = onPage.reduce((s, v, i) => s + Math.abs(v - inFile[i]), 0);
-  assert.ok(diff > 60, `the save button is not in the picture (page ${onPage}, file ${inFile})`);
+  const differs = (p) => pixel(shown, ...p).reduce((s, v, i) => s + Math.abs(v - pixel(img, ...p)[i]), 0);
+  assert.ok(differs(inside) > 60, `the save button is not in the picture (page ${pixel(shown, ...inside)}, file ${pixel(img, ...inside)})`);
+  // Elsewhere the file is the screen, the right way up: on the painted stroke
+  // and on the cover below it.
+  for (const p of [[195, 260], [195, 560]])
+    assert.ok(differs(p) < 30, `at ${p} the file shows ${pixel(img, ...p)}, the page ${pixel(shown, ...p)}`);
 
   await waitFor(page, () => window.slime.dump().game.asmr.dialog === true);
   const state = (await game(page)).asmr;
