@@ -137,7 +137,7 @@ void UIASMR::ShowResult() {
         SetText(m_dlgWhere, m_saved.where);
     } else {
         SetText(m_dlgMessage,
-                ok ? "Find it in your pictures folder:" : "The picture could not be written to:");
+                ok ? "Find it in your pictures folder:" : "Could not write to this folder:");
         SetText(m_dlgWhere, ShortPath(ok ? m_saved.where : FolderOf(m_saved.where)));
     }
 }

@@ -210,7 +210,7 @@ TEST_F(CalmSession, APicturesFolderThatCannotBeWrittenIsReportedNotSaved) {
     EXPECT_EQ(failed["game"]["asmr"]["saved"], false);
     EXPECT_EQ(failed["game"]["asmr"]["dialog"], true);
     EXPECT_EQ(Label(failed, "CompleteDialog/Card/Title"), "Not saved");
-    EXPECT_EQ(Label(failed, "CompleteDialog/Card/Message"), "The picture could not be written to:");
+    EXPECT_EQ(Label(failed, "CompleteDialog/Card/Message"), "Could not write to this folder:");
     EXPECT_EQ(Label(failed, "CompleteDialog/Card/Where"), pics.string());
     EXPECT_NE(LogText().find("system: could not create " + pics.string() + "/slime-"),
               std::string::npos)
