@@ -88,10 +88,9 @@ void UIASMR::MediaPickCallback(const char* path) {
     if (!path) return;
     UIMain* main = m_main.get();
     VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
-    if (grid) grid->SetEffect(-1, false);
-    if (main) main->m_fReadyDelay = 10;
+    if (grid) grid->DestroyEffect();  // as for a thumbnail: nothing on the picture
     if (grid) grid->SetTexture(tx2d);
-    if (grid) grid->Reset(m_ASMRColor);
+    LayCover();
     // None of the thumbnails is on the slime now.
     m_picture = -1;
     for (const Ref<ui::Image>& m : m_thumbSel)
