@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "grid/vector_grid.h"
+#include "modes/ui_asmr.h"
 #include "modes/ui_simulator.h"
+#include "modes/ui_sound.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/ui/build.h"
@@ -71,8 +73,8 @@ void BuildGameScene(Scene& scene) {
     SceneObject* create = BuildPlaceholderScreen(canvas, main, UI_STATE::CREATE, "Creator",
                                                  "Make a slime", UI_STATE::SIMULATOR);
     BuildCreateSimulationPanel(create, main);
-    BuildPlaceholderScreen(canvas, main, UI_STATE::ASMR, "ASMR", "Paint a picture", UI_STATE::MAIN);
-    BuildPlaceholderScreen(canvas, main, UI_STATE::SOUND, "Sound", "Calm sounds", UI_STATE::MAIN);
+    BuildASMRPanel(canvas, main);
+    BuildSoundPanel(canvas, main);
     BuildPlaceholderScreen(canvas, main, UI_STATE::LEVEL, "Level", "Level challenge",
                            UI_STATE::SPLASH);
     BuildSplashPanel(canvas, main);
@@ -112,11 +114,22 @@ void RegisterGameDump() {
             for (const Vec3& v : grid->Vertices()) depth = std::max(depth, std::fabs(v.z));
             MeshRenderer* r = grid->m_meshRenderer.get();
             const MaterialPtr& m = r ? r->material() : MaterialPtr();
+            // The range of the vertex colours, channel by channel: one colour
+            // when min equals max.
+            Color lo{1e9f, 1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f, -1e9f};
+            for (const Color& c : grid->VertexColors()) {
+                lo = {std::min(lo.r, c.r), std::min(lo.g, c.g), std::min(lo.b, c.b),
+                      std::min(lo.a, c.a)};
+                hi = {std::max(hi.r, c.r), std::max(hi.g, c.g), std::max(hi.b, c.b),
+                      std::max(hi.a, c.a)};
+            }
             j["grid"] = {{"width", grid->PointsWidth()},
                          {"height", grid->PointsHeight()},
                          {"maxDepth", depth},
                          {"material", m ? m->name : ""},
-                         {"texture", m && m->mainTexture ? m->mainTexture->name : ""}};
+                         {"texture", m && m->mainTexture ? m->mainTexture->name : ""},
+                         {"colorMin", {lo.r, lo.g, lo.b, lo.a}},
+                         {"colorMax", {hi.r, hi.g, hi.b, hi.a}}};
         }
         auto count = [&](const char* holder) {
             int n = 0;
@@ -141,5 +154,26 @@ void RegisterGameDump() {
                 j["picked"] = UISimulator::index;
                 j["effectOn"] = UIMain::EffectOn;
             }
+        if (auto* asmr = dynamic_cast<UIASMR*>(main->screen(UI_STATE::ASMR))) {
+            Json marks = Json::array();
+            for (const Ref<ui::Image>& m : asmr->m_thumbSel)
+                marks.push_back(m && m->object()->activeSelf());
+            SceneObject* controls = asmr->m_objRoot.get();
+            SceneObject* dialog = asmr->m_dlgComplete.get();
+            j["asmr"] = {{"picture", asmr->picture()},
+                         {"marks", marks},
+                         {"controls", controls && controls->activeSelf()},
+                         {"dialog", dialog && dialog->activeSelf()},
+                         {"captured", asmr->lastCaptured()},
+                         {"saved", asmr->lastSave().ok},
+                         {"where", asmr->lastSave().where}};
+        }
+        if (auto* sound = dynamic_cast<UISound*>(main->screen(UI_STATE::SOUND))) {
+            AudioSource* src = sound->m_audioSource.get();
+            j["ambience"] = {{"clip", src && src->clip ? src->clip->name : ""},
+                             {"playing", src && src->isPlaying()},
+                             {"loop", src && src->loop},
+                             {"time", src ? src->time() : 0.0f}};
+        }
     });
 }

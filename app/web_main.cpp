@@ -194,7 +194,7 @@ int main() {
         std::string name;
         name.swap(g_savePicture);
         Image img;
-        if (!backend.Capture(img) || !System::SavePicture(name, img))
+        if (!backend.Capture(img) || !System::SavePicture(name, img).ok)
             LogLine("web", "the capture failed");
     };
     if (!g_run.Start(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks))) {

@@ -1,13 +1,16 @@
 // What the game asks of the system around it, the same call on every backend.
 //
 //   System::OpenUrl("https://example.org/app");   // cross-promotion: a store page
-//   System::SavePicture("slime.png", image);       // the ASMR screen's capture
+//   System::SavedPicture r = System::SavePicture("slime.png", image);
+//   if (r.ok) ... r.where ...                      // the ASMR screen's capture
 //
 // OpenUrl takes http and https addresses only (anything else is refused and
 // logged): the desktop hands it to the system's opener, the browser opens a new
 // tab with noopener so the page opened cannot reach the game. SavePicture
-// writes a PNG: into the pictures folder on the desktop, as a download in the
-// browser. Both return false (and log "system: ...") when nothing happened.
+// writes a PNG: on the desktop into the pictures folder ($XDG_PICTURES_DIR when
+// it is an absolute path, else ~/Pictures), as a new file that never replaces
+// one already there (slime.png, slime-2.png, ...); in the browser as a
+// download. Both report failure (and log "system: ...") when nothing happened.
 #pragma once
 
 #include <string>
@@ -17,7 +20,14 @@
 
 namespace System {
 bool OpenUrl(std::string_view url);
-bool SavePicture(std::string_view fileName, const Image& image);
+
+// What became of a saved picture.
+struct SavedPicture {
+    bool ok = false;
+    bool download = false;  // the browser took it as a download named `where`
+    std::string where;      // the file written, or the one that could not be
+};
+SavedPicture SavePicture(std::string_view fileName, const Image& image);
 
 // Shared checks, so both backends refuse the same things.
 bool IsWebAddress(std::string_view url);  // http:// or https://, no spaces or control characters

@@ -40,27 +40,29 @@ EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int si
 namespace System {
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
-        LogLine("system", "refused to open " + LogQuote(url) +
-                              ": not an http or https address without spaces or quotes");
+        LogLine("system", "refused to open a non-web address");
         return false;
     }
     std::string u(url);
     return slime_open_url(u.c_str()) != 0;
 }
 
-bool SavePicture(std::string_view fileName, const Image& image) {
+SavedPicture SavePicture(std::string_view fileName, const Image& image) {
+    SavedPicture out;
+    out.download = true;
+    out.where = SafeFileName(fileName);
     std::vector<uint8_t> png;
     if (!EncodePng(image, png)) {
-        LogLine("system", "could not encode the picture for " + SafeFileName(fileName) + " (" +
+        LogLine("system", "could not encode the picture for the download " + out.where + " (" +
                               std::to_string(image.width) + "x" + std::to_string(image.height) +
                               ")");
-        return false;
+        return out;
     }
-    std::string name = SafeFileName(fileName);
-    if (!slime_download(name.c_str(), png.data(), int(png.size()))) {
-        LogLine("system", "the browser refused the download of " + name);
-        return false;
+    if (!slime_download(out.where.c_str(), png.data(), int(png.size()))) {
+        LogLine("system", "the browser refused the download of " + out.where);
+        return out;
     }
-    return true;
+    out.ok = true;
+    return out;
 }
 }  // namespace System

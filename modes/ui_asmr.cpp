@@ -1,0 +1,231 @@
+#include "modes/ui_asmr.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "grid/vector_grid.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/ui/build.h"
+#include "shell/ui_main.h"
+
+namespace {
+constexpr Color kFrame{1.0f, 0.52f, 0.72f, 1};  // the chosen picture's frame
+
+// "~/Pictures/x.png" reads better than the full home path in a small dialog.
+std::string ShortPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return path;
+    std::string h = home;
+    if (path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+        return "~" + path.substr(h.size());
+    return path;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(0, slash);
+}
+
+void SetText(const Ref<ui::Text>& label, std::string text) {
+    if (ui::Text* t = label.get()) t->text = std::move(text);
+}
+}  // namespace
+
+std::string PictureFileName(long long when) {
+    std::time_t t = std::time_t(when);
+    std::tm local{};
+    char buf[64];
+    if (!localtime_r(&t, &local) ||
+        !std::strftime(buf, sizeof buf, "slime-%Y%m%d-%H%M%S.png", &local))
+        return "slime.png";
+    return buf;
+}
+
+void UIASMR::OnShow() {
+    onClickImage(0);
+    if (SceneObject* d = m_dlgComplete.get()) d->SetActive(false);
+    // A capture cut short by leaving the screen must not leave them hidden.
+    if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
+    // Coins dropped in free play would float over the picture and into the
+    // saved file; they come back when the screen closes.
+    m_hiddenCoins.clear();
+    for (SceneObject* o : object()->scene().roots())
+        if (o->name() == "Coins" && o->activeSelf() && !o->removing()) {
+            o->SetActive(false);
+            m_hiddenCoins.emplace_back(o);
+        }
+}
+
+void UIASMR::OnHide() {
+    for (const Ref<SceneObject>& c : m_hiddenCoins)
+        if (SceneObject* o = c.get()) o->SetActive(true);
+    m_hiddenCoins.clear();
+}
+
+void UIASMR::LayCover() {
+    UIMain* main = m_main.get();
+    if (!main) return;
+    main->m_fReadyDelay = 10;
+    if (VectorGrid* grid = main->m_VectorGrid.get()) grid->Reset(m_ASMRColor);
+}
+
+void UIASMR::onClickImage(int nIndex) {
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    // No decoration on the picture: neither the chosen slime's set nor the
+    // random drops of free play.
+    if (grid) grid->DestroyEffect();
+    if (grid) grid->ChangeTexture(std::to_string(nIndex));
+    LayCover();
+    m_picture = nIndex;
+    for (size_t i = 0; i < m_thumbSel.size(); ++i)
+        if (ui::Image* mark = m_thumbSel[i].get()) mark->object()->SetActive(int(i) == nIndex);
+}
+
+void UIASMR::MediaPickCallback(const char* path) {
+    if (!path) return;
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    if (grid) grid->DestroyEffect();  // as for a thumbnail: nothing on the picture
+    if (grid) grid->SetTexture(tx2d);
+    LayCover();
+    // None of the thumbnails is on the slime now.
+    m_picture = -1;
+    for (const Ref<ui::Image>& m : m_thumbSel)
+        if (ui::Image* mark = m.get()) mark->object()->SetActive(false);
+}
+
+void UIASMR::onClickSave() {
+    StartSequence(CaptureAndSave());
+}
+
+Sequence UIASMR::CaptureAndSave() {
+    // The controls leave the screen for exactly the frame that is taken.
+    if (SceneObject* root = m_objRoot.get()) root->SetActive(false);
+    co_await WaitEndOfFrame{};
+    Image shot;
+    m_captured = ScreenCapture::Capture(shot);
+    if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
+    m_saved = {};
+    if (!m_captured) {
+        LogLine("asmr", "no picture of the screen to save: this run draws nothing to capture");
+    } else {
+        m_saved = System::SavePicture(PictureFileName(std::time(nullptr)), shot);
+        if (!m_saved.ok)
+            LogLine("asmr", "the picture was not saved (" +
+                                std::string(m_saved.download ? "download " : "file ") +
+                                m_saved.where + ")");
+    }
+    ShowResult();
+    if (SceneObject* d = m_dlgComplete.get()) d->SetActive(true);
+}
+
+void UIASMR::ShowResult() {
+    const bool ok = m_captured && m_saved.ok;
+    if (ui::Image* icon = m_dlgIcon.get())
+        icon->SetSprite(ok ? "Sprites/ui/done" : "Sprites/ui/wrong");
+    SetText(m_dlgTitle, ok ? "Saved!" : "Not saved");
+    if (!m_captured) {
+        SetText(m_dlgMessage, "The screen could not be captured on this device.");
+        SetText(m_dlgWhere, "");
+    } else if (m_saved.download) {
+        SetText(m_dlgMessage, ok ? "Your picture is downloading as:"
+                                 : "The browser did not take the download of:");
+        SetText(m_dlgWhere, m_saved.where);
+    } else {
+        SetText(m_dlgMessage,
+                ok ? "Find it in your pictures folder:" : "Could not write to this folder:");
+        SetText(m_dlgWhere, ShortPath(ok ? m_saved.where : FolderOf(m_saved.where)));
+    }
+}
+
+void UIASMR::onClickComplete() {
+    if (SceneObject* d = m_dlgComplete.get()) d->SetActive(false);
+}
+
+void UIASMR::onClickClose() {
+    if (UIMain* main = m_main.get()) main->showUI(UI_STATE::MAIN);
+}
+
+SceneObject* BuildASMRPanel(SceneObject* canvas, UIMain* main) {
+    // No picture of its own: touches between the controls reach the slime.
+    SceneObject* panel = ui::MakePanel(canvas, "ASMR", ui::Stretch(), {});
+    auto* asmr = panel->AddComponent<UIASMR>();
+    asmr->m_main = main;
+    Ref<UIASMR> self(asmr);
+    auto call = [self](void (UIASMR::*f)()) {
+        return [self, f] {
+            if (UIASMR* a = self.get()) (a->*f)();
+        };
+    };
+
+    SceneObject* controls = ui::MakeNode(panel, "Controls", ui::Stretch());
+    asmr->m_objRoot = controls;
+    ui::MakeIconButton(controls, "CloseBtn", ui::At({0, 1}, {28, -36}, {116, 116}),
+                       "Sprites/ui/close", call(&UIASMR::onClickClose), ui::kSky);
+    ui::MakeButton(controls, "SaveBtn", ui::At({1, 1}, {-28, -36}, {220, 116}), "Save",
+                   call(&UIASMR::onClickSave), ui::kPink);
+
+    // The pictures to choose from, each framed when it is the one on the slime.
+    SceneObject* card = ui::MakePanel(controls, "Pictures", ui::At({0.5f, 0}, {0, 140}, {560, 320}),
+                                      "Sprites/ui/panel", Color(1, 1, 1, 0.92f));
+    ui::MakeText(card, "Hint", ui::At({0.5f, 1}, {0, -14}, {520, 56}), "Rub to reveal the picture",
+                 34)
+        ->shrinkToFit = true;
+    constexpr float kThumbW = 116, kThumbH = 200, kGap = 56;
+    for (int i = 0; i < UIASMR::kPictures; ++i) {
+        const float x = (float(i) - 1) * (kThumbW + kGap);
+        SceneObject* thumb =
+            ui::MakeNode(card, "PictureBtn", ui::At({0.5f, 0}, {x, 34}, {kThumbW, kThumbH}));
+        ui::Image* border = ui::AddImage(thumb, "Sprites/ui/square");
+        ui::Image* pic = ui::MakeImage(thumb, "Picture", ui::Stretch(6, 6, 6, 6),
+                                       "Textures/" + std::to_string(i));
+        pic->raycastTarget = false;
+        auto* button = thumb->AddComponent<ui::Button>();
+        button->targetGraphic = border;
+        button->onClick = [self, i] {
+            if (UIASMR* a = self.get()) a->onClickImage(i);
+        };
+        // A frame around the thumbnail and a tick on its corner.
+        ui::Image* mark =
+            ui::MakeImage(thumb, "Selected", ui::Stretch(-9, -9, -9, -9), "", Color::Clear());
+        mark->raycastTarget = false;
+        const ui::Place bars[] = {{{0, 0}, {1, 0}, {0.5f, 0}, {}, {0, 10}},
+                                  {{0, 1}, {1, 1}, {0.5f, 1}, {}, {0, 10}},
+                                  {{0, 0}, {0, 1}, {0, 0.5f}, {}, {10, 0}},
+                                  {{1, 0}, {1, 1}, {1, 0.5f}, {}, {10, 0}}};
+        for (const ui::Place& b : bars)
+            ui::MakeImage(mark->object(), "Edge", b, "Sprites/ui/square", kFrame)->raycastTarget =
+                false;
+        ui::MakeImage(mark->object(), "Tick", ui::At({1, 1}, {14, 14}, {56, 56}), "Sprites/ui/done")
+            ->raycastTarget = false;
+        asmr->m_thumbSel[size_t(i)] = mark;
+    }
+
+    // The dialog after a save: over everything, and it takes the touches.
+    SceneObject* dialog = ui::MakePanel(panel, "CompleteDialog", ui::Stretch(), "Sprites/ui/square",
+                                        Color(0.2f, 0.1f, 0.3f, 0.45f));
+    SceneObject* box =
+        ui::MakePanel(dialog, "Card", ui::At({0.5f, 0.5f}, {}, {640, 600}), "Sprites/ui/panel");
+    ui::Image* icon =
+        ui::MakeImage(box, "Icon", ui::At({0.5f, 1}, {0, -36}, {150, 150}), "Sprites/ui/done");
+    icon->preserveAspect = true;
+    asmr->m_dlgIcon = icon;
+    asmr->m_dlgTitle = ui::MakeText(box, "Title", ui::At({0.5f, 1}, {0, -206}, {560, 80}), "", 60);
+    asmr->m_dlgMessage =
+        ui::MakeText(box, "Message", ui::At({0.5f, 1}, {0, -296}, {560, 100}), "", 36);
+    ui::Text* where = ui::MakeText(box, "Where", ui::At({0.5f, 1}, {0, -380}, {580, 60}), "", 32,
+                                   Color(0.45f, 0.36f, 0.58f, 1));
+    where->wrap = false;
+    where->shrinkToFit = true;
+    asmr->m_dlgWhere = where;
+    ui::MakeButton(box, "OkBtn", ui::At({0.5f, 0}, {0, 40}, {260, 120}), "OK",
+                   call(&UIASMR::onClickComplete), ui::kMint);
+    dialog->SetActive(false);
+    asmr->m_dlgComplete = dialog;
+
+    main->RegisterScreen(UI_STATE::ASMR, asmr);
+    return panel;
+}

@@ -1,0 +1,72 @@
+// The painting screen: a picture laid on the slime under a dim grey cover,
+// which the finger rubs away in white (the controller's touch interaction
+// paints instead of pushing while this screen's state is current). The save
+// button keeps the picture as a PNG taken without the controls, and a dialog
+// says where it went, or why it did not.
+//
+//   SceneObject* panel = BuildASMRPanel(canvas, main);   // UIASMR on it, registered
+//   asmr->onClickImage(2);                                // "Textures/2" under the cover
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/coro.h"
+#include "platform/math.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/ui/graphic.h"
+#include "shell/game_screen.h"
+
+class UIMain;
+
+class UIASMR : public GameScreen {
+public:
+    static constexpr int kPictures = 3;  // "Textures/0" to "Textures/2"
+
+    Ref<UIMain> m_main;
+    std::vector<Ref<ui::Image>> m_thumbSel = std::vector<Ref<ui::Image>>(kPictures);
+    Ref<SceneObject> m_objRoot;      // the controls, out of the picture while it is taken
+    Ref<SceneObject> m_dlgComplete;  // shown once a save has been tried
+    Color m_ASMRColor{0.3f, 0.3f, 0.3f, 0.6f};
+    TexturePtr tx2d;  // what a media picker's callback lays on the slime
+
+    // The completion dialog's parts, filled by each save.
+    Ref<ui::Image> m_dlgIcon;
+    Ref<ui::Text> m_dlgTitle, m_dlgMessage, m_dlgWhere;
+
+    void onClickImage(int nIndex);
+    // A picker's answer: null when nothing was picked. Only tx2d is laid;
+    // the file behind the path is not read.
+    void MediaPickCallback(const char* path);
+    void onClickSave();
+    void onClickComplete();
+    void onClickClose();
+
+    // The picture laid last: its index, or -1 for tx2d.
+    int picture() const { return m_picture; }
+    // Whether the last save got a picture of the screen, and where it went.
+    bool lastCaptured() const { return m_captured; }
+    const System::SavedPicture& lastSave() const { return m_saved; }
+
+protected:
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    Sequence CaptureAndSave();
+    void ShowResult();
+    void LayCover();
+
+    int m_picture = 0;
+    bool m_captured = false;
+    System::SavedPicture m_saved;
+    // Coins left from free play, kept out of the picture while the screen is up.
+    std::vector<Ref<SceneObject>> m_hiddenCoins;
+};
+
+// A file name for a picture saved at `when` (local time): slime-YYYYMMDD-HHMMSS.png.
+std::string PictureFileName(long long when);
+
+SceneObject* BuildASMRPanel(SceneObject* canvas, UIMain* main);
