@@ -57,7 +57,8 @@ extern char** environ;
 namespace System {
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
-        LogLine("system", "refused to open a non-web address");
+        LogLine("system", "refused to open " + LogQuote(url) +
+                              ": not an http or https address without spaces or quotes");
         return false;
     }
     std::string u(url);
@@ -65,7 +66,7 @@ bool OpenUrl(std::string_view url) {
     pid_t pid = 0;
     // No shell in between: the address is one argument, whatever it holds.
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        LogLine("system", "no xdg-open to open " + u);
+        LogLine("system", "no xdg-open on the PATH to open " + LogQuote(u));
         return false;
     }
     int status = 0;

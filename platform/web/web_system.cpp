@@ -40,7 +40,8 @@ EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int si
 namespace System {
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
-        LogLine("system", "refused to open a non-web address");
+        LogLine("system", "refused to open " + LogQuote(url) +
+                              ": not an http or https address without spaces or quotes");
         return false;
     }
     std::string u(url);
