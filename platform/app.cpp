@@ -46,7 +46,7 @@ std::unique_ptr<Backend> MakeNullBackend() {
 std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
-           "             [--script FILE] [--no-audio] [--demo]\n";
+           "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -116,6 +116,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             o.noAudio = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--date") {
+            const char* v = value("a date YYYY-MM-DD");
+            if (!v) return false;
+            Calendar::Date d;
+            if (!Calendar::Parse(v, d)) return err = "bad --date: " + std::string(v), false;
+            o.date = d;
         } else if (a == "--help" || a == "-h") {
             err = "";
             return false;
@@ -180,6 +186,7 @@ bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& bui
     Random::Seed(opt.seedGiven ? opt.seed : (opt.headless ? 0 : uint64_t(std::time(nullptr))));
     Time::Reset();
     Input::Reset();
+    Calendar::Pin(opt.date);
 
     scene_ = std::make_unique<Scene>();
     {

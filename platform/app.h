@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "calendar.h"
 #include "resources.h"
 #include "scene.h"
 
@@ -31,8 +33,9 @@ struct AppOptions {
     std::string script;              // scripted input
     bool scriptScreenshots = false;  // the script takes pictures: headless runs need GL
     bool noAudio = false;
-    bool demo = false;            // --demo: the bare slime playground instead of the game
-    bool memorySettings = false;  // --no-save: nothing touches the disk
+    bool demo = false;                   // --demo: the bare slime playground instead of the game
+    bool memorySettings = false;         // --no-save: nothing touches the disk
+    std::optional<Calendar::Date> date;  // --date: the game's today instead of the clock's
 };
 
 // Returns false with a message for a bad command line.
