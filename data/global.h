@@ -77,6 +77,15 @@ inline constexpr std::array<std::string_view, 15> kPalette{
 };
 inline constexpr int kBasicColorCount = 10;
 inline constexpr int kPremiumColorCount = int(kPalette.size()) - kBasicColorCount;
+// What the premium colours are called, by premium number.
+inline constexpr std::array<std::string_view, kPremiumColorCount> kPremiumColorNames{
+    "Bubblegum", "Lime", "Aqua", "Olive", "Cocoa"};
+
+// The premium decorations the collection sells: decoration indexes 9..14, by
+// premium number (the pictures further up only drop on the slime).
+inline constexpr std::array<std::string_view, 6> kShopEffectNames{
+    "Gem", "Gold star", "Butterfly", "Rainbow", "Crown", "Lollipop"};
+inline constexpr int kShopEffectCount = int(kShopEffectNames.size());
 
 // Sound clip names a slime can carry, in the creator's order.
 inline constexpr std::array<std::string_view, 5> kSounds{"slime", "waves", "fire", "forest",
@@ -110,8 +119,9 @@ inline constexpr std::string_view kSlimeList = "slime_list";
 inline constexpr std::string_view kSlimeListBackup = "slime_list.bad";
 inline constexpr std::string_view kRateCount = "rateCount";
 inline constexpr std::string_view kSplash = "splash";
-std::string ColorKey(int n);   // "color" + n, premium colour n
-std::string EffectKey(int n);  // "effect" + n, premium decoration n
+inline constexpr std::string_view kGiftDay = "giftDay";  // day number of the last daily gift
+std::string ColorKey(int n);                             // "color" + n, premium colour n
+std::string EffectKey(int n);                            // "effect" + n, premium decoration n
 
 int Coins();
 void SetCoins(int coins);
@@ -140,4 +150,9 @@ int RateCount();
 
 bool SplashSeen();
 void SetSplashSeen();  // "splash" <- 1, then flushes the store
+
+// The calendar day (Calendar::DayNumber) the last daily gift was claimed on;
+// nothing before the first gift, or when the stored value is not a number.
+std::optional<int> GiftDay();
+void SetGiftDay(int day);
 }  // namespace Saved

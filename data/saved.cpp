@@ -97,4 +97,15 @@ void SetSplashSeen() {
     Prefs::Flush();
 }
 
+std::optional<int> GiftDay() {
+    const auto& values = Prefs::Store().values();
+    auto it = values.find(kGiftDay);
+    if (it == values.end()) return std::nullopt;
+    if (const int* day = std::get_if<int>(&it->second)) return *day;
+    return std::nullopt;
+}
+void SetGiftDay(int day) {
+    Prefs::SetInt(kGiftDay, day);
+}
+
 }  // namespace Saved

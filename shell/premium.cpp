@@ -1,5 +1,6 @@
 #include "shell/premium.h"
 
+#include "data/global.h"
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -119,6 +120,8 @@ UnlockColorPopup* BuildUnlockColorPopup(SceneObject* parent) {
     SceneObject* card = nullptr;
     auto* popup =
         BuildPopup<UnlockColorPopup>(parent, "UnlockColorPopup", "A premium colour", card);
+    popup->Premium_color.assign(Catalogue::kPremiumColorNames.begin(),
+                                Catalogue::kPremiumColorNames.end());
     ui::Image* bottle =
         ui::MakeImage(card, "SlimeColorImg", ui::At({0.5f, 0.5f}, {0, 90}, {200, 200}),
                       "Sprites/ui/bottle_liquid");
