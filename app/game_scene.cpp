@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collection/daily_gift.h"
+#include "collection/reward_popup.h"
+#include "collection/ui_collection.h"
+#include "collection/widgets.h"
 #include "grid/vector_grid.h"
 #include "modes/ui_asmr.h"
 #include "modes/ui_simulator.h"
@@ -72,12 +76,12 @@ void BuildGameScene(Scene& scene) {
     BuildMainMenu(canvas, main);
     SceneObject* create = BuildPlaceholderScreen(canvas, main, UI_STATE::CREATE, "Creator",
                                                  "Make a slime", UI_STATE::SIMULATOR);
-    BuildCreateSimulationPanel(create, main);
+    SceneObject* createPlay = BuildCreateSimulationPanel(create, main);
     BuildASMRPanel(canvas, main);
     BuildSoundPanel(canvas, main);
     BuildPlaceholderScreen(canvas, main, UI_STATE::LEVEL, "Level", "Level challenge",
                            UI_STATE::SPLASH);
-    BuildSplashPanel(canvas, main);
+    SceneObject* home = BuildSplashPanel(canvas, main);
     main->m_uiRate = BuildRateDialog(canvas, main);
     for (UI_STATE hidden : {UI_STATE::SIMULATOR, UI_STATE::MAIN, UI_STATE::CREATE, UI_STATE::ASMR,
                             UI_STATE::SOUND, UI_STATE::LEVEL})
@@ -85,8 +89,16 @@ void BuildGameScene(Scene& scene) {
             ui::SetAlpha(p, 0);
             p->SetActive(false);
         }
-    ddol->CollectionScreen = BuildPlaceholderOverlay(canvas, "Collection", "Collection");
-    ddol->RewardScreen = BuildPlaceholderOverlay(canvas, "Reward", "Reward");
+    // The overlays the persistent root opens over any screen; the reward
+    // popup above the collection, the daily gift on the home screen.
+    ddol->CollectionScreen = BuildCollectionPanel(canvas, main);
+    SceneObject* reward = BuildRewardPopup(canvas, main);
+    ddol->RewardScreen = reward;
+    BuildDailyGift(home, reward->GetComponent<RewardPopup>());
+    // Every coin display follows the stored balance, whoever changed it.
+    for (SceneObject* panel : {home, simulator, createPlay})
+        if (SceneObject* label = panel ? panel->FindChild("CoinPill/CoinText") : nullptr)
+            label->AddComponent<counter>();
 
     if (SceneObject* pill = simulator->FindChild("CoinPill/CoinIcon")) rig->coinCounter = pill;
 }

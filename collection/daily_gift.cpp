@@ -1,0 +1,107 @@
+#include "collection/daily_gift.h"
+
+#include "collection/reward_popup.h"
+#include "data/global.h"
+#include "platform/calendar.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui/build.h"
+#include "platform/ui/canvas.h"
+#include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/ui_splash.h"
+
+namespace {
+// The home screen is looked at again now and then, so a gift also turns up
+// at midnight for a player who never leaves it.
+constexpr float kCheckEvery = 30;
+}  // namespace
+
+bool DailyGift::Due(int today) {
+    std::optional<int> last = Saved::GiftDay();
+    return !last || today > *last;
+}
+
+int DailyGift::Today() {
+    return Calendar::DayNumber(Calendar::Today());
+}
+
+void DailyGift::OnShow() {
+    nextCheck_ = Time::Now() + kCheckEvery;
+    if (SceneObject* b = m_giftButton.get()) b->SetActive(false);
+    // After the home screen's own buttons have popped in.
+    if (Due(Today())) StartSequence(PopIn());
+}
+
+void DailyGift::OnUpdate() {
+    if (Time::Now() < nextCheck_) return;
+    nextCheck_ = Time::Now() + kCheckEvery;
+    SceneObject* b = m_giftButton.get();
+    if (b && b->activeSelf() != Due(Today())) Refresh();
+}
+
+Sequence DailyGift::PopIn() {
+    co_await WaitSeconds{1.0f};
+    Refresh();
+    if (SceneObject* b = m_giftButton.get(); b && b->activeSelf()) {
+        b->transform().localScale = {0.3f, 0.3f, 1};
+        object()->scene().ScaleTo(b, {1, 1, 1}, 0.5f, Scene::Ease::OutBack);
+    }
+}
+
+void DailyGift::Refresh() {
+    if (SceneObject* b = m_giftButton.get()) b->SetActive(Due(Today()));
+}
+
+void DailyGift::OpenGift() {
+    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
+    RewardPopup* reward = m_reward.get();
+    SceneObject* popup = reward ? reward->object() : nullptr;
+    if (!popup) {
+        LogLine("collection", "no reward popup for the daily gift to open");
+        return;
+    }
+    if (!Due(Today()) || reward->claiming()) {
+        Refresh();
+        return;
+    }
+    Ref<DailyGift> self(this);
+    reward->onClaim = [self] {
+        // The day is taken when the claim starts: quitting halfway through
+        // must not leave a second gift for the same day.
+        Saved::SetGiftDay(Today());
+        if (DailyGift* g = self.get()) g->Refresh();
+    };
+    ui::SetAlpha(popup, 0);
+    if (DDOL* root = DDOL::instance) {
+        root->StartSequence(root->FadeCanvasGroup(popup, 0, 1, true, 0.5f));
+    } else {
+        popup->SetActive(true);
+        ui::SetAlpha(popup, 1);
+    }
+}
+
+DailyGift* BuildDailyGift(SceneObject* home, RewardPopup* reward) {
+    auto* gift = home->AddComponent<DailyGift>();
+    gift->m_reward = reward;
+    Ref<DailyGift> self(gift);
+    // Right of the open space between the level card and the big buttons.
+    SceneObject* holder = ui::MakeNode(home, "DailyGift", ui::At({1, 0}, {-40, 620}, {170, 210}));
+    // Centred 80 units below the top, so it pulses about its middle.
+    const ui::Place around{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -80}, {150, 150}};
+    ui::Button* button = ui::MakeIconButton(
+        holder, "GiftBtn", around, "Sprites/ui/coin",
+        [self] {
+            if (DailyGift* g = self.get()) g->OpenGift();
+        },
+        ui::kPink);
+    button->object()->AddComponent<Pulse>();
+    SceneObject* pill = ui::MakePanel(holder, "GiftLabel", ui::At({0.5f, 0}, {0, 0}, {170, 56}),
+                                      "Sprites/ui/button", Color(1, 1, 1, 0.95f));
+    ui::Text* label = ui::MakeText(pill, "Text", ui::Stretch(10, 4, 10, 4), "Daily gift", 30);
+    label->wrap = false;
+    label->shrinkToFit = true;
+    holder->SetActive(false);
+    gift->m_giftButton = holder;
+    return gift;
+}

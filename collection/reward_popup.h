@@ -1,0 +1,54 @@
+// The reward popup: a claim sends ten coins flying into the balance, 2 coins
+// each, every step stored at once, 1.3 s in all; then the popup closes.
+//
+//   SceneObject* popup = BuildRewardPopup(canvas, main);   // hidden, transparent
+//   DDOL::instance->RewardScreen = popup;
+//   popup->GetComponent<RewardPopup>()->onClaim = [] { ... };   // why it was opened
+//
+// It reads the stored balance every time it is shown, so coins spent or won
+// elsewhere since its last showing are counted from.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/scene.h"
+#include "platform/ui/graphic.h"
+
+class UIMain;
+
+class RewardPopup : public Component {
+public:
+    static constexpr int kFlyingCoins = 10;
+    static constexpr int kCoinValue = 2;
+
+    Ref<ui::Text> coins;         // the popup's "+20" label
+    Template coinTemplate;       // a flying coin
+    Ref<SceneObject> ParentObj;  // flying coins are spawned under it
+    Ref<SceneObject> coin;       // the coin spawned last
+    Ref<ui::Text> CoinText;      // the popup's balance
+    Ref<SceneObject> targetpos;  // coins fly to its world position
+    Ref<SceneObject> ClaimBtn;
+    int c = 0;                               // the balance as the popup counts it
+    std::vector<Ref<SceneObject>> genCoins;  // this claim's coins
+
+    Ref<UIMain> m_main;  // finds the home screen, whose label follows the count
+    // Called once when the next claim starts, then forgotten: the opener's
+    // bookkeeping (the daily gift records its day).
+    std::function<void()> onClaim;
+
+    void ClaimReward();
+    bool claiming() const { return claiming_; }
+
+protected:
+    void OnShow() override;
+    void OnHide() override;
+
+private:
+    Sequence Claim();
+    void RemoveCoins();
+    bool claiming_ = false;
+};
+
+// The popup over `canvas`, hidden and transparent; `main` reaches the home screen.
+SceneObject* BuildRewardPopup(SceneObject* canvas, UIMain* main);
