@@ -188,4 +188,19 @@ void RegisterGameDump() {
                              {"time", src ? src->time() : 0.0f}};
         }
     });
+    ui::ScriptPlayer::AddDumpSection("collection", [](Json& j) {
+        Scene* scene = Scene::Current();
+        if (!scene) return;
+        if (auto* col = scene->FindComponent<UICollection>(true))
+            j["shop"] = {{"coin", col->coin},
+                         {"colorIndex", col->colorIndex},
+                         {"effectIndex", col->effectIndex}};
+        if (auto* reward = scene->FindComponent<RewardPopup>(true)) {
+            int flying = 0;
+            for (const Ref<SceneObject>& c : reward->genCoins) flying += c ? 1 : 0;
+            j["reward"] = {{"c", reward->c}, {"flying", flying}, {"claiming", reward->claiming()}};
+        }
+        j["today"] = DailyGift::Today();
+        j["giftDue"] = DailyGift::Due(DailyGift::Today());
+    });
 }

@@ -1,0 +1,233 @@
+// The collection, the reward popup and the daily gift played through the
+// real binary: taps only, with the game's calendar pinned by --date, read
+// back through the dumps.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/json.h"
+#include "session_fixture.h"
+
+namespace {
+
+class CollectionSession : public Session {
+protected:
+    // The settings the next run starts from.
+    void Settings(const Json& values) { std::ofstream(dir / "settings.json") << values.dump(); }
+
+    // Session::Play with the game's today pinned to `date` (YYYY-MM-DD).
+    int PlayOn(const std::string& date, const std::string& script,
+               const std::string& screen = "1080x1920") {
+        std::string text = script;
+        for (size_t at; (at = text.find("@/")) != std::string::npos;)
+            text.replace(at, 2, dir.string() + "/");
+        std::ofstream(dir / "script.txt") << text;
+        std::string cmd = std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen +
+                          " --date " + date + " --settings " + (dir / "settings.json").string() +
+                          " --script " + (dir / "script.txt").string() + " >> " +
+                          (dir / "log.txt").string() + " 2>&1";
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static bool Shown(const Json& dump, const std::string& pathEnd) {
+        return Object(dump, pathEnd) != nullptr;
+    }
+    static bool Interactable(const Json& dump, const std::string& pathEnd) {
+        const Json* o = Object(dump, pathEnd);
+        return o && o->value("interactable", false);
+    }
+};
+
+// The home screen's buttons have popped in by then, the daily gift too.
+constexpr const char* kOpenCollection = "wait 1.6\ntap CollectionBtn\nwait 0.7\n";
+constexpr const char* kToday = "2030-01-10";
+
+TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalance) {
+    struct Case {
+        const char* what;
+        int balance;
+        const char* tab;  // the tab tap, if any
+        const char* item;
+        const char* yes;
+        const char* key;
+        bool bought;
+    } cases[] = {
+        {"colour at 100", 100, "", "PremiumColor2", "ColorYesBtn", "color2", true},
+        {"colour at 99", 99, "", "PremiumColor2", "ColorYesBtn", "color2", false},
+        {"decoration at 250", 250, "tap EffectTabBtn\nwait 0.1\n", "PremiumEffect3", "EffectYesBtn",
+         "effect3", true},
+        {"decoration at 249", 249, "tap EffectTabBtn\nwait 0.1\n", "PremiumEffect3", "EffectYesBtn",
+         "effect3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings({{"coin", c.balance}});
+        ASSERT_EQ(
+            PlayOn(kToday, std::string(kOpenCollection) + c.tab + "tap " + c.item +
+                               "\nwait 0.1\ntap " + c.yes + "\nwait 0.2\ndump @/after.json\n"),
+            0);
+        Json d = Dump("after");
+        const Json& stored = d["settings"];
+        const std::string cell = std::string("/") + c.item;
+        if (c.bought) {
+            EXPECT_EQ(stored["coin"], 0);
+            EXPECT_EQ(stored.value(c.key, 0), 1);
+            EXPECT_FALSE(Shown(d, cell + "/lock")) << "an owned item shows no lock";
+            EXPECT_FALSE(Interactable(d, cell)) << "nor can it be bought again";
+            EXPECT_EQ(Label(d, "Collection/CoinPill/CoinText"), "0");
+            EXPECT_FALSE(Shown(d, "NotEnoughCoinPopup"));
+            EXPECT_FALSE(Shown(d, "ColorUnlockPopup") || Shown(d, "EffectUnlockPopup"))
+                << "a purchase closes its confirmation";
+        } else {
+            EXPECT_EQ(stored["coin"], c.balance) << "nothing is taken";
+            EXPECT_FALSE(stored.contains(c.key)) << "nothing is stored";
+            EXPECT_TRUE(Shown(d, "NotEnoughCoinPopup"));
+            EXPECT_EQ(Label(d, "NotEnoughCoinPopup/Card/Need").rfind("You need 1 more coin.", 0),
+                      0u)
+                << Label(d, "NotEnoughCoinPopup/Card/Need");
+            EXPECT_TRUE(Shown(d, cell + "/lock"));
+            EXPECT_TRUE(Interactable(d, cell));
+        }
+        // Only a decoration has the "Text" mark, and only once owned.
+        EXPECT_EQ(Shown(d, cell + "/Text"), c.bought && std::string(c.key).rfind("effect", 0) == 0);
+    }
+}
+
+TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnColours) {
+    Settings({{"coin", 500}, {"color0", 1}, {"effect5", 1}, {"color9", 1}});
+    ASSERT_EQ(PlayOn(kToday, std::string(kOpenCollection) +
+                                 "dump @/colours.json\ntap EffectTabBtn\nwait 0.1\n"
+                                 "dump @/effects.json\ntap CollectionBackBtn\nwait 0.2\n"
+                                 "dump @/closed.json\ntap CollectionBtn\nwait 0.7\n"
+                                 "dump @/reopened.json\n"),
+              0);
+    Json colours = Dump("colours"), effects = Dump("effects"), closed = Dump("closed"),
+         reopened = Dump("reopened");
+    EXPECT_EQ(Label(colours, "Collection/CoinPill/CoinText"), "500");
+    for (int i = 0; i < 5; ++i) {
+        std::string cell = "Color_Scroll/PremiumColor" + std::to_string(i);
+        EXPECT_EQ(Shown(colours, cell + "/lock"), i != 0) << cell;
+        EXPECT_EQ(Interactable(colours, cell), i != 0) << cell;
+    }
+    EXPECT_FALSE(Shown(colours, "Effect_Scroll"));
+    EXPECT_FALSE(Interactable(colours, "ColorTabBtn"));
+    EXPECT_TRUE(Interactable(colours, "EffectTabBtn"));
+    for (int i = 0; i < 6; ++i) {
+        std::string cell = "Effect_Scroll/PremiumEffect" + std::to_string(i);
+        EXPECT_EQ(Shown(effects, cell + "/lock"), i != 5) << cell;
+        EXPECT_EQ(Shown(effects, cell + "/Text"), i == 5) << cell;
+    }
+    EXPECT_FALSE(Shown(effects, "Color_Scroll"));
+    EXPECT_TRUE(Interactable(effects, "ColorTabBtn"));
+    EXPECT_FALSE(Interactable(effects, "EffectTabBtn"));
+
+    EXPECT_FALSE(Shown(closed, "Canvas/Collection"));
+    EXPECT_EQ(closed["game"]["state"], "SPLASH") << "back where the collection was opened";
+    EXPECT_TRUE(Shown(closed, "Home/SlimeBtn"));
+
+    EXPECT_TRUE(Shown(reopened, "Color_Scroll"));
+    EXPECT_FALSE(Shown(reopened, "Effect_Scroll"));
+    EXPECT_FALSE(Interactable(reopened, "ColorTabBtn"));
+}
+
+TEST_F(CollectionSession, TheDailyGiftAddsTwentyCoinsInTenStepsOfTwoOncePerDay) {
+    Settings({{"coin", 30}});
+    // The steps land every 0.1 s from 0.1 s after the claim; each dump looks
+    // a few frames after one of them.
+    std::string claim =
+        "wait 1.8\ndump @/home.json\ntap GiftBtn\nwait 0.7\ntap ClaimBtn\nwait 0.133\n";
+    for (int k = 0; k < 10; ++k)
+        claim +=
+            (k ? "wait 0.083\n" : "") + std::string("dump @/step") + std::to_string(k) + ".json\n";
+    claim += "wait 1\ndump @/done.json\n";
+    ASSERT_EQ(PlayOn("2030-01-10", claim), 0);
+    Json home = Dump("home");
+    EXPECT_TRUE(Shown(home, "Home/DailyGift/GiftBtn"));
+    EXPECT_EQ(home["collection"]["giftDue"], true);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        Json d = Dump("step" + std::to_string(k));
+        const int expected = 30 + 2 * (k + 1);
+        EXPECT_EQ(d["settings"]["coin"], expected) << "stored at once";
+        EXPECT_EQ(Label(d, "RewardPopup/Card/CoinPill/CoinText"), std::to_string(expected));
+        EXPECT_EQ(Label(d, "Home/CoinPill/CoinText"), std::to_string(expected));
+        EXPECT_EQ(d["collection"]["reward"]["flying"], k + 1);
+        EXPECT_FALSE(Interactable(d, "RewardPopup/Card/ClaimBtn"));
+    }
+    Json done = Dump("done");
+    EXPECT_EQ(done["settings"]["coin"], 50);
+    EXPECT_FALSE(Shown(done, "Canvas/RewardPopup")) << "the popup closes itself";
+    EXPECT_EQ(done["collection"]["reward"]["flying"], 0);
+    EXPECT_FALSE(Shown(done, "Home/DailyGift")) << "today's gift is taken";
+    const int day = done["collection"]["today"].get<int>();
+    EXPECT_EQ(done["settings"]["giftDay"], day);
+
+    // The same day again, then the clock set back: no gift. Forward five
+    // days: one gift, then none that day.
+    struct Run {
+        const char* date;
+        bool gift;
+        int coinsAfter;
+    } runs[] = {{"2030-01-10", false, 50},
+                {"2030-01-09", false, 50},
+                {"2030-01-15", true, 70},
+                {"2030-01-15", false, 70}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.date);
+        ASSERT_EQ(PlayOn(r.date, "wait 1.8\ndump @/day.json\n" +
+                                     std::string(r.gift ? "tap GiftBtn\nwait 0.7\ntap ClaimBtn\n"
+                                                          "wait 1.6\n"
+                                                        : "") +
+                                     "dump @/later.json\n"),
+                  0);
+        Json before = Dump("day"), after = Dump("later");
+        EXPECT_EQ(Shown(before, "Home/DailyGift/GiftBtn"), r.gift);
+        EXPECT_EQ(after["settings"]["coin"], r.coinsAfter);
+        EXPECT_FALSE(Shown(after, "Home/DailyGift/GiftBtn"));
+    }
+}
+
+TEST_F(CollectionSession, UntrustedBalancesNeitherCrashNorWrap) {
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Case {
+        Json balance;
+        bool tryColour;  // try to buy a colour first
+        bool buys;
+        int afterGift;  // the stored balance once the day's gift is claimed
+    } cases[] = {
+        {-40, true, false, -20},
+        {kMin, true, false, kMin + 20},
+        {"lots", true, false, 20},  // not a number: read as 0
+        {kMax, true, true, kMax - 100 + 20},
+        {kMax - 5, false, false, kMax},  // the gift stops at the largest int
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.balance.dump());
+        // Keys of premium items that do not exist are left alone.
+        Settings({{"coin", c.balance}, {"color7", 1}, {"effect-2", 1}});
+        if (c.tryColour) {
+            ASSERT_EQ(PlayOn(kToday, std::string(kOpenCollection) +
+                                         "tap PremiumColor4\nwait 0.1\ntap ColorYesBtn\nwait 0.1\n"
+                                         "dump @/bought.json\n"),
+                      0);
+            Json bought = Dump("bought");
+            EXPECT_EQ(bought["settings"].contains("color4"), c.buys);
+            EXPECT_EQ(Shown(bought, "NotEnoughCoinPopup"), !c.buys);
+            if (!c.buys) {
+                EXPECT_EQ(bought["settings"]["coin"], c.balance);
+            }
+        }
+        ASSERT_EQ(PlayOn(kToday,
+                         "wait 1.8\ntap GiftBtn\nwait 0.7\ntap ClaimBtn\nwait 1.6\n"
+                         "dump @/gift.json\n"),
+                  0);
+        Json gift = Dump("gift");
+        EXPECT_EQ(gift["settings"]["coin"], c.afterGift);
+        EXPECT_EQ(Label(gift, "Home/CoinPill/CoinText"), std::to_string(c.afterGift));
+        fs::remove(dir / "settings.json");
+    }
+}
+
+}  // namespace
