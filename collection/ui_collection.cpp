@@ -212,6 +212,8 @@ void UICollection::ShowTab(bool colors) {
 
 namespace {
 constexpr Color kDim{0.2f, 0.1f, 0.3f, 0.45f};
+constexpr Color kPopupDim{0.2f, 0.1f, 0.3f, 0.25f};
+constexpr Vec2 kPopupSize{600, 740};                // every popup the same, so one covers another
 constexpr Color kOwnedTint{0.86f, 1.0f, 0.93f, 1};  // an owned cell: a hint of mint
 constexpr Color kOwnedText{0.16f, 0.62f, 0.46f, 1};
 constexpr float kCellW = 200, kCellH = 290, kCellGapX = 20, kCellGapY = 24;
@@ -279,10 +281,11 @@ ui::Text* ItemName(SceneObject* cell, std::string_view name) {
     return t;
 }
 
-// A dimmed full-screen backdrop with a card; the card is returned.
+// A backdrop over the collection, lighter than the collection's own, with a
+// card; the card is returned.
 SceneObject* Popup(SceneObject* parent, const char* name, Vec2 size, const char* title,
                    SceneObject*& dim) {
-    dim = ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square", kDim);
+    dim = ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square", kPopupDim);
     SceneObject* card =
         ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, size), "Sprites/ui/panel");
     ui::Text* t =
@@ -384,7 +387,7 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
     // The confirmations and the not-enough popup open over the card.
     SceneObject* dim = nullptr;
     SceneObject* colorCard =
-        Popup(panel, "ColorUnlockPopup", {600, 740}, "Unlock this colour?", dim);
+        Popup(panel, "ColorUnlockPopup", kPopupSize, "Unlock this colour?", dim);
     col->ColorunlockPopup = dim;
     col->colorBottle =
         Bottle(colorCard, ui::At({0.5f, 1}, {0, -130}, {150, 225}), Color::White())->object();
@@ -397,7 +400,7 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
            &UICollection::ColorPopupNoClick, ui::kSky);
 
     SceneObject* effectCard =
-        Popup(panel, "EffectUnlockPopup", {600, 740}, "Unlock this decoration?", dim);
+        Popup(panel, "EffectUnlockPopup", kPopupSize, "Unlock this decoration?", dim);
     col->EffectunlockPopup = dim;
     ui::Image* offered =
         ui::MakeImage(effectCard, "EffectImg", ui::At({0.5f, 1}, {0, -135}, {220, 220}), "");
@@ -411,12 +414,12 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
     Action(effectCard, "EffectNoBtn", ui::At({0.5f, 0}, {135, 40}, {240, 120}), "No", self,
            &UICollection::EffectPopupNoClick, ui::kSky);
 
-    SceneObject* poorCard = Popup(panel, "NotEnoughCoinPopup", {600, 640}, "Not enough coins", dim);
+    SceneObject* poorCard = Popup(panel, "NotEnoughCoinPopup", kPopupSize, "Not enough coins", dim);
     col->NotEnoughCoinpopup = dim;
-    ui::MakeImage(poorCard, "Slime", ui::At({0.5f, 1}, {0, -120}, {190, 190}), "Sprites/ui/slime")
+    ui::MakeImage(poorCard, "Slime", ui::At({0.5f, 1}, {0, -140}, {210, 210}), "Sprites/ui/slime")
         ->preserveAspect = true;
     col->m_notEnoughText =
-        ui::MakeText(poorCard, "Need", ui::At({0.5f, 1}, {0, -320}, {520, 130}), "", 36);
+        ui::MakeText(poorCard, "Need", ui::At({0.5f, 1}, {0, -380}, {520, 130}), "", 36);
     Action(poorCard, "NotEnoughOkBtn", ui::At({0.5f, 0}, {0, 40}, {280, 120}), "OK", self,
            &UICollection::NotEnoughCoinClose, ui::kPink);
 

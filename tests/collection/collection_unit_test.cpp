@@ -23,6 +23,7 @@
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/widgets.h"
+#include "shell/ddol.h"
 #include "shell/game_screen.h"
 #include "shell/premium.h"
 #include "shell/ui_main.h"
@@ -198,6 +199,35 @@ TEST_F(CollectionTest, TheNotEnoughPopupSaysHowManyCoinsAreMissingWithoutOverflo
         shop->EffectPopupNoClick();
         shop->object()->SetActive(false);
     }
+}
+
+TEST_F(CollectionTest, AnUnlockPopupOpensTheCollectionOnItsColourTabAndClosesBehindIt) {
+    auto* root = scene.CreateObject("DDOL")->AddComponent<DDOL>();
+    root->CollectionScreen = shop->object();
+    UnlockColorPopup* popup = BuildUnlockColorPopup(level->object());
+    ASSERT_EQ(popup->Premium_color.size(), 5u);
+    EXPECT_EQ(popup->Premium_color[2], "Aqua");
+    const Color aqua = *Catalogue::PaletteColor(12);
+    popup->Offer(aqua, popup->Premium_color[2]);
+    EXPECT_TRUE(popup->object()->activeSelf());
+    EXPECT_EQ(popup->SlimeColorImg->GetComponent<ui::Image>()->color, aqua);
+    EXPECT_EQ(popup->ColorName->text, "Aqua");
+
+    shop->EffectBtnClick();  // left on the decorations last time
+    popup->UnlockClick();
+    Frames(31);  // 0.5 s: the collection is in, on its colour tab
+    EXPECT_TRUE(shop->object()->activeSelf());
+    EXPECT_FLOAT_EQ(ui::GetAlpha(shop->object()), 1);
+    EXPECT_TRUE(shop->Color_Scroll->activeSelf());
+    EXPECT_FALSE(shop->Effect_Scroll->activeSelf());
+    EXPECT_TRUE(popup->object()->activeSelf()) << "the popup waits under the fade";
+    Frames(12);  // 0.7 s
+    EXPECT_FALSE(popup->object()->activeSelf());
+    EXPECT_TRUE(level->object()->activeSelf()) << "the screen that opened it stays beneath";
+
+    shop->BackClick();
+    EXPECT_FALSE(shop->object()->activeSelf());
+    EXPECT_FLOAT_EQ(ui::GetAlpha(shop->object()), 0);
 }
 
 // ---- the reward popup ----
