@@ -86,23 +86,3 @@ SceneObject* BuildRateDialog(SceneObject* canvas, UIMain* main) {
     dim->SetActive(false);
     return dim;
 }
-
-SceneObject* BuildPlaceholderOverlay(SceneObject* canvas, const char* name, const char* title) {
-    SceneObject* panel = ui::MakePanel(canvas, name, ui::Stretch(), "Sprites/ui/square",
-                                       Color(0.2f, 0.1f, 0.3f, 0.45f));
-    SceneObject* card =
-        ui::MakePanel(panel, "Card", ui::At({0.5f, 0.5f}, {}, {640, 560}), "Sprites/ui/panel");
-    ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -40}, {560, 90}), title, 56);
-    Ref<SceneObject> self(panel);
-    ui::MakeIconButton(
-        card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close", [self] {
-            Click();
-            SceneObject* p = self.get();
-            if (p && DDOL::instance)
-                DDOL::instance->StartSequence(
-                    DDOL::instance->FadeCanvasGroup(p, ui::GetAlpha(p), 0, false, 0.5f));
-        });
-    ui::SetAlpha(panel, 0);
-    panel->SetActive(false);
-    return panel;
-}

@@ -1,7 +1,6 @@
-// The controller's own panels: the main menu of play modes, the rate dialog,
-// a titled placeholder for a screen still to come, and the placeholder
-// overlays the persistent root fades in over any screen. Each panel built
-// for a state registers itself with the controller.
+// The controller's own panels: the main menu of play modes, the rate dialog
+// and a titled placeholder for a screen still to come. Each panel built for a
+// state registers itself with the controller.
 #pragma once
 
 #include "platform/scene.h"
@@ -14,5 +13,3 @@ SceneObject* BuildRateDialog(SceneObject* canvas, UIMain* main);
 // A screen whose content comes later: a title and a back button to `back`.
 SceneObject* BuildPlaceholderScreen(SceneObject* canvas, UIMain* main, UI_STATE state,
                                     const char* name, const char* title, UI_STATE back);
-// Hidden and transparent; its close button fades it out through the root.
-SceneObject* BuildPlaceholderOverlay(SceneObject* canvas, const char* name, const char* title);
