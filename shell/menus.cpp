@@ -1,9 +1,7 @@
 #include "shell/menus.h"
 
 #include "platform/ui/build.h"
-#include "platform/ui/canvas.h"
 #include "shell/audio_manager.h"
-#include "shell/ddol.h"
 #include "shell/ui_main.h"
 #include "shell/widgets_common.h"
 
