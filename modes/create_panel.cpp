@@ -101,12 +101,12 @@ void BuildColors(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
     SceneObject* tab = ui::MakeNode(picker, "Colors", ui::Stretch());
     create->m_scrollColor = tab;
     for (int i = 0; i < UICreate::kColors; ++i) {
-        ui::Image* hit = MakeItemButton(tab, "ColorBtn", GridPos(i, UICreate::kColors, 8, 86, 122),
+        ui::Image* hit = MakeItemButton(tab, "ColorBtn", GridPos(i, UICreate::kColors, 8, 84, 122),
                                         {84, 118}, Call(self, &UICreate::onClickColor, i));
         SceneObject* o = hit->object();
         // Child 0: the selection mark behind the bottle's belly.
         ui::Image* mark =
-            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {0, -14}, {92, 92}),
+            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {0, -14}, {88, 88}),
                           "Sprites/ui/circle", Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.9f));
         Passive(mark);
         mark->object()->SetActive(false);
@@ -138,19 +138,19 @@ void BuildEffects(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
     for (int i = 0; i < UICreate::kEffectButtons; ++i) {
         ui::Image* back = ui::MakeImage(
             tab, "EffectBtn",
-            ui::At({0.5f, 0.5f}, GridPos(i, UICreate::kEffectButtons, 8, 86, 116), {80, 80}),
+            ui::At({0.5f, 0.5f}, GridPos(i, UICreate::kEffectButtons, 8, 84, 116), {76, 76}),
             "Sprites/ui/circle", Color(0.94f, 0.91f, 1.0f, 1));
         back->preserveAspect = true;
         auto* b = back->object()->AddComponent<ui::Button>();
         b->onClick = Call(self, &UICreate::onClickEffect, i);
         SceneObject* o = back->object();
         ui::Image* mark =
-            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {}, {92, 92}), "Sprites/ui/circle",
+            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {}, {88, 88}), "Sprites/ui/circle",
                           Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.95f));
         mark->preserveAspect = true;
         Passive(mark);
         mark->object()->SetActive(false);
-        ui::Image* pic = ui::MakeImage(o, "Picture", ui::At({0.5f, 0.5f}, {}, {60, 60}), "");
+        ui::Image* pic = ui::MakeImage(o, "Picture", ui::At({0.5f, 0.5f}, {}, {58, 58}), "");
         if (size_t(i) < create->Effects.size()) pic->sprite = create->Effects[size_t(i)];
         pic->preserveAspect = true;
         Passive(pic);
@@ -205,7 +205,7 @@ SceneObject* Backdrop(SceneObject* parent, const char* name) {
 SceneObject* BuildQuitDialog(SceneObject* panel, Ref<UICreate> self) {
     SceneObject* dim = Backdrop(panel, "QuitDialog");
     SceneObject* card =
-        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 500}), "Sprites/ui/panel");
+        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 530}), "Sprites/ui/panel");
     ui::MakeImage(card, "Slime", ui::At({0.5f, 1}, {0, -30}, {150, 150}), "Sprites/ui/slime")
         ->preserveAspect = true;
     ui::MakeText(card, "Question", ui::At({0.5f, 1}, {0, -220}, {560, 70}), "Leave the creator?",
@@ -213,9 +213,9 @@ SceneObject* BuildQuitDialog(SceneObject* panel, Ref<UICreate> self) {
     ui::MakeText(card, "Warning", ui::At({0.5f, 1}, {0, -290}, {560, 56}),
                  "Your slime will not be saved.", 34,
                  Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
-    ui::MakeButton(card, "LeaveBtn", ui::At({0.5f, 0}, {-140, 40}, {240, 116}), "Leave",
+    ui::MakeButton(card, "LeaveBtn", ui::At({0.5f, 0}, {-140, 36}, {240, 116}), "Leave",
                    Call(self, &UICreate::onClickDlgQuit), ui::kSky);
-    ui::MakeButton(card, "StayBtn", ui::At({0.5f, 0}, {140, 40}, {240, 116}), "Stay",
+    ui::MakeButton(card, "StayBtn", ui::At({0.5f, 0}, {140, 36}, {240, 116}), "Stay",
                    Call(self, &UICreate::onClickDlgCancel), ui::kPink);
     dim->SetActive(false);
     return dim;
