@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "collection/daily_gift.h"
 #include "collection/reward_popup.h"
 #include "collection/ui_collection.h"
 #include "collection/widgets.h"
+#include "data/global.h"
 #include "grid/vector_grid.h"
 #include "modes/ui_asmr.h"
+#include "modes/ui_create.h"
 #include "modes/ui_simulator.h"
 #include "modes/ui_sound.h"
 #include "platform/audio.h"
@@ -20,10 +24,19 @@
 #include "shell/ddol.h"
 #include "shell/menus.h"
 #include "shell/res_mgr.h"
+#include "shell/step_painting.h"
 #include "shell/ui_main.h"
 #include "shell/ui_splash.h"
 
 namespace {
+// "#RRGGBBAA", each channel clamped to 0..1.
+std::string ColorText(Color c) {
+    char out[10];
+    auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    std::snprintf(out, sizeof out, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    return out;
+}
+
 SceneObject* BuildSlime(Scene& scene) {
     SceneObject* slime = scene.CreateObject("VectorGrid");
     slime->AddComponent<MeshHolder>();
@@ -74,9 +87,8 @@ void BuildGameScene(Scene& scene) {
     // home screen is the one shown at launch.
     SceneObject* simulator = BuildSimulatorPanel(canvas, main);
     BuildMainMenu(canvas, main);
-    SceneObject* create = BuildPlaceholderScreen(canvas, main, UI_STATE::CREATE, "Creator",
-                                                 "Make a slime", UI_STATE::SIMULATOR);
-    SceneObject* createPlay = BuildCreateSimulationPanel(create, main);
+    SceneObject* create = BuildCreatePanel(canvas, main);
+    SceneObject* createPlay = create->GetComponent<UICreate>()->SimulationUI.get();
     BuildASMRPanel(canvas, main);
     BuildSoundPanel(canvas, main);
     BuildPlaceholderScreen(canvas, main, UI_STATE::LEVEL, "Level", "Level challenge",
@@ -165,6 +177,17 @@ void RegisterGameDump() {
                 j["cellScales"] = cells;
                 j["picked"] = UISimulator::index;
                 j["effectOn"] = UIMain::EffectOn;
+                if (!sim->m_contentsList.empty())
+                    if (Cell* c = sim->m_contentsList.front().get()) {
+                        ui::Image* t = c->m_thumb.get();
+                        Json marks = Json::array();
+                        for (auto& m : c->ThumbEffect)
+                            if (ui::Image* img = m.get(); img && img->object()->activeSelf())
+                                marks.push_back(img->spriteName());
+                        j["firstCell"] = {{"thumb", t ? t->spriteName() : ""},
+                                          {"tint", t ? ColorText(t->color) : ""},
+                                          {"marks", marks}};
+                    }
             }
         if (auto* asmr = dynamic_cast<UIASMR*>(main->screen(UI_STATE::ASMR))) {
             Json marks = Json::array();
@@ -186,6 +209,44 @@ void RegisterGameDump() {
                              {"playing", src && src->isPlaying()},
                              {"loop", src && src->loop},
                              {"time", src ? src->time() : 0.0f}};
+        }
+        if (SceneObject* createPanel = main->panel(UI_STATE::CREATE))
+            if (auto* c = createPanel->GetComponent<UICreate>()) {
+                int revealed = 0;
+                for (auto& e : UICreate::generatedEffects)
+                    if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
+                Json creator = {{"step", c->m_nStep},
+                                {"type", c->m_nMatIndex},
+                                {"color", c->m_nColorIndex},
+                                {"effect", c->m_nEffectIndex},
+                                {"sound", c->m_nSoundIndex},
+                                {"colorSelect", UICreate::ColorSelect},
+                                {"effectSelect", UICreate::EffectSelect},
+                                {"levelColorSelect", UILevelFlags::ColorSelect},
+                                {"levelEffectSelect", UILevelFlags::EffectSelect},
+                                {"dragPos", StepPainting::DragPos.size()},
+                                {"effectsPos", StepPainting::EffectsPos.size()},
+                                {"cnt", StepPainting::cnt},
+                                {"hidden", UICreate::generatedEffects.size()},
+                                {"revealed", revealed},
+                                {"paint", ColorText(main->m_color)}};
+                // The slime's colour in the middle of the paint circle.
+                if (VectorGrid* grid = main->m_VectorGrid.get())
+                    if (auto p = grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2)) {
+                        Color k = p->m_Color;
+                        creator["middle"] = {k.r, k.g, k.b, k.a};
+                    }
+                j["creator"] = creator;
+            }
+        const auto& list = Global::m_slimeData.m_slimeList;
+        j["slimeCount"] = list.size();
+        if (!list.empty()) {
+            const SlimeInfo& r = list.front();
+            j["firstSlime"] = {r.m_nTexture,         r.m_fRestDistanceScalar,
+                               r.m_fVelocityDamping, r.m_fDelay,
+                               r.m_strMaterial,      r.m_strColor,
+                               r.m_nEffect,          r.m_strSound,
+                               r.m_strThumb};
         }
     });
     ui::ScriptPlayer::AddDumpSection("collection", [](Json& j) {

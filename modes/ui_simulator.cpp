@@ -32,7 +32,12 @@ void Cell::SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex) {
     m_parent = parent;
     m_nIndex = nIndex;
     ui::Image* thumb = m_thumb.get();
-    if (thumb) thumb->sprite = ResMgr::GetSprite(info.m_strThumb);
+    // A record whose thumbnail is unknown is drawn from its texture's picture.
+    std::string picture = info.m_strThumb;
+    if (!Catalogue::IsKnownThumb(picture))
+        if (std::string tex = Catalogue::TextureName(info.m_nTexture); !tex.empty())
+            picture = "food" + tex;
+    if (thumb) thumb->sprite = ResMgr::GetSprite(picture);
     bool hasEffect = info.m_nEffect >= 0 && size_t(info.m_nEffect) < EffectSprite.size();
     for (auto& r : ThumbEffect) {
         ui::Image* img = r.get();
@@ -55,12 +60,29 @@ void UISimulator::OnShow() {
     if (ui::Text* t = Coin_text.get()) t->text = std::to_string(Saved::Coins());
 }
 
+bool UISimulator::CellsShowList() const {
+    const auto& list = Global::m_slimeData.m_slimeList;
+    if (m_contentsList.size() != list.size()) return false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Cell* c = m_contentsList[i].get();
+        if (!c || !(c->m_info == list[i])) return false;
+    }
+    return true;
+}
+
 void UISimulator::loadCell() {
-    if (!m_contentsList.empty()) return;
+    const auto& list = Global::m_slimeData.m_slimeList;
+    if (!m_contentsList.empty()) {
+        if (CellsShowList()) return;
+        // A slime was saved meanwhile (the creator can be reached without
+        // going home): cells of the old list would pick the wrong records.
+        for (auto& ref : m_contentsList)
+            if (Cell* c = ref.get()) object()->scene().Remove(c->object());
+        m_contentsList.clear();
+    }
     const Template* tmpl = ResMgr::GetCell("Cell");
     if (!tmpl) LogLine("simulator", "no template \"Prefabs/Cell\"; the slime list stays empty");
     SceneObject* content = m_transContent.get();
-    const auto& list = Global::m_slimeData.m_slimeList;
     Scene& scene = object()->scene();
     if (tmpl) {
         for (size_t i = 0; i < list.size(); ++i) {

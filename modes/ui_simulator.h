@@ -6,7 +6,8 @@
 //
 // The list is built once per visit from the saved list (newest first) and
 // kept while the player moves between the menu and the play view; going home
-// removes it, so the next visit shows slimes saved meanwhile.
+// removes it, so the next visit shows slimes saved meanwhile, and a list that
+// no longer matches the saved one is built again.
 #pragma once
 
 #include <vector>
@@ -61,6 +62,9 @@ public:
 
 protected:
     void OnShow() override;
+
+private:
+    bool CellsShowList() const;  // one cell per saved slime, in order
 };
 
 // The slime menu: the list, its back button and now and then a promotion.

@@ -15,9 +15,6 @@ struct PremiumButtons;
 
 class GameScreen : public Component {
 public:
-    // A finger point on the slime (world space, on the slime's plane) while
-    // this screen's painting is open.
-    virtual void PaintStep(Vec3 fingerPoint) { (void)fingerPoint; }
     // The decoration number the random drops use while this screen is shown.
     virtual int RandomEffectIndex() const { return -1; }
     // The premium buttons whose lock marks a purchase refreshes while this

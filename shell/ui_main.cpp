@@ -12,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "shell/audio_manager.h"
 #include "shell/fade.h"
+#include "shell/step_painting.h"
 
 namespace {
 void Click() {
@@ -209,8 +210,7 @@ void UIMain::TouchController() {
         if (!cam) break;
         Ray ray = cam->ScreenPointToRay(Input::GetTouch(i).position);
         Vec3 p = FingerPoint(ray, *cam);
-        if (m_state == UI_STATE::CREATE && isInCircle())
-            if (GameScreen* creator = screen(UI_STATE::CREATE)) creator->PaintStep(p);
+        if (m_state == UI_STATE::CREATE && isInCircle()) StepPainting::Paint(p);
         if (m_state == UI_STATE::SIMULATOR && grid) {
             if (CoinGenerate) {
                 grid->SetCoins(Random::Range(1, 6), false);

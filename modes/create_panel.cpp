@@ -1,0 +1,323 @@
+// The creator's panel: the step title, the two progress bars, Continue, the
+// item picker of each step, the rub hint over the paint circle, and the quit
+// and completion dialogs. Everything the player works sits above or below
+// the paint circle, so a press meant for a button never paints.
+#include <string>
+
+#include "data/global.h"
+#include "modes/ui_create.h"
+#include "modes/ui_simulator.h"
+#include "platform/ui/build.h"
+#include "shell/ui_main.h"
+#include "shell/ui_splash.h"
+
+namespace {
+
+using Handler = void (UICreate::*)();
+using IndexHandler = void (UICreate::*)(int);
+
+std::function<void()> Call(Ref<UICreate> self, Handler fn) {
+    return [self, fn] {
+        if (UICreate* c = self.get()) (c->*fn)();
+    };
+}
+
+std::function<void()> Call(Ref<UICreate> self, IndexHandler fn, int i) {
+    return [self, fn, i] {
+        if (UICreate* c = self.get()) (c->*fn)(i);
+    };
+}
+
+// A button whose own picture is only its see-through hit area.
+ui::Image* MakeItemButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 size,
+                          std::function<void()> onClick) {
+    ui::Image* hit =
+        ui::MakeImage(parent, name, ui::At({0.5f, 0.5f}, pos, size), "", Color::Clear());
+    auto* b = hit->object()->AddComponent<ui::Button>();
+    b->onClick = std::move(onClick);
+    return hit;
+}
+
+void Passive(ui::Graphic* g) {
+    g->raycastTarget = false;
+}
+
+ui::Image* AddLock(SceneObject* button) {
+    ui::Image* lock =
+        ui::MakeImage(button, "lock", ui::At({1, 1}, {2, 2}, {42, 42}), "Sprites/ui/lock");
+    lock->preserveAspect = true;
+    Passive(lock);
+    return lock;
+}
+
+// Where an item of a two-row grid sits: the first row full, the second
+// centred under it.
+Vec2 GridPos(int i, int count, int perRow, float cell, float rowGap) {
+    const int row = i / perRow, col = i % perRow;
+    const int inRow = row == 0 ? perRow : count - perRow;
+    const float x = (float(col) - float(inRow - 1) * 0.5f) * cell;
+    return {x, row == 0 ? rowGap * 0.5f : -rowGap * 0.5f};
+}
+
+struct SlimeType {
+    const char* name;
+    const char* feel;
+    Color card;
+};
+// Types 0..2: wobbly and bouncy; soft and slow; springs that stop at release.
+const SlimeType kTypes[] = {
+    {"Jelly", "wobbles back", Color(0.80f, 0.90f, 1.0f, 1)},
+    {"Fluffy", "soft and slow", Color(1.0f, 0.86f, 0.93f, 1)},
+    {"Putty", "keeps your dents", Color(0.82f, 0.96f, 0.88f, 1)},
+};
+
+const char* const kPremiumColorNames[] = {"Bubblegum", "Lime", "Aqua", "Olive", "Cocoa"};
+
+void BuildTypes(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
+    SceneObject* tab = ui::MakeNode(picker, "Types", ui::Stretch());
+    create->m_scrollMaterial = tab;
+    for (int i = 0; i < UICreate::kTypes; ++i) {
+        const SlimeType& t = kTypes[i];
+        ui::Image* card =
+            ui::MakeImage(tab, "MatBtn", ui::At({0.5f, 0.5f}, {float(i - 1) * 226, 0}, {192, 206}),
+                          "Sprites/ui/panel", t.card);
+        card->type = ui::Image::Type::Sliced;
+        auto* b = card->object()->AddComponent<ui::Button>();
+        b->onClick = Call(self, &UICreate::onClickMat, i);
+        ui::Image* pic = ui::MakeImage(card->object(), "Picture",
+                                       ui::At({0.5f, 1}, {0, -4}, {130, 130}), "Sprites/food0");
+        pic->preserveAspect = true;
+        Passive(pic);
+        ui::MakeText(card->object(), "Name", ui::At({0.5f, 0}, {0, 38}, {180, 44}), t.name, 38);
+        ui::Text* feel = ui::MakeText(card->object(), "Feel", ui::At({0.5f, 0}, {0, 10}, {184, 32}),
+                                      t.feel, 25, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.7f));
+        feel->shrinkToFit = true;
+        feel->wrap = false;
+        create->m_thumbMaterial.emplace_back(card);
+    }
+}
+
+void BuildColors(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
+    SceneObject* tab = ui::MakeNode(picker, "Colors", ui::Stretch());
+    create->m_scrollColor = tab;
+    for (int i = 0; i < UICreate::kColors; ++i) {
+        ui::Image* hit = MakeItemButton(tab, "ColorBtn", GridPos(i, UICreate::kColors, 8, 84, 122),
+                                        {84, 118}, Call(self, &UICreate::onClickColor, i));
+        SceneObject* o = hit->object();
+        // Child 0: the selection mark behind the bottle's belly.
+        ui::Image* mark =
+            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {0, -14}, {88, 88}),
+                          "Sprites/ui/circle", Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.9f));
+        Passive(mark);
+        mark->object()->SetActive(false);
+        // Child 1: the liquid, drained while the colour is rubbed in.
+        ui::Image* liquid = ui::MakeImage(o, "Liquid", ui::At({0.5f, 0.5f}, {}, {74, 111}),
+                                          "Sprites/ui/bottle_liquid");
+        liquid->type = ui::Image::Type::Filled;
+        liquid->fillMethod = ui::Image::FillMethod::Vertical;
+        liquid->preserveAspect = true;
+        liquid->color = Catalogue::PaletteColor(i).value_or(Color::White());
+        Passive(liquid);
+        ui::Image* glass = ui::MakeImage(o, "Glass", ui::At({0.5f, 0.5f}, {}, {74, 111}),
+                                         "Sprites/ui/bottle_glass");
+        glass->preserveAspect = true;
+        Passive(glass);
+        // Disabled bottles fade with their glass.
+        o->GetComponent<ui::Button>()->targetGraphic = glass;
+        if (i >= Catalogue::kBasicColorCount) {
+            AddLock(o);
+            create->m_premium.Premium_color.emplace_back(o);
+        }
+        create->m_thumbColor.emplace_back(hit);
+    }
+}
+
+void BuildEffects(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
+    SceneObject* tab = ui::MakeNode(picker, "Decorations", ui::Stretch());
+    create->m_scrollEffect = tab;
+    for (int i = 0; i < UICreate::kEffectButtons; ++i) {
+        ui::Image* back = ui::MakeImage(
+            tab, "EffectBtn",
+            ui::At({0.5f, 0.5f}, GridPos(i, UICreate::kEffectButtons, 8, 84, 116), {76, 76}),
+            "Sprites/ui/circle", Color(0.94f, 0.91f, 1.0f, 1));
+        back->preserveAspect = true;
+        auto* b = back->object()->AddComponent<ui::Button>();
+        b->onClick = Call(self, &UICreate::onClickEffect, i);
+        SceneObject* o = back->object();
+        ui::Image* mark =
+            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {}, {88, 88}), "Sprites/ui/circle",
+                          Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.95f));
+        mark->preserveAspect = true;
+        Passive(mark);
+        mark->object()->SetActive(false);
+        ui::Image* pic = ui::MakeImage(o, "Picture", ui::At({0.5f, 0.5f}, {}, {58, 58}), "");
+        if (size_t(i) < create->Effects.size()) pic->sprite = create->Effects[size_t(i)];
+        pic->preserveAspect = true;
+        Passive(pic);
+        if (i >= Catalogue::kBasicEffectCount) {
+            AddLock(o);
+            create->m_premium.Premium_effect.emplace_back(o);
+        }
+        create->m_thumbEffect.emplace_back(back);
+    }
+}
+
+SceneObject* BuildBar(SceneObject* parent, const char* name, Color fill, const char* icon) {
+    SceneObject* bar =
+        ui::MakeProgressBar(parent, name, ui::At({0.5f, 1}, {20, -222}, {380, 44}), fill);
+    ui::Image* pic = ui::MakeImage(bar, "Icon", ui::At({0, 0.5f}, {-46, 0}, {64, 64}), icon);
+    pic->preserveAspect = true;
+    Passive(pic);
+    bar->SetActive(false);
+    return bar;
+}
+
+// Over the paint circle (centred on the screen's width, at the controller's
+// height): a faint disc, a rubbing hand and the words.
+SceneObject* BuildRubHint(SceneObject* parent, UIMain* main) {
+    const float y = main->m_localCenterY / 1329.0f, r = 286.0f / 1329.0f;
+    SceneObject* hint = ui::MakeNode(parent, "RubHint", ui::Stretch());
+    ui::RectTransform* rt = ui::Rt(hint);
+    rt->anchorMin = {0, y - r};
+    rt->anchorMax = {1, y + r};
+    rt->sizeDelta = {0, 0};
+    ui::Image* disc =
+        ui::MakeImage(hint, "Circle", ui::Stretch(), "Sprites/ui/circle", Color(1, 1, 1, 0.16f));
+    disc->preserveAspect = true;
+    Passive(disc);
+    ui::Image* hand =
+        ui::MakeImage(hint, "Hand", ui::At({0.5f, 0.5f}, {0, 40}, {150, 150}), "Sprites/ui/hand");
+    hand->preserveAspect = true;
+    Passive(hand);
+    SceneObject* pill = ui::MakePanel(hint, "Pill", ui::At({0.5f, 0.5f}, {0, -96}, {420, 96}),
+                                      "Sprites/ui/button", Color(1, 1, 1, 0.88f));
+    Passive(pill->GetComponent<ui::Image>());
+    ui::MakeText(pill, "Text", ui::Stretch(16, 10, 16, 6), "Rub the slime!", 50);
+    hint->SetActive(false);
+    return hint;
+}
+
+SceneObject* Backdrop(SceneObject* parent, const char* name) {
+    return ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square",
+                         Color(0.2f, 0.1f, 0.3f, 0.45f));
+}
+
+SceneObject* BuildQuitDialog(SceneObject* panel, Ref<UICreate> self) {
+    SceneObject* dim = Backdrop(panel, "QuitDialog");
+    SceneObject* card =
+        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 530}), "Sprites/ui/panel");
+    ui::MakeImage(card, "Slime", ui::At({0.5f, 1}, {0, -30}, {150, 150}), "Sprites/ui/slime")
+        ->preserveAspect = true;
+    ui::MakeText(card, "Question", ui::At({0.5f, 1}, {0, -220}, {560, 70}), "Leave the creator?",
+                 50);
+    ui::MakeText(card, "Warning", ui::At({0.5f, 1}, {0, -290}, {560, 56}),
+                 "Your slime will not be saved.", 34,
+                 Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
+    ui::MakeButton(card, "LeaveBtn", ui::At({0.5f, 0}, {-140, 36}, {240, 116}), "Leave",
+                   Call(self, &UICreate::onClickDlgQuit), ui::kSky);
+    ui::MakeButton(card, "StayBtn", ui::At({0.5f, 0}, {140, 36}, {240, 116}), "Stay",
+                   Call(self, &UICreate::onClickDlgCancel), ui::kPink);
+    dim->SetActive(false);
+    return dim;
+}
+
+SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICreate> self) {
+    SceneObject* dim = Backdrop(panel, "CompleteDialog");
+    SceneObject* card =
+        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {640, 830}), "Sprites/ui/panel");
+    ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -36}, {580, 76}), "Your slime is ready!", 52);
+    // The slime as made: the plain slime's bowl in its colour, its decoration on top.
+    SceneObject* preview = ui::MakeNode(card, "Preview", ui::At({0.5f, 1}, {0, -118}, {320, 320}));
+    ui::Image* slime = ui::MakeImage(preview, "SlimeImg", ui::Stretch(), "Sprites/food0");
+    slime->preserveAspect = true;
+    create->SlimeImg = slime->object();
+    const Vec2 spots[] = {{-70, 30}, {62, 46}, {-6, 82}, {22, -6}};
+    for (Vec2 s : spots) {
+        ui::Image* e = ui::MakeImage(preview, "EffectImg", ui::At({0.5f, 0.5f}, s, {62, 62}), "");
+        e->preserveAspect = true;
+        Passive(e);
+        create->EffectImg.emplace_back(e->object());
+    }
+    // The sound the slime will make, stepped with the arrows.
+    const float row = -512;
+    ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -450}, {400, 48}), "Its sound", 36,
+                 Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
+    ui::MakeIconButton(card, "SoundPrevBtn", ui::At({0.5f, 1}, {-254, row}, {92, 92}),
+                       "Sprites/ui/arrow_left", Call(self, &UICreate::onClickPre), ui::kSky);
+    ui::MakeIconButton(card, "SoundNextBtn", ui::At({0.5f, 1}, {254, row}, {92, 92}),
+                       "Sprites/ui/arrow_right", Call(self, &UICreate::onClickNext), ui::kSky);
+    const Color faint(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.5f);
+    auto label = [&](const char* name, float x, float w, float size, Color c) {
+        ui::Text* t =
+            ui::MakeText(card, name, ui::At({0.5f, 1}, {x, row - 16}, {w, 60}), "", size, c);
+        t->wrap = false;
+        t->shrinkToFit = true;
+        return t;
+    };
+    create->m_preText = label("PreText", -138, 120, 28, faint);
+    create->m_curText = label("CurText", 0, 150, 40, ui::kInk);
+    create->m_nextText = label("NextText", 138, 120, 28, faint);
+    ui::MakeButton(card, "SaveBtn", ui::At({0.5f, 0}, {0, 44}, {380, 130}), "Save",
+                   Call(self, &UICreate::onClickComplete), ui::kPink);
+    dim->SetActive(false);
+    return dim;
+}
+
+}  // namespace
+
+SceneObject* BuildCreatePanel(SceneObject* canvas, UIMain* main) {
+    SceneObject* panel = ui::MakePanel(canvas, "Creator", ui::Stretch(), {});
+    auto* create = panel->AddComponent<UICreate>();
+    create->m_main = main;
+    for (int i = 0; i < Catalogue::kEffectCount; ++i)
+        create->Effects.push_back(
+            Resources::LoadSprite("Textures/" + Catalogue::EffectPictureName(i)));
+    Ref<UICreate> self(create);
+
+    SceneObject* controls = ui::MakePanel(panel, "CreateUI", ui::Stretch(), {});
+    create->CreateUI = controls;
+    create->RubHint = BuildRubHint(controls, main);
+
+    ui::MakeIconButton(controls, "StepBackBtn", ui::At({0, 1}, {28, -36}, {116, 116}),
+                       "Sprites/ui/back", Call(self, &UICreate::onClickRefresh), ui::kSky);
+    ui::MakeIconButton(controls, "QuitBtn", ui::At({1, 1}, {-28, -36}, {116, 116}),
+                       "Sprites/ui/close", Call(self, &UICreate::onClickClose), ui::kPink);
+    SceneObject* title =
+        ui::MakePanel(controls, "TitleCard", ui::At({0.5f, 1}, {0, -30}, {420, 140}),
+                      "Sprites/ui/panel", Color(1, 1, 1, 0.92f));
+    ui::Text* heading = ui::MakeText(title, "Heading", ui::Stretch(20, 48, 20, 10), "", 50);
+    heading->wrap = false;
+    heading->shrinkToFit = true;
+    create->Heading = heading;
+    create->StepText = ui::MakeText(title, "StepText", ui::At({0.5f, 0}, {0, 12}, {300, 40}), "",
+                                    30, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.6f));
+
+    create->ColorProgress =
+        BuildBar(controls, "ColorProgress", ui::kMint, "Sprites/ui/bottle_glass");
+    create->EffectProgress = BuildBar(controls, "EffectProgress", ui::kSun, "Sprites/ui/sparkle");
+
+    ui::Button* next =
+        ui::MakeButton(controls, "ContinueBtn", ui::At({0.5f, 1}, {0, -312}, {340, 116}),
+                       "Continue", Call(self, &UICreate::onClickContinue), ui::kPink);
+    next->object()->AddComponent<Pulse>();
+    create->BtnContinue = next->object();
+
+    SceneObject* picker =
+        ui::MakePanel(controls, "Picker", ui::Stretch(), "Sprites/ui/panel", Color(1, 1, 1, 0.94f));
+    ui::Rt(picker)->Apply({{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {-24, 262}});
+    BuildTypes(picker, create, self);
+    BuildColors(picker, create, self);
+    BuildEffects(picker, create, self);
+
+    create->SimulationUI = BuildCreateSimulationPanel(panel, main);
+    create->m_dlgQuit = BuildQuitDialog(panel, self);
+    create->m_dlgComplete = BuildCompleteDialog(panel, create, self);
+
+    UnlockColorPopup* colorPopup = BuildUnlockColorPopup(panel);
+    for (const char* n : kPremiumColorNames) colorPopup->Premium_color.emplace_back(n);
+    create->unlockColorPopup = colorPopup;
+    create->unlockEffectPopup = BuildUnlockEffectPopup(panel);
+
+    main->RegisterScreen(UI_STATE::CREATE, create);
+    return panel;
+}

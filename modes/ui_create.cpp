@@ -1,0 +1,435 @@
+#include "modes/ui_create.h"
+
+#include <cmath>
+#include <string>
+
+#include "data/global.h"
+#include "grid/vector_grid.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/widgets.h"
+#include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/res_mgr.h"
+#include "shell/step_painting.h"
+#include "shell/ui_main.h"
+
+namespace {
+
+constexpr Color kNoColor{1, 1, 1, 0};
+constexpr float kSoundPreviewSeconds = 2.5f;
+// The rub hint stays until the open step has this many points.
+constexpr size_t kHintUntil = 12;
+
+void Click() {
+    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
+}
+
+template <class T>
+T* At(const std::vector<Ref<T>>& list, int i) {
+    return i >= 0 && size_t(i) < list.size() ? list[size_t(i)].get() : nullptr;
+}
+
+template <class T, size_t N>
+const T* At(const std::array<T, N>& table, int i) {
+    return i >= 0 && size_t(i) < N ? &table[size_t(i)] : nullptr;
+}
+
+void SetActive(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* obj = o.get()) obj->SetActive(on);
+}
+
+SceneObject* Child(ui::Image* img, int i) {
+    return img ? img->object()->GetChild(i) : nullptr;
+}
+
+void SetButtonInteractable(ui::Image* img, bool on) {
+    if (!img) return;
+    if (auto* b = img->object()->GetComponent<ui::Button>()) b->interactable = on;
+}
+
+// The bar's fill at child 0 emptied, its done mark at child 1 hidden.
+void ResetBar(const Ref<SceneObject>& bar) {
+    SceneObject* o = bar.get();
+    if (!o) return;
+    o->SetActive(false);
+    if (SceneObject* fill = o->GetChild(0))
+        if (auto* img = fill->GetComponent<ui::Image>()) img->SetFillAmount(0);
+    if (SceneObject* done = o->GetChild(1)) done->SetActive(false);
+}
+
+ui::Image* ImageOf(const Ref<SceneObject>& o) {
+    SceneObject* obj = o.get();
+    return obj ? obj->GetComponent<ui::Image>() : nullptr;
+}
+
+}  // namespace
+
+UICreate::UICreate()
+    : m_RestDistanceScalar(Global::m_RestDistanceScalar),
+      m_VelocityDamping(Global::m_VelocityDamping),
+      m_fDelays(Global::m_fDelays) {
+    for (size_t i = 0; i < m_color.size(); ++i) m_color[i] = std::string(Catalogue::kPalette[i]);
+}
+
+void UICreate::OnCreate() {
+    StepPainting::Attach(StepScreen::Create, *this,
+                         {ColorProgress, EffectProgress, ColorBottle, BtnContinue});
+}
+
+void UICreate::OnRemove() {
+    StepPainting::Detach(StepScreen::Create, *this);
+}
+
+// The entry reset, in its fixed order.
+void UICreate::OnShow() {
+    if (SceneObject* ui = CreateUI.get()) {
+        ui::SetAlpha(ui, 0);
+        if (DDOL::instance) StartSequence(DDOL::instance->FadeCanvasGroup(ui, 0, 1, true, 0.5f));
+    }
+    SetActive(SimulationUI, false);
+    SetActive(m_dlgQuit, false);
+    SetActive(m_dlgComplete, false);
+    m_nStep = 0;
+    UIMain* main = m_main.get();
+    if (main) {
+        main->m_color = kNoColor;
+        main->m_fReadyDelay = 10;
+    }
+    SetActive(CoverObj, false);
+    for (auto& ref : m_thumbColor) {
+        ui::Image* b = ref.get();
+        if (SceneObject* c = Child(b, 1))
+            if (auto* fill = c->GetComponent<ui::Image>()) fill->SetFillAmount(1);
+        SetButtonInteractable(b, true);
+    }
+    ResetBar(ColorProgress);
+    ResetBar(EffectProgress);
+    StepPainting::ClearRecords();
+    UILevelFlags::ColorSelect = false;
+    UILevelFlags::EffectSelect = false;
+    // A step left open on the last visit must not catch the finger on this one.
+    ColorSelect = false;
+    EffectSelect = false;
+    generatedEffects.clear();
+    onClickTab(0);
+    onClickMat(0);
+    onClickColor(-1);
+    onClickEffect(-1);
+    m_nSoundIndex = 0;
+    setMusic(0);
+    ShowPremiumMarks(m_premium);
+    SetActive(BtnContinue, true);
+}
+
+void UICreate::OnUpdate() {
+    SceneObject* hint = RubHint.get();
+    if (!hint) return;
+    UIMain* main = m_main.get();
+    bool creating = main && main->m_state == UI_STATE::CREATE;
+    bool show = creating && ((ColorSelect && StepPainting::DragPos.size() < kHintUntil) ||
+                             (EffectSelect && StepPainting::EffectsPos.size() < kHintUntil));
+    if (hint->activeSelf() != show) hint->SetActive(show);
+    // The hand rubs to and fro.
+    if (show)
+        if (SceneObject* hand = hint->FindChild("Hand"))
+            ui::Rt(hand)->SetAnchoredPosition({60.0f * std::sin(Time::Now() * 5.0f),
+                                               40.0f + 14.0f * std::cos(Time::Now() * 10.0f)});
+}
+
+void UICreate::onClickTab(int nIndex) {
+    static const char* const kHeadings[] = {"Choose Slime Type", "Add Color", "Choose Decoration",
+                                            "Choose Sound"};
+    if (nIndex < 0 || nIndex > 3) return;
+    const Ref<SceneObject>* panels[] = {&m_scrollMaterial, &m_scrollColor, &m_scrollEffect,
+                                        &m_scrollSound};
+    for (int i = 0; i < 4; ++i) SetActive(*panels[i], i == nIndex);
+    if (ui::Text* h = Heading.get()) h->text = kHeadings[nIndex];
+    if (ui::Text* s = StepText.get())
+        s->text = nIndex <= 2 ? "Step " + std::to_string(nIndex + 1) + " of 3" : "";
+}
+
+void UICreate::onClickMat(int nIndex) {
+    Click();
+    if (nIndex < 0 || nIndex >= kTypes) return;
+    if (UIMain* main = m_main.get()) {
+        main->m_fReadyDelay = m_fDelays[size_t(nIndex)];
+        if (VectorGrid* grid = main->m_VectorGrid.get()) {
+            grid->m_RestDistanceScalar = m_RestDistanceScalar[size_t(nIndex)];
+            grid->m_VelocityDamping = m_VelocityDamping[size_t(nIndex)];
+            grid->ChangeTexture("0");
+            grid->Reset({1, 1, 1, 1});
+        }
+    }
+    for (size_t i = 0; i < m_thumbMaterial.size(); ++i)
+        if (ui::Image* t = m_thumbMaterial[i].get()) {
+            float s = int(i) == nIndex ? 1.2f : 1.0f;
+            t->object()->transform().localScale = {s, s, s};
+        }
+    m_nMatIndex = nIndex;
+}
+
+void UICreate::onClickColor(int nIndex) {
+    Click();
+    if (nIndex >= kColors) return;
+    if (nIndex >= Catalogue::kBasicColorCount &&
+        !Saved::HasColor(nIndex - Catalogue::kBasicColorCount)) {
+        if (UnlockColorPopup* popup = unlockColorPopup.get()) {
+            const int n = nIndex - Catalogue::kBasicColorCount;
+            const std::string* name =
+                n < int(popup->Premium_color.size()) ? &popup->Premium_color[size_t(n)] : nullptr;
+            popup->Offer(Catalogue::ParseColorOr(m_color[size_t(nIndex)], Color::White()),
+                         name ? *name : std::string());
+        }
+        return;
+    }
+    UIMain* main = m_main.get();
+    Color paint = kNoColor;
+    if (nIndex >= 0) {
+        ColorSelect = true;
+        paint = Catalogue::ParseColorOr(m_color[size_t(nIndex)], Color(0, 0, 0, 0));
+        // A new colour is rubbed in from an empty bar, however far an
+        // earlier colour of this visit got.
+        StepPainting::DragPos.clear();
+        ResetBar(ColorProgress);
+        SetActive(ColorProgress, true);
+        if (SceneObject* bar = ColorProgress.get())
+            if (SceneObject* fill = bar->GetChild(0))
+                if (auto* img = fill->GetComponent<ui::Image>())
+                    img->color = {paint.r, paint.g, paint.b, 1};
+        SetActive(EffectProgress, false);
+        SetActive(BtnContinue, false);
+    }
+    if (main) main->m_color = paint;
+    PreviewDrop(paint);
+    for (size_t i = 0; i < m_thumbColor.size(); ++i) {
+        ui::Image* b = m_thumbColor[i].get();
+        if (!b) continue;
+        bool chosen = int(i) == nIndex;
+        if (SceneObject* mark = Child(b, 0)) mark->SetActive(chosen);
+        if (chosen) ColorBottle = b->object();
+    }
+    m_nColorIndex = nIndex;
+    if (nIndex >= 0)
+        for (auto& ref : m_thumbColor) SetButtonInteractable(ref.get(), false);
+}
+
+void UICreate::onClickEffect(int nIndex) {
+    Click();
+    if (nIndex >= Catalogue::kEffectCount) return;
+    if (nIndex >= Catalogue::kBasicEffectCount &&
+        !Saved::HasEffect(nIndex - Catalogue::kBasicEffectCount)) {
+        if (UnlockEffectPopup* popup = unlockEffectPopup.get())
+            popup->Offer(size_t(nIndex) < Effects.size() ? Effects[size_t(nIndex)] : SpritePtr());
+        return;
+    }
+    UIMain* main = m_main.get();
+    if (VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr)
+        grid->SetEffectAndHide(nIndex, generatedEffects, false);
+    for (auto& ref : generatedEffects)
+        if (SceneObject* o = ref.get()) o->SetActive(false);
+    DebugLog("generated obj :: " + std::to_string(generatedEffects.size()));
+    if (nIndex < 0) {
+        for (auto& ref : m_thumbEffect) {
+            if (SceneObject* mark = Child(ref.get(), 0)) mark->SetActive(false);
+            SetButtonInteractable(ref.get(), true);
+        }
+        m_nEffectIndex = nIndex;
+        return;
+    }
+    SetActive(ColorProgress, false);
+    SetActive(EffectProgress, true);
+    // The bar wears the chosen decoration.
+    if (SceneObject* bar = EffectProgress.get())
+        if (SceneObject* icon = bar->FindChild("Icon"))
+            if (auto* img = icon->GetComponent<ui::Image>(); img && size_t(nIndex) < Effects.size())
+                img->sprite = Effects[size_t(nIndex)];
+    EffectSelect = true;
+    if (SceneObject* mark = Child(At(m_thumbEffect, nIndex), 0)) mark->SetActive(true);
+    for (auto& ref : m_thumbEffect) SetButtonInteractable(ref.get(), false);
+    SetActive(CoverObj, false);
+    SetActive(BtnContinue, false);
+    m_nEffectIndex = nIndex;
+}
+
+void UICreate::setMusic(int nIndex) {
+    const std::string* clip = At(m_audios, nIndex);
+    if (!clip) return;
+    if (UIMain* main = m_main.get()) main->setAudio(ResMgr::GetAudio(*clip));
+    const std::string* pre = At(m_strSound, nIndex - 1);
+    const std::string* next = At(m_strSound, nIndex + 1);
+    if (ui::Text* t = m_preText.get()) t->text = pre ? *pre : "";
+    if (ui::Text* t = m_nextText.get()) t->text = next ? *next : "";
+    if (ui::Text* t = m_curText.get()) t->text = m_strSound[size_t(nIndex)];
+}
+
+void UICreate::onClickPre() {
+    if (m_nSoundIndex >= 1) --m_nSoundIndex;
+    setMusic(m_nSoundIndex);
+    PreviewSound();
+}
+
+void UICreate::onClickNext() {
+    if (m_nSoundIndex < int(m_audios.size()) - 1) ++m_nSoundIndex;
+    setMusic(m_nSoundIndex);
+    PreviewSound();
+}
+
+// A taste of the chosen sound: the dialog covers the slime, so the player
+// would not hear it otherwise before saving.
+void UICreate::PreviewSound() {
+    UIMain* main = m_main.get();
+    AudioSource* audio = main ? main->m_audio.get() : nullptr;
+    if (!audio || !audio->clip) return;
+    audio->Play();
+    StartSequence(EndPreview(++preview_));
+}
+
+Sequence UICreate::EndPreview(int preview) {
+    co_await WaitSeconds{kSoundPreviewSeconds};
+    if (preview != preview_) co_return;  // a newer preview runs on
+    UIMain* main = m_main.get();
+    if (AudioSource* audio = main ? main->m_audio.get() : nullptr; audio && audio->isPlaying())
+        audio->Pause();
+}
+
+bool UICreate::StepDone() const {
+    switch (m_nStep) {
+        case 0:
+            return true;
+        case 1:
+            return m_nColorIndex >= 0 && !ColorSelect;
+        default:
+            return m_nEffectIndex >= 0 && !EffectSelect;
+    }
+}
+
+// A step reached again by stepping back or on keeps its finished choice, so
+// the way on stays open.
+void UICreate::ShowContinueIfDone() {
+    if (StepDone()) SetActive(BtnContinue, true);
+}
+
+void UICreate::onClickContinue() {
+    Click();
+    const bool toDialog = m_nStep > 1;
+    if (!toDialog) {
+        ++m_nStep;
+        onClickTab(m_nStep);
+    } else {
+        if (const std::string* text = At(m_color, m_nColorIndex))
+            if (ui::Image* img = ImageOf(SlimeImg))
+                img->color = Catalogue::ParseColorOr(*text, Color::White());
+        if (m_nEffectIndex >= 0 && size_t(m_nEffectIndex) < Effects.size())
+            for (auto& ref : EffectImg)
+                if (ui::Image* img = ImageOf(ref)) img->sprite = Effects[size_t(m_nEffectIndex)];
+        for (auto& ref : EffectImg) SetActive(ref, m_nEffectIndex >= 0);
+        if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
+        if (SceneObject* dlg = m_dlgComplete.get()) {
+            ui::SetAlpha(dlg, 0);
+            if (DDOL::instance)
+                StartSequence(DDOL::instance->FadeCanvasGroup(dlg, 0, 1, true, 0.5f));
+        }
+    }
+    SetActive(ColorProgress, false);
+    SetActive(EffectProgress, false);
+    SetActive(BtnContinue, false);
+    SetActive(CoverObj, false);
+    for (auto& ref : m_thumbColor) {
+        ui::Image* b = ref.get();
+        if (SceneObject* c = Child(b, 1))
+            if (auto* fill = c->GetComponent<ui::Image>()) fill->SetFillAmount(1);
+        SetButtonInteractable(b, true);
+    }
+    if (!toDialog) ShowContinueIfDone();
+}
+
+void UICreate::onClickRefresh() {
+    if (m_nStep < 1) return;
+    --m_nStep;
+    onClickTab(m_nStep);
+    ShowContinueIfDone();
+}
+
+void UICreate::onClickClose() {
+    Click();
+    if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
+    SetActive(m_dlgQuit, true);
+}
+
+void UICreate::onClickDlgCancel() {
+    Click();
+    if (UIMain* main = m_main.get()) main->m_state = UI_STATE::CREATE;
+    SetActive(m_dlgQuit, false);
+}
+
+void UICreate::onClickDlgQuit() {
+    Click();
+    if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SIMULATOR);
+}
+
+void UICreate::onClickComplete() {
+    Click();
+    Scene& scene = object()->scene();
+    for (const char* holder : {"Effect", "Effect1"})
+        if (SceneObject* o = scene.Find(holder)) scene.Remove(o);
+    UIMain::EffectOn = false;
+    const std::string* colorText = At(m_color, m_nColorIndex);
+    Color c = colorText ? Catalogue::ParseColorOr(*colorText, kNoColor) : kNoColor;
+    const int m = m_nMatIndex >= 0 && m_nMatIndex < kTypes ? m_nMatIndex : 0;
+    const std::string* sound = At(m_audios, m_nSoundIndex);
+    UIMain* main = m_main.get();
+    if (main) {
+        main->m_color = c;
+        main->setAudio(ResMgr::GetAudio("slime"));
+        main->m_fReadyDelay = m_fDelays[size_t(m)];
+        if (VectorGrid* grid = main->m_VectorGrid.get()) {
+            grid->m_RestDistanceScalar = m_RestDistanceScalar[size_t(m)];
+            grid->m_VelocityDamping = m_VelocityDamping[size_t(m)];
+            grid->ChangeMaterial("food");
+            grid->ChangeTexture("0");
+            grid->SetEffect(m_nEffectIndex, true);
+            grid->Reset(c);
+        }
+    }
+    SlimeInfo made{0,
+                   m_RestDistanceScalar[size_t(m)],
+                   m_VelocityDamping[size_t(m)],
+                   m_fDelays[size_t(m)],
+                   "food",
+                   colorText ? *colorText : "#FFFFFF00",
+                   m_nEffectIndex,
+                   sound ? *sound : m_audios[0],
+                   "food0"};
+    auto& list = Global::m_slimeData.m_slimeList;
+    list.insert(list.begin(), made);
+    Global::saveData();
+    if (UIMain* controller = scene.FindComponent<UIMain>())
+        controller->m_state = UI_STATE::SIMULATOR;
+    else if (main)
+        main->m_state = UI_STATE::SIMULATOR;
+    SetActive(SimulationUI, true);
+    SetActive(m_dlgComplete, false);
+    if (SceneObject* ui = CreateUI.get(); ui && DDOL::instance)
+        StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
+}
+
+// The chosen colour drops on the middle of the paint circle, where the
+// player is about to rub.
+void UICreate::PreviewDrop(Color color) {
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    if (!grid) return;
+    Vec3 p{-10.2f, 1.1f, 14.5f};
+    if (Camera* cam = Camera::main(); cam && Screen::Height() > 0) {
+        Vec2 centre{float(Screen::Width()) * 0.5f,
+                    main->m_localCenterY * float(Screen::Height()) / 1329.0f};
+        Ray ray = cam->ScreenPointToRay(centre);
+        float slimeZ = grid->transform().position().z;
+        p = ray.GetPoint(slimeZ - cam->transform().position().z);
+        p.z = slimeZ;
+    }
+    grid->AddGridForce(p, p, kPreviewForce, kPreviewRadius, color, true);
+}

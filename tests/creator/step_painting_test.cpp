@@ -1,0 +1,227 @@
+// The shared rubbing of the creator's and the level screen's steps, on two
+// stand-in screens with the widgets the painting expects.
+#include "shell/step_painting.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui/build.h"
+#include "shell/audio_manager.h"
+#include "shell/step_flags.h"
+
+namespace {
+
+// A screen that paints: its bars, its bottle and its Next button.
+class PaintingScreen : public Component {
+public:
+    StepScreen which = StepScreen::Create;
+    Ref<SceneObject> ColorProgress, EffectProgress, ColorBottle, NextButton;
+
+protected:
+    void OnCreate() override {
+        StepPainting::Attach(which, *this,
+                             {ColorProgress, EffectProgress, ColorBottle, NextButton});
+    }
+    void OnRemove() override { StepPainting::Detach(which, *this); }
+};
+
+class StepPaintingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Log::Clear();
+        Screen::SetSize(1080, 1920);
+        Reset();
+        Scene::Batch batch(scene);
+        SceneObject* sfx = scene.CreateObject("AudioManager");
+        sfx->AddComponent<AudioSource>();
+        sounds = sfx->AddComponent<AudioManager>();
+        canvas = ui::MakeCanvas(scene, "Canvas");
+        level = MakeScreen("Level", StepScreen::Level);
+        create = MakeScreen("Create", StepScreen::Create);
+    }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        StepPainting::ClearRecords();
+        UICreateFlags::ColorSelect = UICreateFlags::EffectSelect = false;
+        UILevelFlags::ColorSelect = UILevelFlags::EffectSelect = false;
+        UICreateFlags::generatedEffects.clear();
+        UILevelFlags::generatedEffects.clear();
+    }
+    PaintingScreen* MakeScreen(const char* name, StepScreen which) {
+        SceneObject* panel = ui::MakePanel(canvas, name, ui::Stretch(), {});
+        auto* s = panel->AddComponent<PaintingScreen>();
+        s->which = which;
+        s->ColorProgress = ui::MakeProgressBar(panel, "ColorProgress", ui::At({}, {}, {400, 40}));
+        s->EffectProgress = ui::MakeProgressBar(panel, "EffectProgress", ui::At({}, {}, {400, 40}));
+        SceneObject* bottle = ui::MakeNode(panel, "Bottle", ui::At({}, {}, {80, 120}));
+        ui::MakeImage(bottle, "Mark", ui::Stretch(), "");
+        ui::MakeImage(bottle, "Liquid", ui::Stretch(), "")->type = ui::Image::Type::Filled;
+        s->ColorBottle = bottle;
+        s->NextButton = ui::MakeNode(panel, "Next", ui::At({}, {}, {200, 100}));
+        s->NextButton->SetActive(false);
+        return s;
+    }
+    // Hidden decorations for a screen's decoration step.
+    static void Hide(std::vector<Ref<SceneObject>>& list, Scene& scene, int n) {
+        for (int i = 0; i < n; ++i) {
+            SceneObject* o = scene.CreateObject("Decoration");
+            o->SetActive(false);
+            list.emplace_back(o);
+        }
+    }
+    static float Fill(const Ref<SceneObject>& holder, int child) {
+        return holder->GetChild(child)->GetComponent<ui::Image>()->fillAmount();
+    }
+    static bool Done(const Ref<SceneObject>& bar) { return bar->GetChild(1)->activeSelf(); }
+    // n new points, one per call, all different.
+    void Rub(int n) {
+        for (int i = 0; i < n; ++i) StepPainting::Paint({float(next_++) * 0.01f, 0.5f, 0});
+    }
+    bool DoneSoundPlayed() const {
+        AudioSource* a = sounds->AS.get();
+        return a && a->clip && a->clip->name == "done" && a->isPlaying();
+    }
+
+    Scene scene;
+    SceneObject* canvas = nullptr;
+    AudioManager* sounds = nullptr;
+    PaintingScreen* level = nullptr;
+    PaintingScreen* create = nullptr;
+    int next_ = 0;
+
+    void StartDoneSound() {
+        auto done = std::make_shared<AudioClip>();
+        done->name = "done";
+        done->samples.assign(22050, 0);
+        sounds->Done = done;
+    }
+};
+
+TEST_F(StepPaintingTest, AStillFingerAddsItsPointOnceAndOnlyMovingAddsMore) {
+    UICreateFlags::ColorSelect = true;
+    for (int frame = 0; frame < 30; ++frame) StepPainting::Paint({1, 2, 0});
+    EXPECT_EQ(StepPainting::DragPos.size(), 1u);
+    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1.0f / 250);
+    // A point that differs in depth only is another point.
+    StepPainting::Paint({1, 2, 0.001f});
+    EXPECT_EQ(StepPainting::DragPos.size(), 2u);
+}
+
+TEST_F(StepPaintingTest, TheColourBarFillsAsTheBottleDrainsAndCompletesAt250) {
+    StartDoneSound();
+    UICreateFlags::ColorSelect = true;
+    Rub(125);
+    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0.5f);
+    EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0.5f);
+    Rub(124);
+    EXPECT_FALSE(Done(create->ColorProgress));
+    EXPECT_FALSE(create->NextButton->activeSelf());
+    EXPECT_TRUE(UICreateFlags::ColorSelect);
+    EXPECT_FALSE(DoneSoundPlayed());
+    Rub(1);
+    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1);
+    EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0);
+    EXPECT_TRUE(Done(create->ColorProgress));
+    EXPECT_TRUE(create->NextButton->activeSelf());
+    EXPECT_FALSE(UICreateFlags::ColorSelect) << "the step is closed";
+    EXPECT_TRUE(DoneSoundPlayed());
+    EXPECT_EQ(Log::Count("Done"), 1);
+    Rub(10);
+    EXPECT_EQ(StepPainting::DragPos.size(), 250u) << "a closed step records nothing";
+    EXPECT_FALSE(Done(level->ColorProgress)) << "the level's step was never open";
+}
+
+TEST_F(StepPaintingTest, EveryFifthPointRevealsOneMoreDecorationFromEntryOne) {
+    StartDoneSound();
+    Hide(UICreateFlags::generatedEffects, scene, 50);
+    auto& hidden = UICreateFlags::generatedEffects;
+    auto shown = [&] {
+        int n = 0;
+        for (auto& r : hidden) n += r->activeSelf() ? 1 : 0;
+        return n;
+    };
+    UICreateFlags::EffectSelect = true;
+    Rub(4);
+    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(StepPainting::cnt, 0);
+    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0);
+    Rub(1);
+    EXPECT_FALSE(hidden[0]->activeSelf()) << "entry 0 is never revealed";
+    EXPECT_TRUE(hidden[1]->activeSelf());
+    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 5.0f / 230);
+    Rub(224);
+    EXPECT_EQ(shown(), 45);
+    EXPECT_FALSE(Done(create->EffectProgress));
+    EXPECT_FALSE(DoneSoundPlayed());
+    Rub(1);  // point 230
+    EXPECT_TRUE(hidden[46]->activeSelf());
+    EXPECT_EQ(shown(), 46);
+    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 1);
+    EXPECT_TRUE(Done(create->EffectProgress));
+    EXPECT_TRUE(create->NextButton->activeSelf());
+    EXPECT_FALSE(UICreateFlags::EffectSelect);
+    EXPECT_TRUE(DoneSoundPlayed());
+    EXPECT_TRUE(StepPainting::DragPos.empty()) << "the colour step was closed";
+}
+
+TEST_F(StepPaintingTest, RevealsStopAtFortyNineAndSkipWhatIsMissingOrGone) {
+    // Fewer decorations than reveals, one of them already gone; the bar still fills.
+    Hide(UILevelFlags::generatedEffects, scene, 4);
+    scene.Remove(UILevelFlags::generatedEffects[2].get());
+    scene.Frame(1.0f / 60);
+    UILevelFlags::EffectSelect = true;
+    Rub(30);  // reveals 1..6
+    EXPECT_TRUE(UILevelFlags::generatedEffects[1]->activeSelf());
+    EXPECT_TRUE(UILevelFlags::generatedEffects[3]->activeSelf());
+    EXPECT_EQ(StepPainting::cnt, 6);
+    EXPECT_FLOAT_EQ(Fill(level->EffectProgress, 0), 30.0f / 230);
+
+    // A step reopened over a full record: the count goes past 49 without
+    // revealing, and the bar is no longer moved past 240 points.
+    Hide(UICreateFlags::generatedEffects, scene, 60);
+    StepPainting::ClearRecords();
+    UILevelFlags::EffectSelect = false;
+    for (int i = 0; i < 245; ++i) StepPainting::EffectsPos.push_back({-1, float(i), 0});
+    StepPainting::cnt = 49;
+    UICreateFlags::EffectSelect = true;
+    Rub(5);  // point 250: the 50th reveal
+    EXPECT_EQ(StepPainting::cnt, 50);
+    EXPECT_FALSE(UICreateFlags::generatedEffects[50]->activeSelf());
+    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0) << "above 240 points the bar stays";
+    EXPECT_FALSE(UICreateFlags::EffectSelect) << "but the step still completes";
+}
+
+TEST_F(StepPaintingTest, WithNoStepOpenAPointChangesNothing) {
+    Hide(UICreateFlags::generatedEffects, scene, 10);
+    Rub(20);
+    EXPECT_TRUE(StepPainting::DragPos.empty());
+    EXPECT_TRUE(StepPainting::EffectsPos.empty());
+    EXPECT_EQ(StepPainting::cnt, 0);
+    for (PaintingScreen* s : {level, create}) {
+        EXPECT_FLOAT_EQ(Fill(s->ColorProgress, 0), 0);
+        EXPECT_FLOAT_EQ(Fill(s->EffectProgress, 0), 0);
+        EXPECT_FLOAT_EQ(Fill(s->ColorBottle, 1), 1);
+        EXPECT_FALSE(s->NextButton->activeSelf());
+    }
+    for (auto& r : UICreateFlags::generatedEffects) EXPECT_FALSE(r->activeSelf());
+}
+
+TEST_F(StepPaintingTest, EachScreenFillsOnlyItsOwnBarsAndAGoneScreenNothing) {
+    UILevelFlags::ColorSelect = true;
+    Rub(50);
+    EXPECT_FLOAT_EQ(Fill(level->ColorProgress, 0), 0.2f);
+    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0);
+    scene.Remove(level->object());
+    scene.Frame(1.0f / 60);
+    EXPECT_FALSE(StepPainting::Attached(StepScreen::Level));
+    Rub(50);
+    EXPECT_EQ(StepPainting::DragPos.size(), 50u) << "a removed screen's open step records nothing";
+    EXPECT_TRUE(StepPainting::Attached(StepScreen::Create));
+}
+
+}  // namespace
