@@ -11,19 +11,18 @@
 // one never catches the finger on the other.
 #pragma once
 
-#include <vector>
-
 #include "platform/scene.h"
 
 struct UICreateFlags {
     static inline bool ColorSelect = false;   // the colour step is open for painting
     static inline bool EffectSelect = false;  // the decoration step is open for painting
-    // Placed hidden on the slime for the chosen decoration, in placement order.
-    static inline std::vector<Ref<SceneObject>> generatedEffects;
+    // Placed hidden on the slime for the chosen decoration, in placement order;
+    // forgets a scene's decorations when that scene ends.
+    static inline SceneRefList<SceneObject> generatedEffects;
 };
 
 struct UILevelFlags {
     static inline bool ColorSelect = false;
     static inline bool EffectSelect = false;
-    static inline std::vector<Ref<SceneObject>> generatedEffects;
+    static inline SceneRefList<SceneObject> generatedEffects;
 };
