@@ -95,6 +95,8 @@ public:
     void ChangeTexture(std::string_view strTexture);
     void SetTexture(TexturePtr tex);
     void ChangeMaterial(std::string_view strMaterial);
+    // Decoration nIndex; a negative number, or one with no picture, places nothing
+    // (SetEffect and SetEffectAndHide still take their old set off).
     void SetEffect(int nIndex, bool fFull);
     void SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull);
     void RandomEffect(int nIndex, int randomNo, bool fFull);

@@ -94,11 +94,12 @@ void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName,
                               std::vector<Ref<SceneObject>>* generated, bool fFull) {
     Scene& scene = object()->scene();
     if (SceneObject* old = FindHolder(holderName)) scene.Remove(old);
-    if (nIndex < 0) return;
+    // A number with no picture (a list position, say) applies nothing, as a negative one.
+    if (!Catalogue::IsKnownEffect(nIndex)) return;
     for (auto& ref : m_VectorGridPoints.effect) ref.reset();
     SceneObject* holder = MakeHolder(holderName);
     const Template* tmpl = Prefab("Effect");
-    const TexturePtr picture = LoadTexture("effect" + std::to_string(nIndex));
+    const TexturePtr picture = LoadTexture(Catalogue::EffectPictureName(nIndex));
     const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
     if (w <= 0 || h <= 0) return;
     int tint = 0;
@@ -128,13 +129,13 @@ void VectorGrid::SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& gen
 void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
     if (FindHolder(kEffectHolder)) return;
     SceneObject* holder = FindHolder(kRevealHolder);
-    if (nIndex < 0) return;
+    if (!Catalogue::IsKnownEffect(nIndex)) return;
     if (!holder) holder = MakeHolder(kRevealHolder);
     // Equality on purpose: a holder that grew past 50 keeps taking decorations.
     if (holder->childCount() == kFullHolder) return;
     Scene& scene = object()->scene();
     const Template* tmpl = Prefab("Effect");
-    const TexturePtr picture = LoadTexture("effect" + std::to_string(nIndex));
+    const TexturePtr picture = LoadTexture(Catalogue::EffectPictureName(nIndex));
     nColorIndex = 0;
     nLimitYTop = FirstFreeRow(fFull);
     const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h;

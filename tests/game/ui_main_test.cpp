@@ -210,6 +210,41 @@ TEST_F(UIMainSlimeTest, TheASMRScreenPaintsWhiteAndDoesNotPush) {
         << "elsewhere the finger pushes into the screen";
 }
 
+// Free play drops decorations numbered like the picked slime's list place;
+// past the last picture (a 33rd slime and beyond) nothing is dropped.
+TEST_F(UIMainSlimeTest, RandomDropsPastTheLastPictureDropNothing) {
+    struct Simulator : GameScreen {
+        int index = 0;
+        int RandomEffectIndex() const override { return index; }
+    };
+    auto* sim = scene.CreateObject("simulator2")->AddComponent<Simulator>();
+    main->RegisterScreen(UI_STATE::SIMULATOR, sim);
+    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject("Decoration", parent);
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        return o;
+    });
+    main->m_state = UI_STATE::SIMULATOR;
+    UIMain::EffectOn = true;
+    const Vec3 p = Camera::main()->WorldToScreenPoint(Middle().m_Position);
+    for (auto [index, drops] : {std::pair{5, true}, {31, true}, {32, false}, {40, false}}) {
+        SCOPED_TRACE(index);
+        sim->index = index;
+        main->effectGenerates = true;
+        Press({p.x, p.y});
+        EXPECT_FALSE(main->effectGenerates) << "the drop was due";
+        SceneObject* holder = scene.Find("Effect1");
+        EXPECT_EQ(holder && holder->childCount() > 0, drops);
+        Input::Queue(Input::EventKind::Up, 0, {p.x, p.y});
+        Input::BeginFrame();
+        main->TouchController();
+        grid->DestroyEffect();
+        scene.EndFrame();
+    }
+    UIMain::EffectOn = false;
+    Resources::ClearTemplates();
+}
+
 TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
         SceneObject* o = s.CreateObject("Decoration", parent);

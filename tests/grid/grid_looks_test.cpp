@@ -1,6 +1,7 @@
 // The slime's material and texture, decorations and coins.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <string_view>
@@ -253,6 +254,34 @@ TEST_F(GridLooksTest, RandomEffectWithANegativeIndexCreatesNoHolder) {
     grid->RandomEffect(2, 0, true);
     ASSERT_TRUE(Holder("Effect1"));
     EXPECT_EQ(Holder("Effect1")->childCount(), 0);
+}
+
+// A decoration number with no picture applies nothing, on every path: the
+// set and the revealed set are taken off as for a negative number, and no
+// holder is made for random drops.
+TEST_F(GridLooksTest, DecorationNumbersWithNoPicturePlaceNothing) {
+    for (int n : {32, 33, 1000, INT_MAX}) {
+        SCOPED_TRACE(n);
+        std::vector<Ref<SceneObject>> revealed;
+        grid->SetEffect(1, true);
+        grid->SetEffectAndHide(1, revealed, true);
+        ASSERT_FALSE(revealed.empty());
+        grid->SetEffect(n, true);
+        scene.EndFrame();
+        EXPECT_FALSE(Holder("Effect"));
+        grid->SetEffectAndHide(n, revealed, true);
+        scene.EndFrame();
+        EXPECT_FALSE(Holder("Effect1"));
+        for (const auto& r : revealed) EXPECT_FALSE(r);
+        grid->RandomEffect(n, 9, true);
+        EXPECT_FALSE(Holder("Effect1"));
+        EXPECT_TRUE(Riding(false).empty());
+        EXPECT_TRUE(DDOLLists::EffectList().empty());
+    }
+    grid->RandomEffect(31, 9, true);  // the last number with a picture
+    ASSERT_TRUE(Holder("Effect1"));
+    ASSERT_FALSE(Riding(false).empty());
+    EXPECT_EQ(Picture(Riding(false)[0].obj)->name, "Textures/effect31");
 }
 
 // ---- SetCoins ----
