@@ -325,6 +325,31 @@ TEST_F(UIMainFingersTest, EachPressIsJudgedByItsOwnFinger) {
     Input::SetOverUITest({});
 }
 
+// The slime sound plays while a finger is on the slime in the simulator,
+// unless muted.
+TEST_F(UIMainSlimeTest, MuteKeepsTheSlimeSilentWhileTheFingerIsDown) {
+    AudioClipPtr clip = std::make_shared<AudioClip>();
+    clip->samples.assign(22050 * 4, 0);
+    audio->SetClip(clip);
+    main->m_state = UI_STATE::SIMULATOR;
+    const Vec3 p = Camera::main()->WorldToScreenPoint(Middle().m_Position);
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "loud");
+        audio->Stop();
+        main->m_bSound = muted;
+        Press({p.x, p.y});
+        for (int i = 0; i < 10; ++i) {
+            Input::BeginFrame();
+            main->TouchController();
+            EXPECT_EQ(audio->isPlaying(), !muted) << "hold frame " << i;
+        }
+        Input::Queue(Input::EventKind::Up, 0, {p.x, p.y});
+        Input::BeginFrame();
+        main->TouchController();
+        EXPECT_FALSE(audio->isPlaying()) << "a release pauses it";
+    }
+}
+
 TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
         SceneObject* o = s.CreateObject("Decoration", parent);
@@ -334,6 +359,7 @@ TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     grid->SetEffect(2, true);
     std::vector<Ref<SceneObject>> hidden;
     grid->SetEffectAndHide(3, hidden, true);
+    Ref<SceneObject> coins = scene.CreateObject("Coins");
     ASSERT_TRUE(scene.Find("Effect"));
     ASSERT_TRUE(scene.Find("Effect1"));
     main->showUI(UI_STATE::CREATE);
@@ -341,8 +367,13 @@ TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     EXPECT_FALSE(scene.Find("Effect"));
     EXPECT_FALSE(scene.Find("Effect1"));
     for (auto& r : hidden) EXPECT_FALSE(r);
+    main->showUI(UI_STATE::MAIN);
     main->showUI(UI_STATE::CREATE);  // none left: nothing to remove, nothing breaks
     scene.EndFrame();
+    EXPECT_EQ(main->m_state, UI_STATE::CREATE);
+    EXPECT_TRUE(panels[3]->activeSelf()) << "the creator is shown again";
+    EXPECT_FALSE(panels[1]->activeSelf());
+    EXPECT_TRUE(coins) << "only the decorations come off";
     Resources::ClearTemplates();
 }
 }  // namespace

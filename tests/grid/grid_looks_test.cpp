@@ -195,7 +195,43 @@ TEST_F(GridLooksTest, SetEffectAndHideListsItsDecorationsInPlacementOrder) {
     }
 }
 
+TEST_F(GridLooksTest, SetEffectAndHideWithANegativeIndexOnlyRemovesTheRevealedSet) {
+    grid->SetEffect(1, true);
+    std::vector<Ref<SceneObject>> revealed, none;
+    grid->SetEffectAndHide(2, revealed, true);
+    ASSERT_TRUE(Holder("Effect1"));
+    ASSERT_FALSE(revealed.empty());
+    grid->SetEffectAndHide(-1, none, true);
+    scene.EndFrame();
+    EXPECT_FALSE(Holder("Effect1"));
+    for (const auto& r : revealed) EXPECT_FALSE(r);
+    EXPECT_TRUE(none.empty());
+    ASSERT_TRUE(Holder("Effect")) << "the set stays";
+    EXPECT_GT(Holder("Effect")->childCount(), 0);
+}
+
 // ---- RandomEffect ----
+
+TEST_F(GridLooksTest, RandomEffectAddsToAnExistingHolderWhereItIs) {
+    grid->RandomEffect(3, 4, true);
+    SceneObject* holder = Holder("Effect1");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->transform().position(), (Vec3{0, 0, 0})) << "made at the slime";
+    const int first = holder->childCount();
+    ASSERT_GT(first, 0);
+    grid->transform().localPosition = {1, 2, 0};
+    grid->RandomEffect(3, 4, true);
+    EXPECT_EQ(Holder("Effect1"), holder);
+    EXPECT_EQ(holder->transform().position(), (Vec3{0, 0, 0})) << "left where it was";
+    EXPECT_GT(holder->childCount(), first);
+
+    grid->DestroyEffect();
+    scene.EndFrame();
+    grid->RandomEffect(3, 4, true);
+    ASSERT_TRUE(Holder("Effect1"));
+    EXPECT_EQ(Holder("Effect1")->transform().position(), (Vec3{1, 2, 0}))
+        << "a new one at the slime";
+}
 
 TEST_F(GridLooksTest, RandomEffectDoesNothingWhileAnEffectSetExists) {
     grid->SetEffect(1, true);
