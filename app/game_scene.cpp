@@ -81,7 +81,13 @@ void BuildGameScene(Scene& scene) {
     auto* main = controller->AddComponent<UIMain>();
     main->m_localCenterY = 1329 * 0.5f;
 
-    slime->GetComponent<VectorGrid>()->m_EffectList = &DDOL::EffectList();
+    auto* grid = slime->GetComponent<VectorGrid>();
+    grid->m_EffectList = &DDOL::EffectList();
+    // Riders only where the camera shows them whole, clear of the controls.
+    grid->m_RiderSpots = [rigRef = Ref<CameraRig>(rig)](std::span<const Vec3> spots, float size,
+                                                        std::span<uint8_t> fits) {
+        if (CameraRig* r = rigRef.get()) r->JudgeRiderSpots(spots, size, fits);
+    };
 
     // Panels, bottom to top; each registers itself with the controller. The
     // home screen is the one shown at launch.

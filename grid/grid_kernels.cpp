@@ -283,13 +283,23 @@ GRID_INLINE void StepBody(GridState& s, const StepParams& p) {
     }
 }
 
-// A finger held still repaints the same points every frame, and above a
-// weight of 2 each repaint overshoots further the other way: unbounded, the
-// target runs off to infinity and then NaN within two seconds. One step from
-// a colour in 0..1 never leaves -2.5..3.5, so bounding to that range changes
-// nothing else.
+// One step from a colour in 0..1 never leaves -2.5..3.5: a backstop against
+// colours from elsewhere running the target off to infinity.
 GRID_INLINE float BoundPaint(float v) {
     return std::min(std::max(v, -2.5f), 3.5f);
+}
+
+// Paint above a weight of 1 throws the target past the paint colour, so the
+// colour shows quickly. Repainted every frame (a finger held still), each
+// throw would land further past on the other side and the shown colour would
+// flicker between the two. So a target already past the paint, seen from the
+// slime's own colour or from the colour showing, is only drawn in: a weight of
+// 1 or more puts it on the paint colour, where it stays.
+GRID_INLINE float PaintChannel(float target, float paint, float initial, float shown, float w) {
+    const float stepped = BoundPaint(target + ((paint - target) * w) * 7.0f);
+    const float off = target - paint;
+    const bool past = (off * (initial - paint) < 0.0f) | (off * (shown - paint) < 0.0f);
+    return Pick(past & (w * 7.0f >= 1.0f), paint, stepped);
 }
 
 GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
@@ -303,6 +313,8 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     float *ax = s.ax.data(), *ay = s.ay.data(), *az = s.az.data();
     float *damping = s.damping.data(), *last = s.lastForceTime.data();
     float *tr = s.tr.data(), *tg = s.tg.data(), *tb = s.tb.data();
+    const float *ir = s.ir.data(), *ig = s.ig.data(), *ib = s.ib.data();
+    const float *cr = s.cr.data(), *cg = s.cg.data(), *cb = s.cb.data();
     for (int begin = 0; begin < n; begin += kReachBlock) {
         const int end = std::min(n, begin + kReachBlock);
         // A finger reaches a small part of a big grid: skip runs it misses.
@@ -335,9 +347,9 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
             last[i] = Pick(hit, now, t);
             const bool painted = paint & hit;
             const float r = tr[i], g = tg[i], b = tb[i];
-            tr[i] = Pick(painted, BoundPaint(r + ((pr - r) * w) * 7.0f), r);
-            tg[i] = Pick(painted, BoundPaint(g + ((pg - g) * w) * 7.0f), g);
-            tb[i] = Pick(painted, BoundPaint(b + ((pb - b) * w) * 7.0f), b);
+            tr[i] = Pick(painted, PaintChannel(r, pr, ir[i], cr[i], w), r);
+            tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
+            tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
         }
     }
 }

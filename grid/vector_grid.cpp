@@ -221,8 +221,7 @@ void VectorGrid::UpdateMesh() {
             if (ref.handle().index == 0) return;  // never set: skip the lookup
             SceneObject* o = ref.get();
             if (!o) return;
-            o->transform().localPosition =
-                Vec3{s.px[i], s.py[i], s.pz[i]} + Vec3{0.0f, 0.0f, -0.2f};
+            o->transform().localPosition = Vec3{s.px[i], s.py[i], s.pz[i]} + kRiderOffset;
             // SetForward(-normal), through the last rotation made for this normal.
             const Vec3 normal = i < normals.size() ? normals[i] : Vec3{0.0f, 0.0f, -1.0f};
             if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {

@@ -19,7 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +70,13 @@ public:
     // Where RandomEffect lists the decorations it adds (the persistent root's
     // list in the game); none: they are not listed.
     std::vector<Ref<SceneObject>>* m_EffectList = nullptr;
+    // Which points may take a decoration or a coin. Before placing any, the
+    // slime hands over where a rider would hang on each point it could draw,
+    // at rest (world space), and the rider's size across (world units); the
+    // driver clears fits[i] for a spot whose picture would not show whole or
+    // would lie under a control. None: every point will do.
+    std::function<void(std::span<const Vec3> spots, float size, std::span<uint8_t> fits)>
+        m_RiderSpots;
 
     // ---- working values of RandomEffect ----
     int nColorIndex = 0;  // tint entry of the latest decoration
@@ -95,6 +104,8 @@ public:
     void ChangeTexture(std::string_view strTexture);
     void SetTexture(TexturePtr tex);
     void ChangeMaterial(std::string_view strMaterial);
+    // Decoration nIndex; a negative number, or one with no picture, places nothing
+    // (SetEffect and SetEffectAndHide still take their old set off).
     void SetEffect(int nIndex, bool fFull);
     void SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull);
     void RandomEffect(int nIndex, int randomNo, bool fFull);
@@ -175,6 +186,11 @@ private:
     void PlaceEffects(int nIndex, std::string_view holderName,
                       std::vector<Ref<SceneObject>>* generated, bool fFull);
     int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_VectorGridPoints.h / 3; }
+    // The points from firstRow up that may take a rider `size` across (see
+    // m_RiderSpots); then one of them at random, column first, then row.
+    // False when none is left.
+    void FindSpots(int firstRow, float size);
+    bool DrawSpot(int& x, int& y) const;
     void RecalculateNormals();
 
     grid_detail::GridState m_VectorGridPoints;  // the points, one array per field
@@ -185,4 +201,12 @@ private:
     std::vector<Vec3> m_Normals;  // handed to the mesh with the positions
     MeshPtr m_Mesh;
     uint64_t m_MeshTopology = 0;  // the mesh's topology() right after it took m_Triangles
+
+    // Riders hang this far in front of their point.
+    static constexpr Vec3 kRiderOffset{0.0f, 0.0f, -0.2f};
+    // FindSpots' answer: the columns with a spot left, and each column's rows
+    // (m_SpotRows from m_SpotFirst[x], m_SpotCount[x] of them); kept to spare allocations.
+    std::vector<Vec3> m_SpotWorld;
+    std::vector<uint8_t> m_SpotFits;
+    std::vector<int> m_SpotColumns, m_SpotRows, m_SpotFirst, m_SpotCount;
 };

@@ -1,10 +1,12 @@
 // The slime's looks: its material and texture, and the decorations and coins
 // that ride on random points under the holders "Effect", "Effect1" and "Coins".
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "data/global.h"
+#include "grid/riders.h"
 #include "grid/vector_grid.h"
 #include "platform/color.h"
 #include "platform/resources.h"
@@ -90,21 +92,54 @@ SceneObject* VectorGrid::MakeHolder(std::string_view name) {
 
 // ---- decorations and coins ----
 
+void VectorGrid::FindSpots(int firstRow, float size) {
+    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h;
+    firstRow = std::clamp(firstRow, 0, h);
+    // Where riders hang at rest: under holders at the slime's place, unturned.
+    m_SpotWorld.clear();
+    const Vec3 origin = transform().position();
+    for (int x = 0; x < w; ++x)
+        for (int y = firstRow; y < h; ++y)
+            m_SpotWorld.push_back(origin + RestPosition(x, y) + kRiderOffset);
+    m_SpotFits.assign(m_SpotWorld.size(), 1);
+    if (m_RiderSpots) m_RiderSpots(m_SpotWorld, size, m_SpotFits);
+    m_SpotColumns.clear();
+    m_SpotRows.clear();
+    m_SpotFirst.assign(size_t(w), 0);
+    m_SpotCount.assign(size_t(w), 0);
+    size_t i = 0;
+    for (int x = 0; x < w; ++x) {
+        m_SpotFirst[size_t(x)] = int(m_SpotRows.size());
+        for (int y = firstRow; y < h; ++y)
+            if (m_SpotFits[i++]) m_SpotRows.push_back(y);
+        m_SpotCount[size_t(x)] = int(m_SpotRows.size()) - m_SpotFirst[size_t(x)];
+        if (m_SpotCount[size_t(x)] > 0) m_SpotColumns.push_back(x);
+    }
+}
+
+// With every spot free this is the plain draw: a column, then a row from the first free one.
+bool VectorGrid::DrawSpot(int& x, int& y) const {
+    if (m_SpotColumns.empty()) return false;
+    x = m_SpotColumns[size_t(Random::Range(0, int(m_SpotColumns.size())))];
+    const size_t first = size_t(m_SpotFirst[size_t(x)]);
+    y = m_SpotRows[first + size_t(Random::Range(0, m_SpotCount[size_t(x)]))];
+    return true;
+}
+
 void VectorGrid::PlaceEffects(int nIndex, std::string_view holderName,
                               std::vector<Ref<SceneObject>>* generated, bool fFull) {
     Scene& scene = object()->scene();
     if (SceneObject* old = FindHolder(holderName)) scene.Remove(old);
-    if (nIndex < 0) return;
+    // A number with no picture (a list position, say) applies nothing, as a negative one.
+    if (!Catalogue::IsKnownEffect(nIndex)) return;
     for (auto& ref : m_VectorGridPoints.effect) ref.reset();
     SceneObject* holder = MakeHolder(holderName);
     const Template* tmpl = Prefab("Effect");
-    const TexturePtr picture = LoadTexture("effect" + std::to_string(nIndex));
-    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
-    if (w <= 0 || h <= 0) return;
-    int tint = 0;
-    for (int attempt = 0; attempt < kMaxEffectAttempts; ++attempt) {
-        const int x = Random::Range(0, w);
-        const int y = Random::Range(row, h);
+    const TexturePtr picture = LoadTexture(Catalogue::EffectPictureName(nIndex));
+    const int h = m_VectorGridPoints.h;
+    FindSpots(FirstFreeRow(fFull), GetRiderSizes().effect);
+    int tint = 0, x = 0, y = 0;
+    for (int attempt = 0; attempt < kMaxEffectAttempts && DrawSpot(x, y); ++attempt) {
         Ref<SceneObject>& slot = m_VectorGridPoints.effect[size_t(x * h + y)];
         if (slot) continue;
         SceneObject* deco = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;
@@ -128,20 +163,19 @@ void VectorGrid::SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& gen
 void VectorGrid::RandomEffect(int nIndex, int randomNo, bool fFull) {
     if (FindHolder(kEffectHolder)) return;
     SceneObject* holder = FindHolder(kRevealHolder);
-    if (nIndex < 0) return;
+    if (!Catalogue::IsKnownEffect(nIndex)) return;
     if (!holder) holder = MakeHolder(kRevealHolder);
     // Equality on purpose: a holder that grew past 50 keeps taking decorations.
     if (holder->childCount() == kFullHolder) return;
     Scene& scene = object()->scene();
     const Template* tmpl = Prefab("Effect");
-    const TexturePtr picture = LoadTexture("effect" + std::to_string(nIndex));
+    const TexturePtr picture = LoadTexture(Catalogue::EffectPictureName(nIndex));
     nColorIndex = 0;
     nLimitYTop = FirstFreeRow(fFull);
-    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h;
-    if (w <= 0 || h <= 0) return;
-    for (int attempt = 0; attempt < randomNo; ++attempt) {
-        const int x = Random::Range(0, w);
-        const int y = Random::Range(nLimitYTop, h);
+    const int h = m_VectorGridPoints.h;
+    FindSpots(nLimitYTop, GetRiderSizes().effect);
+    int x = 0, y = 0;
+    for (int attempt = 0; attempt < randomNo && DrawSpot(x, y); ++attempt) {
         Ref<SceneObject>& slot = m_VectorGridPoints.effect[size_t(x * h + y)];
         if (slot) continue;
         nColorIndex = (nColorIndex + 1) % 4;
@@ -160,11 +194,10 @@ void VectorGrid::SetCoins(int randomNo, bool fFull) {
     if (!holder) holder = scene.CreateObject(std::string(kCoinHolder));
     holder->transform().SetPosition(transform().position());
     const Template* tmpl = Prefab("coin");
-    const int w = m_VectorGridPoints.w, h = m_VectorGridPoints.h, row = FirstFreeRow(fFull);
-    if (w <= 0 || h <= 0) return;
-    for (int attempt = 0; attempt < randomNo; ++attempt) {
-        const int x = Random::Range(0, w);
-        const int y = Random::Range(row, h);
+    const int h = m_VectorGridPoints.h;
+    FindSpots(FirstFreeRow(fFull), GetRiderSizes().coin);
+    int x = 0, y = 0;
+    for (int attempt = 0; attempt < randomNo && DrawSpot(x, y); ++attempt) {
         Ref<SceneObject>& slot = m_VectorGridPoints.coins[size_t(x * h + y)];
         if (slot) continue;
         slot = tmpl ? scene.Spawn(*tmpl, holder) : nullptr;

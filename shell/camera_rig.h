@@ -4,10 +4,18 @@
 // half a cell inside the edges. The slime (and the camera with it) is then placed in the
 // world so that the coin flight's fixed landing point projects onto the coin
 // counter, whatever the aspect ratio.
+//
+// It also judges where riders (decorations, coins) can go: the slime asks it
+// through VectorGrid::m_RiderSpots before placing any.
 #pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/scene.h"
+#include "platform/ui/rect.h"
 
 class CameraRig : public Component {
 public:
@@ -26,10 +34,16 @@ public:
     int StartOrder() const override { return -200; }  // before the slime builds
     void Frame();  // places camera and slime for the current screen size
 
+    // Clears fits[i] for a rider `size` across, centred on spots[i] (world
+    // space) and facing the camera, that would reach past the screen's edge
+    // or overlap a control: anything shown on the UI that takes touches.
+    void JudgeRiderSpots(std::span<const Vec3> spots, float size, std::span<uint8_t> fits);
+
 protected:
     void OnStart() override { Frame(); }
     void OnUpdate() override;
 
 private:
     int w_ = 0, h_ = 0;
+    std::vector<ui::Rect> controls_;  // kept to spare allocations
 };

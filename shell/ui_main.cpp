@@ -150,7 +150,8 @@ Vec3 UIMain::FingerPoint(const Ray& ray, const Camera& cam) const {
 void UIMain::TouchController() {
     // Press.
     if (Input::PointerDown()) {
-        if (!Input::IsOverUI(Input::GetTouch(0).fingerId)) {
+        // The finger that went down, not whichever finger is first in the list.
+        if (!Input::IsOverUI(Input::PointerFingerId())) {
             m_bSlimeEnable = true;
             m_bDown = true;
             m_prePos.clear();
@@ -206,9 +207,13 @@ void UIMain::TouchController() {
 
     VectorGrid* grid = m_VectorGrid.get();
     Camera* cam = MainCamera();
+    // Fingers are matched to their last point by id: a finger that takes a
+    // lifted one's place in the list must not start with its motion.
+    const size_t known = m_prePos.size();
     for (int i = 0; i < Input::TouchCount(); ++i) {
         if (!cam) break;
-        Ray ray = cam->ScreenPointToRay(Input::GetTouch(i).position);
+        const Touch& touch = Input::GetTouch(i);
+        Ray ray = cam->ScreenPointToRay(touch.position);
         Vec3 p = FingerPoint(ray, *cam);
         if (m_state == UI_STATE::CREATE && isInCircle()) StepPainting::Paint(p);
         if (m_state == UI_STATE::SIMULATOR && grid) {
@@ -226,16 +231,20 @@ void UIMain::TouchController() {
                 if (increaseCount++ == 0) Wait(hit.object);
             }
         }
-        if (size_t(i) >= m_prePos.size()) m_prePos.push_back(p);
+        Vec3 previous = p;
+        for (size_t k = 0; k < known; ++k)
+            if (m_prePos[k].fingerId == touch.fingerId) previous = m_prePos[k].point;
         if (grid) {
             if (m_state == UI_STATE::ASMR)
                 grid->AddGridColor(p, -0.5f * m_ImplosiveForce, 0.4f, {1, 1, 1, 1});
             else
-                grid->AddGridForce(p, m_prePos[size_t(i)], -0.5f * m_ImplosiveForce, m_ForceRadius,
-                                   m_color, true);
+                grid->AddGridForce(p, previous, -0.5f * m_ImplosiveForce, m_ForceRadius, m_color,
+                                   true);
         }
-        m_prePos[size_t(i)] = p;
+        m_prePos.push_back({touch.fingerId, p});
     }
+    // Only this frame's fingers are kept: a lifted finger's id may come back elsewhere.
+    m_prePos.erase(m_prePos.begin(), m_prePos.begin() + long(known));
 }
 
 void UIMain::Wait(SceneObject* hitObj) {

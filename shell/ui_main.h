@@ -40,7 +40,13 @@ public:
     bool m_bSlimeEnable = false;
     UI_STATE m_state = UI_STATE::SPLASH;
     Ref<AudioSource> m_audio;
-    std::vector<Vec3> m_prePos;
+    // Each finger's point on the slime in the last hold frame, by finger id:
+    // a finger not in it has no motion yet.
+    struct PrePos {
+        int fingerId;
+        Vec3 point;
+    };
+    std::vector<PrePos> m_prePos;
     int coin = 0;
     float time_Coin = 0;
     RaycastHit hit;

@@ -12,13 +12,23 @@ Color Rgba(int r, int g, int b, int a) {
 }
 
 TEST(DataCatalogue, PaletteLookupsStayInsideTheTable) {
+    // The game's colours by colour index: ten basic, then premium 0 to 4.
+    const char* const texts[15] = {"#FFD300FF", "#F77329FF", "#163ECCFF", "#0FA013FF", "#FF1E0BFF",
+                                   "#0FA08CFF", "#A00F97FF", "#FF1493FF", "#000000FF", "#FFFFFFFF",
+                                   "#EF70BFFF", "#ADFF2FFF", "#00FFFFFF", "#808000FF", "#964B00FF"};
     ASSERT_EQ(Catalogue::kPalette.size(), 15u);
+    EXPECT_EQ(Catalogue::kBasicColorCount, 10);
+    EXPECT_EQ(Catalogue::kPremiumColorCount, 5);
     for (int i = 0; i < 15; ++i) {
         SCOPED_TRACE(i);
         auto c = Catalogue::PaletteColor(i);
         ASSERT_TRUE(c.has_value());
         EXPECT_EQ(c->a, 1.0f) << "every palette colour is opaque";
         EXPECT_EQ(Catalogue::PaletteText(i), Catalogue::kPalette[size_t(i)]);
+        EXPECT_EQ(Catalogue::PaletteText(i), texts[i]);
+        Color want;
+        ASSERT_TRUE(ParseHtmlColor(texts[i], want));
+        EXPECT_EQ(*c, want);
     }
     EXPECT_EQ(*Catalogue::PaletteColor(12), Rgba(0, 255, 255, 255));
     EXPECT_EQ(Catalogue::PaletteText(3), "#0FA013FF");

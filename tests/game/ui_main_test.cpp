@@ -210,6 +210,146 @@ TEST_F(UIMainSlimeTest, TheASMRScreenPaintsWhiteAndDoesNotPush) {
         << "elsewhere the finger pushes into the screen";
 }
 
+// Free play drops decorations numbered like the picked slime's list place;
+// past the last picture (a 33rd slime and beyond) nothing is dropped.
+TEST_F(UIMainSlimeTest, RandomDropsPastTheLastPictureDropNothing) {
+    struct Simulator : GameScreen {
+        int index = 0;
+        int RandomEffectIndex() const override { return index; }
+    };
+    auto* sim = scene.CreateObject("simulator2")->AddComponent<Simulator>();
+    main->RegisterScreen(UI_STATE::SIMULATOR, sim);
+    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject("Decoration", parent);
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        return o;
+    });
+    main->m_state = UI_STATE::SIMULATOR;
+    UIMain::EffectOn = true;
+    const Vec3 p = Camera::main()->WorldToScreenPoint(Middle().m_Position);
+    for (auto [index, drops] : {std::pair{5, true}, {31, true}, {32, false}, {40, false}}) {
+        SCOPED_TRACE(index);
+        sim->index = index;
+        main->effectGenerates = true;
+        Press({p.x, p.y});
+        EXPECT_FALSE(main->effectGenerates) << "the drop was due";
+        SceneObject* holder = scene.Find("Effect1");
+        EXPECT_EQ(holder && holder->childCount() > 0, drops);
+        Input::Queue(Input::EventKind::Up, 0, {p.x, p.y});
+        Input::BeginFrame();
+        main->TouchController();
+        grid->DestroyEffect();
+        scene.EndFrame();
+    }
+    UIMain::EffectOn = false;
+    Resources::ClearTemplates();
+}
+
+// Fingers come and go while others stay down. A finger's first frame on the
+// slime has no motion, whatever finger had its place before; and each press
+// is judged by the finger that went down.
+class UIMainFingersTest : public UIMainSlimeTest {
+protected:
+    Vec2 At(int x, int y) {
+        const Vec3 s = Camera::main()->WorldToScreenPoint(grid->Point(x, y)->m_Position);
+        return {s.x, s.y};
+    }
+    // One frame of the controller with these finger events.
+    void Frame(const std::vector<Input::Event>& events) {
+        for (const Input::Event& e : events) Input::Queue(e.kind, e.fingerId, e.position);
+        Input::BeginFrame();
+        main->TouchController();
+    }
+    static Input::Event Down(int id, Vec2 at) { return {Input::EventKind::Down, id, at}; }
+    static Input::Event Up(int id, Vec2 at) { return {Input::EventKind::Up, id, at}; }
+};
+
+TEST_F(UIMainFingersTest, ANewFingerStartsWithoutMotion) {
+    const Vec2 a = At(4, 2), b = At(1, 8), c = At(7, 12);  // out of each other's reach
+    struct Case {
+        const char* name;
+        std::vector<std::vector<Input::Event>> before;  // frames before the one judged
+        std::vector<Input::Event> judged;
+    };
+    const Case cases[] = {
+        {"a new finger where a lifted one was",
+         {{Down(0, a), Down(1, b)}, {}, {Up(1, b)}},
+         {Down(2, c)}},
+        {"the same finger back elsewhere",
+         {{Down(0, a), Down(1, b)}, {}, {Up(1, b)}},
+         {Down(1, c)}},
+        {"a finger moving up a place", {{Down(0, a), Down(1, b), Down(2, c)}, {}}, {Up(1, b)}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Input::Reset();
+        main->m_prePos.clear();
+        for (const auto& events : k.before) Frame(events);
+        auto under = *grid->Point(7, 12);
+        under.m_Acceleration = Vec3{};
+        Frame(k.judged);
+        EXPECT_NEAR(under.m_Acceleration.x, 0.0f, 1e-6f) << "pushed sideways";
+        EXPECT_NEAR(under.m_Acceleration.y, 0.0f, 1e-6f) << "pushed sideways";
+        EXPECT_GT(under.m_Acceleration.z, 0.0f) << "dented";
+        Input::Reset();
+    }
+}
+
+TEST_F(UIMainFingersTest, EachPressIsJudgedByItsOwnFinger) {
+    // A strip of buttons along the left edge.
+    Input::SetOverUITest([](Vec2 p) { return p.x < 200; });
+    const Vec2 button{100, 960}, a = At(4, 2), b = At(6, 8), c = At(7, 12);
+    struct Case {
+        const char* name;
+        Vec2 staying, pressed;
+        bool slime;  // the new press reaches the slime
+    };
+    for (const Case& k : {Case{"a button pressed beside a finger on the slime", b, button, false},
+                          Case{"the slime pressed beside a finger on a button", button, c, true}}) {
+        SCOPED_TRACE(k.name);
+        Input::Reset();
+        Frame({Down(0, a), Down(1, k.staying)});
+        Frame({Up(0, a)});  // the first finger lifts, the other stays
+        for (int x = 0; x < grid->PointsWidth(); ++x)
+            for (int y = 0; y < grid->PointsHeight(); ++y)
+                grid->Point(x, y)->m_Acceleration = Vec3{};
+        Frame({Down(2, k.pressed)});
+        EXPECT_EQ(main->m_bSlimeEnable, k.slime);
+        EXPECT_EQ(main->m_bDown, k.slime);
+        bool pushed = false;
+        for (int x = 0; x < grid->PointsWidth(); ++x)
+            for (int y = 0; y < grid->PointsHeight(); ++y)
+                pushed = pushed || Vec3(grid->Point(x, y)->m_Acceleration).SqrMagnitude() > 0;
+        EXPECT_EQ(pushed, k.slime);
+    }
+    Input::SetOverUITest({});
+}
+
+// The slime sound plays while a finger is on the slime in the simulator,
+// unless muted.
+TEST_F(UIMainSlimeTest, MuteKeepsTheSlimeSilentWhileTheFingerIsDown) {
+    AudioClipPtr clip = std::make_shared<AudioClip>();
+    clip->samples.assign(22050 * 4, 0);
+    audio->SetClip(clip);
+    main->m_state = UI_STATE::SIMULATOR;
+    const Vec3 p = Camera::main()->WorldToScreenPoint(Middle().m_Position);
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "loud");
+        audio->Stop();
+        main->m_bSound = muted;
+        Press({p.x, p.y});
+        for (int i = 0; i < 10; ++i) {
+            Input::BeginFrame();
+            main->TouchController();
+            EXPECT_EQ(audio->isPlaying(), !muted) << "hold frame " << i;
+        }
+        Input::Queue(Input::EventKind::Up, 0, {p.x, p.y});
+        Input::BeginFrame();
+        main->TouchController();
+        EXPECT_FALSE(audio->isPlaying()) << "a release pauses it";
+    }
+}
+
 TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
         SceneObject* o = s.CreateObject("Decoration", parent);
@@ -219,6 +359,7 @@ TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     grid->SetEffect(2, true);
     std::vector<Ref<SceneObject>> hidden;
     grid->SetEffectAndHide(3, hidden, true);
+    Ref<SceneObject> coins = scene.CreateObject("Coins");
     ASSERT_TRUE(scene.Find("Effect"));
     ASSERT_TRUE(scene.Find("Effect1"));
     main->showUI(UI_STATE::CREATE);
@@ -226,8 +367,13 @@ TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
     EXPECT_FALSE(scene.Find("Effect"));
     EXPECT_FALSE(scene.Find("Effect1"));
     for (auto& r : hidden) EXPECT_FALSE(r);
+    main->showUI(UI_STATE::MAIN);
     main->showUI(UI_STATE::CREATE);  // none left: nothing to remove, nothing breaks
     scene.EndFrame();
+    EXPECT_EQ(main->m_state, UI_STATE::CREATE);
+    EXPECT_TRUE(panels[3]->activeSelf()) << "the creator is shown again";
+    EXPECT_FALSE(panels[1]->activeSelf());
+    EXPECT_TRUE(coins) << "only the decorations come off";
     Resources::ClearTemplates();
 }
 }  // namespace

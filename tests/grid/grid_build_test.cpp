@@ -14,6 +14,36 @@ using GridBuildTest = GridTest;
 
 constexpr Color kRed{1, 0, 0, 1};
 
+// What a slime is before its scene sets anything.
+TEST_F(GridBuildTest, SettingsStartAtTheSlimesDefaults) {
+    const VectorGrid& g = *scene.CreateObject("VectorGrid")->AddComponent<VectorGrid>();
+    EXPECT_EQ(g.m_GridWidth, 16);
+    EXPECT_EQ(g.m_GridHeight, 16);
+    EXPECT_EQ(g.m_GridScale, 0.1f);
+    EXPECT_EQ(g.m_RenderMode, RenderMode::Grid);
+    EXPECT_EQ(g.m_VectorGridPointMass, 1.0f);
+    EXPECT_EQ(g.m_VelocityDamping, 0.98f);
+    EXPECT_EQ(g.m_ThickLineSpawnColor, Color(0, 1, 0, 1));
+    EXPECT_EQ(g.m_ThinLineSpawnColor, Color(1, 1, 1, 0.5f));
+    EXPECT_EQ(g.m_ThickLineSpacingX, 6);
+    EXPECT_EQ(g.m_ThickLineSpacingY, 6);
+    EXPECT_EQ(g.m_SpringStiffness, 0.28f);
+    EXPECT_EQ(g.m_SpringDamping, 0.06f);
+    EXPECT_EQ(g.m_EdgeSpringStiffness, 1.0f);
+    EXPECT_EQ(g.m_EdgeSpringDamping, 0.1f);
+    EXPECT_TRUE(g.m_ClampEdges);
+    EXPECT_EQ(g.m_LooseSpringStiffness, 0.002f);
+    EXPECT_EQ(g.m_LooseSpringDamping, 0.002f);
+    EXPECT_EQ(g.m_LooseSpringInterval, 3);
+    EXPECT_EQ(g.m_RestDistanceScalar, 1.0f);
+    EXPECT_FALSE(g.m_CalculateNormals);
+    EXPECT_FALSE(g.m_ColorRevertEnabled);
+    EXPECT_EQ(g.m_ColorRevertDelay, 10.0f);
+    EXPECT_EQ(g.m_ColorRevertSpeed, 0.1f);
+    EXPECT_FALSE(g.m_TouchGate.Open()) << "no finger, no release delay";
+    EXPECT_FALSE(g.HasPoints());
+}
+
 TEST_F(GridBuildTest, ColumnsFollowTheScreenAspectInIntegerArithmetic) {
     struct Case {
         int width, height, rows, columns;

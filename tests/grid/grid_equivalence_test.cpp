@@ -68,10 +68,17 @@ struct ReferenceGrid {
             p.m_Damping *= 0.6f;
             p.m_LastForceTime = Time::Now();
             if (hasColor) {
+                // Thrown past the paint at most once; from past it, only drawn in.
+                auto paint = [&](float t, float c, float initial, float shown) {
+                    const bool past =
+                        (t - c) * (initial - c) < 0.0f || (t - c) * (shown - c) < 0.0f;
+                    if (past && w * 7.0f >= 1.0f) return c;
+                    return std::min(std::max(t + (c - t) * w * 7.0f, -2.5f), 3.5f);
+                };
                 Color& t = p.m_TargetColor;
-                t.r = std::min(std::max(t.r + (color.r - t.r) * w * 7.0f, -2.5f), 3.5f);
-                t.g = std::min(std::max(t.g + (color.g - t.g) * w * 7.0f, -2.5f), 3.5f);
-                t.b = std::min(std::max(t.b + (color.b - t.b) * w * 7.0f, -2.5f), 3.5f);
+                t.r = paint(t.r, color.r, p.m_InitialColor.r, p.m_Color.r);
+                t.g = paint(t.g, color.g, p.m_InitialColor.g, p.m_Color.g);
+                t.b = paint(t.b, color.b, p.m_InitialColor.b, p.m_Color.b);
             }
         }
     }

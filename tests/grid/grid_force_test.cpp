@@ -1,7 +1,10 @@
 // The finger's push and paint: AddGridForce and AddGridColor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "grid_fixture.h"
 
@@ -203,6 +206,135 @@ TEST_F(GridForceTest, AFingerHeldStillKeepsThePaintFiniteAndBounded) {
                 ASSERT_LE(v, 3.5f);
             }
         }
+}
+
+// A finger held on point [4, 8] for 2 s, then released: the colour shown
+// under it heads for the paint without turning back, is steady once there,
+// and the disc it covered keeps the paint. Without springs the points stay
+// where the finger reaches them; with springs the dent pulls the outer ring
+// out of reach, so only the inner disc is judged there. The slime is white;
+// the last cases start with it painted blue, its target still blue or already
+// drifting back to white (where the colour first follows the target a little
+// before the paint pulls both in).
+TEST_F(GridForceTest, AFingerHeldStillPaintsItsDiscSteadily) {
+    const Color white{1, 1, 1, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        const char* name;
+        bool springs;
+        Color shown, target, paint;
+        bool straight;  // heads for the paint from the first frame
+        float judged;   // squared rest distance from the finger within which the end colour counts
+        size_t count;   // points judged
+    };
+    for (Case c :
+         {Case{"blue on white", false, white, white, blue, true, 0.495f, 115},
+          Case{"blue on white, springs on", true, white, white, blue, true, 0.3f, 87},
+          Case{"white over blue", false, blue, blue, white, true, 0.495f, 115},
+          Case{"blue again, target gone white", false, blue, white, blue, false, 0.495f, 115}}) {
+        SCOPED_TRACE(c.name);
+        grid->Reset(white);
+        grid->m_TouchGate = {c.springs, 0};
+        const int h = grid->PointsHeight();
+        std::vector<int> reach, judged;  // vertex numbers
+        const Vec3 finger = grid->Point(4, 8)->m_Position;
+        for (int x = 0; x < grid->PointsWidth(); ++x)
+            for (int y = 0; y < h; ++y) {
+                auto p = *grid->Point(x, y);
+                p.m_Color = c.shown;
+                p.m_TargetColor = c.target;
+                const Vec3 at = p.m_Position;
+                const float d2 =
+                    (finger.x - at.x) * (finger.x - at.x) + (finger.y - at.y) * (finger.y - at.y);
+                if (d2 < 0.5f) reach.push_back(x * h + y);
+                if (d2 < c.judged) judged.push_back(x * h + y);
+            }
+        ASSERT_EQ(reach.size(), 119u);
+        ASSERT_EQ(judged.size(), c.count);
+        // How far the red on the screen is from the paint's.
+        auto off = [&](int v) {
+            return std::fabs(Clamp01(grid->Point(v / h, v % h)->m_Color.r) - c.paint.r);
+        };
+        std::vector<float> last;
+        for (int v : reach) last.push_back(off(v));
+        for (int frame = 0; frame < 120; ++frame) {
+            grid->AddGridForce(finger, finger, -1.0f, 0.5f, c.paint, true);
+            scene.Frame(1.0f / 60);
+            for (size_t i = 0; i < reach.size(); ++i) {
+                const float now = off(reach[i]);
+                if (c.straight) {
+                    ASSERT_LE(now, last[i] + 1e-6f) << "point " << reach[i] << ", frame " << frame
+                                                    << ": the colour turned back";
+                }
+                if (frame >= 30) {
+                    ASSERT_LT(std::fabs(last[i] - now), 0.02f)
+                        << "point " << reach[i] << ", frame " << frame << ": not steady";
+                }
+                last[i] = now;
+            }
+        }
+        grid->m_TouchGate = {false, c.springs ? 10.0f : 0.0f};
+        for (int frame = 0; frame < 120; ++frame) scene.Frame(1.0f / 60);
+        int unpainted = 0;
+        for (int v : judged) {
+            const Color end = grid->Point(v / h, v % h)->m_Color;
+            EXPECT_NEAR(end.r, c.paint.r, 0.02f) << "point " << v;
+            EXPECT_NEAR(end.g, c.paint.g, 0.02f) << "point " << v;
+            EXPECT_EQ(end.b, 1.0f) << "point " << v;
+            unpainted += std::fabs(end.r - c.paint.r) > 0.5f;
+        }
+        EXPECT_EQ(unpainted, 0) << "points left unpainted inside the disc";
+    }
+}
+
+// A finger drawn across, slowly or in a flick, on this slime and on one with
+// the game's spacing: the points it passed over show the paint colour (a
+// colour past it shows as it), those far from its path keep theirs (the
+// drag pulls the game's coarse sheet along by a cell or two).
+TEST_F(GridForceTest, AMovingFingerPaintsItsTrail) {
+    VectorGrid* game = MakeSlime([](VectorGrid& g) { g.m_GridScale = 0.5f; });
+    struct Case {
+        VectorGrid* slime;
+        int frames;  // from [1, 1] to [7, 14]
+        float far;   // rest distance from the path beyond which nothing is painted
+    };
+    for (Case c : {Case{grid, 300, 0.75f}, Case{grid, 60, 0.75f}, Case{grid, 20, 0.75f},
+                   Case{game, 200, 1.5f}, Case{game, 60, 1.5f}}) {
+        VectorGrid& g = *c.slime;
+        SCOPED_TRACE("spacing " + std::to_string(g.m_GridScale) + ", " + std::to_string(c.frames) +
+                     " frames");
+        grid->Reset({1, 1, 1, 1});
+        game->Reset({1, 1, 1, 1});
+        g.m_TouchGate = {true, 0};
+        const Vec3 from = g.RestPosition(1, 1), to = g.RestPosition(7, 14);
+        const Color blue{0, 0, 1, 1};
+        Vec3 previous = from;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            const Vec3 finger = from + (to - from) * (float(frame) / float(c.frames - 1));
+            g.AddGridForce(finger, previous, -1.0f, 0.5f, blue, true);
+            previous = finger;
+            scene.Frame(1.0f / 60);
+        }
+        g.m_TouchGate = {false, 10};
+        for (int frame = 0; frame < 300; ++frame) scene.Frame(1.0f / 60);
+        const Vec3 along = (to - from).Normalized();
+        for (int x = 0; x < g.PointsWidth(); ++x)
+            for (int y = 0; y < g.PointsHeight(); ++y) {
+                // Distance from the finger's path at rest.
+                const Vec3 rest = g.RestPosition(x, y);
+                const float t =
+                    std::clamp(Vec3::Dot(rest - from, along), 0.0f, (to - from).Magnitude());
+                const float d = (rest - (from + along * t)).Magnitude();
+                const Color shown = g.Point(x, y)->m_Color;
+                if (d < 0.3f) {
+                    EXPECT_LT(shown.r, 0.05f) << x << "," << y << " on the path";
+                    EXPECT_LT(shown.g, 0.05f) << x << "," << y << " on the path";
+                }
+                if (d > c.far) {
+                    EXPECT_EQ(shown.r, 1.0f) << x << "," << y << " out of reach";
+                }
+                EXPECT_EQ(shown.b, 1.0f);
+            }
+    }
 }
 
 TEST_F(GridForceTest, NothingHappensBeforeTheGridExists) {

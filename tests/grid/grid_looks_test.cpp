@@ -1,11 +1,14 @@
 // The slime's material and texture, decorations and coins.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "grid/riders.h"
 #include "grid_fixture.h"
 #include "platform/color.h"
 
@@ -194,7 +197,43 @@ TEST_F(GridLooksTest, SetEffectAndHideListsItsDecorationsInPlacementOrder) {
     }
 }
 
+TEST_F(GridLooksTest, SetEffectAndHideWithANegativeIndexOnlyRemovesTheRevealedSet) {
+    grid->SetEffect(1, true);
+    std::vector<Ref<SceneObject>> revealed, none;
+    grid->SetEffectAndHide(2, revealed, true);
+    ASSERT_TRUE(Holder("Effect1"));
+    ASSERT_FALSE(revealed.empty());
+    grid->SetEffectAndHide(-1, none, true);
+    scene.EndFrame();
+    EXPECT_FALSE(Holder("Effect1"));
+    for (const auto& r : revealed) EXPECT_FALSE(r);
+    EXPECT_TRUE(none.empty());
+    ASSERT_TRUE(Holder("Effect")) << "the set stays";
+    EXPECT_GT(Holder("Effect")->childCount(), 0);
+}
+
 // ---- RandomEffect ----
+
+TEST_F(GridLooksTest, RandomEffectAddsToAnExistingHolderWhereItIs) {
+    grid->RandomEffect(3, 4, true);
+    SceneObject* holder = Holder("Effect1");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->transform().position(), (Vec3{0, 0, 0})) << "made at the slime";
+    const int first = holder->childCount();
+    ASSERT_GT(first, 0);
+    grid->transform().localPosition = {1, 2, 0};
+    grid->RandomEffect(3, 4, true);
+    EXPECT_EQ(Holder("Effect1"), holder);
+    EXPECT_EQ(holder->transform().position(), (Vec3{0, 0, 0})) << "left where it was";
+    EXPECT_GT(holder->childCount(), first);
+
+    grid->DestroyEffect();
+    scene.EndFrame();
+    grid->RandomEffect(3, 4, true);
+    ASSERT_TRUE(Holder("Effect1"));
+    EXPECT_EQ(Holder("Effect1")->transform().position(), (Vec3{1, 2, 0}))
+        << "a new one at the slime";
+}
 
 TEST_F(GridLooksTest, RandomEffectDoesNothingWhileAnEffectSetExists) {
     grid->SetEffect(1, true);
@@ -255,6 +294,34 @@ TEST_F(GridLooksTest, RandomEffectWithANegativeIndexCreatesNoHolder) {
     EXPECT_EQ(Holder("Effect1")->childCount(), 0);
 }
 
+// A decoration number with no picture applies nothing, on every path: the
+// set and the revealed set are taken off as for a negative number, and no
+// holder is made for random drops.
+TEST_F(GridLooksTest, DecorationNumbersWithNoPicturePlaceNothing) {
+    for (int n : {32, 33, 1000, INT_MAX}) {
+        SCOPED_TRACE(n);
+        std::vector<Ref<SceneObject>> revealed;
+        grid->SetEffect(1, true);
+        grid->SetEffectAndHide(1, revealed, true);
+        ASSERT_FALSE(revealed.empty());
+        grid->SetEffect(n, true);
+        scene.EndFrame();
+        EXPECT_FALSE(Holder("Effect"));
+        grid->SetEffectAndHide(n, revealed, true);
+        scene.EndFrame();
+        EXPECT_FALSE(Holder("Effect1"));
+        for (const auto& r : revealed) EXPECT_FALSE(r);
+        grid->RandomEffect(n, 9, true);
+        EXPECT_FALSE(Holder("Effect1"));
+        EXPECT_TRUE(Riding(false).empty());
+        EXPECT_TRUE(DDOLLists::EffectList().empty());
+    }
+    grid->RandomEffect(31, 9, true);  // the last number with a picture
+    ASSERT_TRUE(Holder("Effect1"));
+    ASSERT_FALSE(Riding(false).empty());
+    EXPECT_EQ(Picture(Riding(false)[0].obj)->name, "Textures/effect31");
+}
+
 // ---- SetCoins ----
 
 TEST_F(GridLooksTest, SetCoinsTwiceLeavesTheFirstCoinsWhereTheyWere) {
@@ -309,6 +376,118 @@ TEST_F(GridLooksTest, CoinHolderFollowsTheSlimeAndAPickedCoinReadsEmpty) {
     scene.EndFrame();
     EXPECT_FALSE(grid->Point(coins[0].x, coins[0].y)->m_objCoins);
     scene.Frame(0.02f);
+}
+
+// ---- where riders may go ----
+
+// The driver says which spots show whole and clear of the controls (here: the
+// upper right of the slime); every path places only there, spread at random
+// over what is left.
+TEST_F(GridLooksTest, RidersGoOnlyWhereTheDriverLetsThem) {
+    grid->transform().localPosition = {0.5f, -1, 2};
+    std::vector<float> sizes;
+    std::vector<size_t> offered;
+    grid->m_RiderSpots = [&](std::span<const Vec3> spots, float size, std::span<uint8_t> fits) {
+        sizes.push_back(size);
+        offered.push_back(spots.size());
+        ASSERT_EQ(fits.size(), spots.size());
+        for (size_t i = 0; i < spots.size(); ++i) {
+            // Where the rider hangs on its point at rest: 0.2 in front.
+            ASSERT_NEAR(spots[i].z, 1.8f, 1e-6f);
+            EXPECT_EQ(fits[i], 1);
+            fits[i] = spots[i].x - 0.5f > 0 && spots[i].y + 1 > 0.15f;
+        }
+    };
+    auto allowed = [&](const Placed& p) {
+        const Vec3 rest = grid->RestPosition(p.x, p.y);
+        return rest.x > 0 && rest.y > 0.15f;
+    };
+    auto check = [&](bool coins, const char* what) {
+        const auto riding = Riding(coins);
+        ASSERT_GE(riding.size(), 2u) << what;
+        std::set<int> columns, rows;
+        for (const Placed& p : riding) {
+            EXPECT_TRUE(allowed(p)) << what << " on " << p.x << "," << p.y;
+            columns.insert(p.x);
+            rows.insert(p.y);
+        }
+        EXPECT_GT(columns.size(), 1u) << what << ": still drawn at random";
+        EXPECT_GT(rows.size(), 1u) << what << ": still drawn at random";
+    };
+    const RiderSizes size = GetRiderSizes();
+    grid->SetEffect(1, true);
+    check(false, "SetEffect");
+    std::vector<Ref<SceneObject>> revealed;
+    grid->SetEffectAndHide(2, revealed, true);
+    check(false, "SetEffectAndHide");
+    grid->DestroyEffect();
+    scene.EndFrame();
+    for (int i = 0; i < 4; ++i) grid->RandomEffect(3, 9, true);
+    check(false, "RandomEffect");
+    grid->SetCoins(5, false);
+    grid->SetCoins(5, false);  // the first call's coins stop riding
+    for (int i = 0; i < 3; ++i) grid->SetCoins(5, false);
+    check(true, "SetCoins");
+    const int w = grid->PointsWidth(), h = grid->PointsHeight();
+    EXPECT_EQ(sizes, (std::vector<float>{size.effect, size.effect, size.effect, size.effect,
+                                         size.effect, size.effect, size.coin, size.coin, size.coin,
+                                         size.coin, size.coin}));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), size_t(w * h)) << "fFull: every point is a candidate";
+    EXPECT_EQ(offered.back(), size_t(w * (h - h / 3))) << "the bottom third is not offered";
+}
+
+TEST_F(GridLooksTest, WithNoSpotLeftNothingIsPlaced) {
+    grid->m_RiderSpots = [](std::span<const Vec3>, float, std::span<uint8_t> fits) {
+        for (uint8_t& f : fits) f = 0;
+    };
+    std::vector<Ref<SceneObject>> revealed;
+    grid->SetEffect(1, true);
+    grid->SetEffectAndHide(2, revealed, true);
+    grid->RandomEffect(3, 9, true);
+    grid->SetCoins(5, true);
+    EXPECT_TRUE(Riding(false).empty());
+    EXPECT_TRUE(Riding(true).empty());
+    EXPECT_TRUE(revealed.empty());
+    for (const char* holder : {"Effect", "Effect1", "Coins"}) {
+        ASSERT_TRUE(Holder(holder)) << holder << " is made as before";
+        EXPECT_EQ(Holder(holder)->childCount(), 0) << holder;
+    }
+}
+
+// With every spot free, with or without a driver, the draw is the plain one:
+// a column from all of them, then a row from the first free one, an attempt
+// that hits a taken point spent.
+TEST_F(GridLooksTest, WhenEverySpotFitsTheDrawIsThePlainOne) {
+    const int w = grid->PointsWidth(), h = grid->PointsHeight();
+    auto plain = [&](int attempts, int firstRow) {
+        std::set<std::pair<int, int>> at;
+        for (int i = 0; i < attempts; ++i) {
+            const int x = Random::Range(0, w);
+            at.emplace(x, Random::Range(firstRow, h));
+        }
+        return at;
+    };
+    auto placed = [&](bool coins) {
+        std::set<std::pair<int, int>> at;
+        for (const Placed& p : Riding(coins)) at.emplace(p.x, p.y);
+        return at;
+    };
+    for (bool driver : {false, true}) {
+        SCOPED_TRACE(driver ? "a driver that lets everything through" : "no driver");
+        grid->m_RiderSpots = nullptr;
+        if (driver) grid->m_RiderSpots = [](std::span<const Vec3>, float, std::span<uint8_t>) {};
+        Random::Seed(11);
+        const auto decorations = plain(50, h / 3);
+        Random::Seed(11);
+        grid->SetEffect(2, false);
+        EXPECT_EQ(placed(false), decorations);
+        Random::Seed(12);
+        const auto coins = plain(5, 0);
+        Random::Seed(12);
+        grid->SetCoins(5, true);
+        EXPECT_EQ(placed(true), coins);
+    }
 }
 
 // fFull false keeps the bottom third (rows 0 to 4 of 16) free.

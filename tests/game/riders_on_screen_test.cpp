@@ -1,0 +1,126 @@
+// The game's own scene without a window, at the screen shapes of phones and
+// tablets: the first slime rubbed with two fingers until decorations and
+// coins drop on it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_scene.h"
+#include "app/game_setup.h"
+#include "grid/riders.h"
+#include "modes/ui_simulator.h"
+#include "platform/input.h"
+#include "platform/render.h"
+#include "platform/settings.h"
+#include "platform/time.h"
+#include "platform/ui/rect.h"
+#include "shell/ui_main.h"
+
+namespace {
+
+class RidersOnScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        Prefs::Use(std::make_unique<MemorySettings>());
+        PrepareGame(false);
+        Time::Reset();
+        Input::Reset();
+        Random::Seed(7);
+        Screen::SetSize(GetParam().first, GetParam().second);
+    }
+    void TearDown() override {
+        Input::Reset();
+        Screen::SetSize(1080, 1920);
+        Prefs::Use(nullptr);
+    }
+    void Frames(Scene& scene, int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            scene.Frame(1.0f / 60);
+        }
+    }
+    // Two fingers, 100 px apart, from a to b in 1.6 s, then lifted.
+    void Rub(Scene& scene, Vec2 a, Vec2 b) {
+        const int frames = 96;
+        for (int f = 0; f <= frames; ++f) {
+            const Vec2 p = a + (b - a) * (float(f) / float(frames));
+            for (int finger : {0, 1}) {
+                const Vec2 at = p - Vec2{0, 100.0f * float(finger)};
+                Input::Queue(f == 0 ? Input::EventKind::Down : Input::EventKind::Move, finger, at);
+            }
+            Frames(scene, 1);
+        }
+        for (int finger : {0, 1}) Input::Queue(Input::EventKind::Up, finger, b);
+        Frames(scene, 18);
+    }
+};
+
+TEST_P(RidersOnScreenTest, DecorationsAndCoinsLandWholeOnScreenAndClearOfTheControls) {
+    const float w = float(Screen::Width()), h = float(Screen::Height());
+    Scene scene;
+    {
+        Scene::Batch batch(scene);
+        BuildGameScene(scene);
+    }
+    Frames(scene, 90);  // the home screen loads the saved list
+    UIMain* main = scene.FindComponent<UIMain>();
+    ASSERT_TRUE(main);
+    main->showUI(UI_STATE::SIMULATOR);
+    Frames(scene, 40);
+    auto* sim = main->panel(UI_STATE::SIMULATOR)->GetComponent<UISimulator>();
+    ASSERT_TRUE(sim);
+    sim->onClickFood(0);
+    Frames(scene, 48);
+    for (int i = 0; i < 4; ++i) Rub(scene, {0.3f * w, 0.62f * h}, {0.7f * w, 0.4f * h});
+    Input::Queue(Input::EventKind::Down, 0, {0.5f * w, 0.5f * h});  // brings the last drop
+    Frames(scene, 1);
+    Input::Queue(Input::EventKind::Up, 0, {0.5f * w, 0.5f * h});
+    Frames(scene, 180);  // the slime settles
+
+    std::vector<ui::Rect> controls;
+    for (const char* name : {"CoinPill", "MuteToggle", "BackBtn", "MenuBtn"}) {
+        SceneObject* c = main->panel(UI_STATE::SIMULATOR)->FindChild(name);
+        ASSERT_TRUE(c && c->activeInHierarchy()) << name;
+        controls.push_back(ui::Rt(c)->ScreenRect());
+    }
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    const RiderSizes size = GetRiderSizes();
+    int seen[2] = {0, 0};
+    for (const char* holder : {"Effect", "Effect1", "Coins"}) {
+        SceneObject* o = scene.Find(holder);
+        if (!o) continue;
+        const bool coins = std::string(holder) == "Coins";
+        const float half = 0.5f * (coins ? size.coin : size.effect);
+        for (SceneObject* rider : o->children()) {
+            ++seen[coins];
+            // The picture's bounds on the screen; a pixel of slack for the settling sheet.
+            const Vec3 c = rider->transform().position();
+            const Vec3 lo = cam->WorldToScreenPoint(c - Vec3{half, half, 0}),
+                       hi = cam->WorldToScreenPoint(c + Vec3{half, half, 0});
+            const float x0 = lo.x + 1, y0 = lo.y + 1, x1 = hi.x - 1, y1 = hi.y - 1;
+            EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= w && y1 <= h)
+                << holder << " rider at " << lo.x << ".." << hi.x << ", " << lo.y << ".." << hi.y
+                << " is cut by the screen's edge";
+            for (const ui::Rect& r : controls)
+                EXPECT_FALSE(x0 < r.xMax() && x1 > r.x && y0 < r.yMax() && y1 > r.y)
+                    << holder << " rider at " << lo.x << ".." << hi.x << ", " << lo.y << ".."
+                    << hi.y << " is under a control at " << r.x << ", " << r.y;
+        }
+    }
+    EXPECT_GT(seen[0], 0) << "decorations dropped";
+    EXPECT_GT(seen[1], 0) << "coins dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RidersOnScreenTest,
+                         ::testing::Values(std::pair{390, 844}, std::pair{1080, 1920},
+                                           std::pair{1080, 2340}, std::pair{1536, 2048},
+                                           std::pair{1170, 2532}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
+}  // namespace
