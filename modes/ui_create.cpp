@@ -376,6 +376,10 @@ void UICreate::onClickComplete() {
     for (const char* holder : {"Effect", "Effect1"})
         if (SceneObject* o = scene.Find(holder)) scene.Remove(o);
     UIMain::EffectOn = false;
+    // The dialog goes before the slime is dressed: decorations are placed only
+    // where no control covers them, and the dialog covers the whole slime.
+    SetActive(SimulationUI, true);
+    SetActive(m_dlgComplete, false);
     const std::string* colorText = At(m_color, m_nColorIndex);
     Color c = colorText ? Catalogue::ParseColorOr(*colorText, kNoColor) : kNoColor;
     const int m = m_nMatIndex >= 0 && m_nMatIndex < kTypes ? m_nMatIndex : 0;
@@ -410,8 +414,6 @@ void UICreate::onClickComplete() {
         controller->m_state = UI_STATE::SIMULATOR;
     else if (main)
         main->m_state = UI_STATE::SIMULATOR;
-    SetActive(SimulationUI, true);
-    SetActive(m_dlgComplete, false);
     if (SceneObject* ui = CreateUI.get(); ui && DDOL::instance)
         StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
 }
