@@ -27,7 +27,11 @@ bool ParseInt(const char* s, long long lo, long long hi, long long& out) {
 
 class NullBackend : public Backend {
 public:
-    bool Open(const AppOptions&, std::string&) override { return true; }
+    // No window to measure: the screen is the size the command line asked for.
+    bool Open(const AppOptions& opt, std::string&) override {
+        Screen::SetSize(opt.width, opt.height);
+        return true;
+    }
     bool Pump() override { return true; }
     void Draw(Scene&) override {}
     bool Capture(Image&) override { return false; }

@@ -40,6 +40,22 @@ TEST(AppRunTest, FramesOneAtATimeMatchRunApp) {
     EXPECT_FALSE(run.Frame()) << "a finished run draws no more";
 }
 
+TEST(AppRunTest, AHeadlessRunWithoutPicturesHasTheScreenItWasGiven) {
+    AppOptions o = Headless(1);
+    o.width = 390, o.height = 844;
+    int w = 0, h = 0;
+    AppHooks hooks;
+    hooks.beforeStep = [&](Backend&, int&) {
+        return w = Screen::Width(), h = Screen::Height(), true;
+    };
+    EXPECT_EQ(RunApp(
+                  o, [](Scene&) {}, hooks),
+              0);
+    EXPECT_EQ(w, 390);
+    EXPECT_EQ(h, 844);
+    Screen::SetSize(1080, 1920);
+}
+
 TEST(AppRunTest, SecondsLimitAndHookStopAsInRunApp) {
     AppOptions o = Headless(-1);
     o.seconds = 0.5f;  // 30 frames of 1/60 s
