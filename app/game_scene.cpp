@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ad_networks.h"
+#include "ads/house_banner.h"
 #include "collection/daily_gift.h"
 #include "collection/reward_popup.h"
 #include "collection/ui_collection.h"
@@ -11,6 +13,7 @@
 #include "modes/ui_asmr.h"
 #include "modes/ui_simulator.h"
 #include "modes/ui_sound.h"
+#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/ui/build.h"
@@ -101,6 +104,11 @@ void BuildGameScene(Scene& scene) {
             label->AddComponent<counter>();
 
     if (SceneObject* pill = simulator->FindChild("CoinPill/CoinIcon")) rig->coinCounter = pill;
+
+    // The ad networks, the banner at the bottom and the promoted apps the
+    // hosts' panels show; ids and apps come from the asset folder's ads.json.
+    ddol->promotions =
+        BuildAds(scene, canvas, rig, ReadAdsSettings(Resources::Root() + "/ads.json"));
 }
 
 void RegisterGameDump() {
@@ -187,6 +195,33 @@ void RegisterGameDump() {
                              {"loop", src && src->loop},
                              {"time", src ? src->time() : 0.0f}};
         }
+    });
+    ui::ScriptPlayer::AddDumpSection("ads", [](Json& j) {
+        const Ads::LocalNetworks& net = Ads::StandIn();
+        j["bannerShown"] = net.BannerShown();
+        j["bannerExpected"] = net.BannerExpected();
+        j["bannerRequests"] = net.bannerRequests();
+        j["bannerUnit"] = net.lastRequestUnit();
+        j["networkAInitialized"] = net.initialized();
+        Scene* scene = Scene::Current();
+        if (!scene) return;
+        if (auto* banner = scene->FindComponent<HouseBanner>(true))
+            j["houseBanner"] = banner->shownCreative();
+        if (SceneObject* c = scene->Find("Canvas"))
+            if (auto* canvas = c->GetComponent<ui::Canvas>())
+                j["canvasBottomInset"] = canvas->bottomInset;
+        if (auto* cam = scene->FindComponent<CameraRig>(true))
+            j["slimeBottomInset"] = cam->bottomInset;
+        auto* promos = DDOL::instance
+                           ? dynamic_cast<CrossPromotion*>(DDOL::instance->promotions.get())
+                           : nullptr;
+        Json apps = Json::array(), opened = Json::array();
+        if (promos) {
+            for (const PromotedApp& a : promos->apps()) apps.push_back(a.name);
+            for (const std::string& a : promos->opened()) opened.push_back(a);
+        }
+        j["promotedApps"] = apps;
+        j["opened"] = opened;
     });
     ui::ScriptPlayer::AddDumpSection("collection", [](Json& j) {
         Scene* scene = Scene::Current();
