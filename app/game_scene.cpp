@@ -16,6 +16,7 @@
 #include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/script.h"
 #include "shell/audio_manager.h"
@@ -212,6 +213,21 @@ void RegisterGameDump() {
                 j["canvasBottomInset"] = canvas->bottomInset;
         if (auto* cam = scene->FindComponent<CameraRig>(true))
             j["slimeBottomInset"] = cam->bottomInset;
+        // Where the slime is drawn ([x, y, w, h], pixels, origin top-left), to
+        // check the banner against.
+        Camera* camera = Camera::main();
+        SceneObject* slime = scene->Find("VectorGrid");
+        VectorGrid* grid = slime ? slime->GetComponent<VectorGrid>() : nullptr;
+        if (camera && grid && !grid->Vertices().empty()) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const Vec3& v : grid->Vertices()) {
+                Vec3 p = camera->WorldToScreenPoint(slime->transform().TransformPoint(v));
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+            float h = float(Screen::Height());
+            j["slimeRect"] = {x0, h - y1, x1 - x0, y1 - y0};
+        }
         auto* promos = DDOL::instance
                            ? dynamic_cast<CrossPromotion*>(DDOL::instance->promotions.get())
                            : nullptr;

@@ -51,7 +51,7 @@ void LocalNetworks::Reset() {
     init_ = Init::None;
     testMode_ = false;
     placementShown_ = false;
-    bannerRequests_ = 0;
+    bannerRequests_ = readyQueries_ = 0;
     lastRequest_ = {};
     lastRequestUnit_.clear();
     lastFrame_ = ~uint64_t(0);
@@ -77,6 +77,7 @@ void LocalNetworks::Initialize(std::string_view gameId, bool testMode) {
 }
 
 bool LocalNetworks::IsReady(std::string_view placementId) {
+    ++readyQueries_;
     for (const Placement& p : placements_)
         if (p.id == placementId) return p.ready;
     if (init_ != Init::Failed)

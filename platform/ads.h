@@ -117,6 +117,7 @@ public:
     const std::string& gameId() const { return gameId_; }
     bool testMode() const { return testMode_; }
     int bannerRequests() const { return bannerRequests_; }
+    int readyQueries() const { return readyQueries_; }
     const AdRequest& lastRequest() const { return lastRequest_; }
     const std::string& lastRequestUnit() const { return lastRequestUnit_; }
 
@@ -152,6 +153,7 @@ private:
     BannerPosition placementPosition_ = BannerPosition::BottomCenter;
     bool placementShown_ = false;
     int bannerRequests_ = 0;
+    int readyQueries_ = 0;
     AdRequest lastRequest_;
     std::string lastRequestUnit_;
     uint64_t lastFrame_ = ~uint64_t(0);
