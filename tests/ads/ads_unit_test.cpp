@@ -275,6 +275,7 @@ TEST_F(PromotionsTest, APanelWithoutEntriesShowsNothing) {
 
 TEST_F(PromotionsTest, ATapOnTheHouseBannerOpensItsAppAndIsReportedInOrder) {
     AdsSettings s;
+    s.networkAGameId = "house-a";
     s.networkBBannerUnit = "house/bottom";
     s.promotedApps = kApps;
     {
