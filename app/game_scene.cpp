@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "ads/ad_networks.h"
+#include "ads/house_banner.h"
 #include "collection/daily_gift.h"
 #include "collection/reward_popup.h"
 #include "collection/ui_collection.h"
@@ -15,8 +17,10 @@
 #include "modes/ui_create.h"
 #include "modes/ui_simulator.h"
 #include "modes/ui_sound.h"
+#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/render.h"
+#include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/script.h"
 #include "shell/audio_manager.h"
@@ -119,6 +123,11 @@ void BuildGameScene(Scene& scene) {
             label->AddComponent<counter>();
 
     if (SceneObject* pill = simulator->FindChild("CoinPill/CoinIcon")) rig->coinCounter = pill;
+
+    // The ad networks, the banner at the bottom and the promoted apps the
+    // hosts' panels show; ids and apps come from the asset folder's ads.json.
+    ddol->promotions =
+        BuildAds(scene, canvas, rig, ReadAdsSettings(Resources::Root() + "/ads.json"));
 }
 
 void RegisterGameDump() {
@@ -254,6 +263,48 @@ void RegisterGameDump() {
                                r.m_nEffect,          r.m_strSound,
                                r.m_strThumb};
         }
+    });
+    ui::ScriptPlayer::AddDumpSection("ads", [](Json& j) {
+        const Ads::LocalNetworks& net = Ads::StandIn();
+        j["bannerShown"] = net.BannerShown();
+        j["bannerExpected"] = net.BannerExpected();
+        j["bannerRequests"] = net.bannerRequests();
+        j["bannerUnit"] = net.lastRequestUnit();
+        j["networkAInitialized"] = net.initialized();
+        Scene* scene = Scene::Current();
+        if (!scene) return;
+        if (auto* banner = scene->FindComponent<HouseBanner>(true))
+            j["houseBanner"] = banner->shownCreative();
+        if (SceneObject* c = scene->Find("Canvas"))
+            if (auto* canvas = c->GetComponent<ui::Canvas>())
+                j["canvasBottomInset"] = canvas->bottomInset;
+        if (auto* cam = scene->FindComponent<CameraRig>(true))
+            j["slimeBottomInset"] = cam->bottomInset;
+        // Where the slime is drawn ([x, y, w, h], pixels, origin top-left), to
+        // check the banner against.
+        Camera* camera = Camera::main();
+        SceneObject* slime = scene->Find("VectorGrid");
+        VectorGrid* grid = slime ? slime->GetComponent<VectorGrid>() : nullptr;
+        if (camera && grid && !grid->Vertices().empty()) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const Vec3& v : grid->Vertices()) {
+                Vec3 p = camera->WorldToScreenPoint(slime->transform().TransformPoint(v));
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+            float h = float(Screen::Height());
+            j["slimeRect"] = {x0, h - y1, x1 - x0, y1 - y0};
+        }
+        auto* promos = DDOL::instance
+                           ? dynamic_cast<CrossPromotion*>(DDOL::instance->promotions.get())
+                           : nullptr;
+        Json apps = Json::array(), opened = Json::array();
+        if (promos) {
+            for (const PromotedApp& a : promos->apps()) apps.push_back(a.name);
+            for (const std::string& a : promos->opened()) opened.push_back(a);
+        }
+        j["promotedApps"] = apps;
+        j["opened"] = opened;
     });
     ui::ScriptPlayer::AddDumpSection("collection", [](Json& j) {
         Scene* scene = Scene::Current();

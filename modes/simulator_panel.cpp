@@ -82,8 +82,8 @@ SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main) {
     ui::ScrollRect* list = ui::MakeScrollView(
         card, "List", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 24}, {-24, UISimulator::kCellHeight + 16}});
     sim->m_transContent = list->content->object();
-    SceneObject* ads = ui::MakePanel(menu, "CustomAds", ui::At({0.5f, 0.5f}, {0, 220}, {620, 320}),
-                                     "Sprites/ui/panel");
+    // Only a holder: the promotion entries bring their own cards.
+    SceneObject* ads = ui::MakeNode(menu, "CustomAds", ui::At({0.5f, 0.5f}, {0, 220}, {620, 320}));
     ads->SetActive(false);
     slimeMenu->CustomAdsObj = ads;
     main->RegisterScreen(UI_STATE::SIMULATOR, sim);

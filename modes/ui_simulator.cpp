@@ -10,6 +10,7 @@
 #include "platform/ui/canvas.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
+#include "shell/promotions.h"
 #include "shell/res_mgr.h"
 #include "shell/ui_main.h"
 
@@ -172,22 +173,18 @@ void UISimulator::OnSlimeMenuBackClick() {
 
 void UISimulator_slimeMenu::OnShow() {
     DebugLog("...Enable...");
-    if (SceneObject* ads = CustomAdsObj.get()) ads->SetActive(false);
+    SceneObject* ads = CustomAdsObj.get();
+    HidePromotion(ads);
+    FillPromotionPanel(ads, "slime menu");
     if (UISimulator* sim = object()->scene().FindComponent<UISimulator>()) sim->loadCell();
-    if (Random::Range(0, 5) == 3 && CustomAdsObj) StartSequence(Promote(CustomAdsObj));
+    if (Random::Range(0, 5) == 3 && ads) StartSequence(Promote(CustomAdsObj));
 }
 
 Sequence UISimulator_slimeMenu::Promote(Ref<SceneObject> panel) {
     if (SceneObject* p = panel.get())
         for (SceneObject* c : p->children()) c->SetActive(false);
     co_await WaitSeconds{0.5f};
-    SceneObject* p = panel.get();
-    if (!p) co_return;
-    p->SetActive(true);
-    int k = Random::Range(0, p->childCount());
-    DebugLog("<b><color=red>A :: " + std::to_string(k) + "</color></b>");
-    // No entries yet (the promotions come with their own panel): nothing to show.
-    if (SceneObject* entry = p->GetChild(k)) entry->SetActive(true);
+    ShowOnePromotion(panel.get(), "slime menu");
 }
 
 // ---- CreateSimulation ----

@@ -29,12 +29,13 @@ void CollectControls(SceneObject* o, std::vector<ui::Rect>& out) {
 }  // namespace
 
 void CameraRig::OnUpdate() {
-    if (Screen::Width() != w_ || Screen::Height() != h_) Frame();
+    if (Screen::Width() != w_ || Screen::Height() != h_ || bottomInset != inset_) Frame();
 }
 
 void CameraRig::Frame() {
     w_ = Screen::Width();
     h_ = Screen::Height();
+    inset_ = bottomInset;
     Camera* cam = object()->GetComponent<Camera>();
     if (!cam || w_ <= 0 || h_ <= 0) return;
     float aspect = float(w_) / float(h_);
@@ -45,6 +46,9 @@ void CameraRig::Frame() {
     int columns = std::max(2, w_ * gridRows / h_);
     float halfWidth = 0.5f * float(columns) * kGridScale;
     float distance = halfWidth / (tanHalf * aspect);
+    // Backing off by the screen's share above the band fits the slime into it.
+    float inset = std::clamp(bottomInset, 0.0f, 0.5f * float(h_));
+    distance *= float(h_) / (float(h_) - inset);
 
     // Where the landing point must appear, in -1..1 screen units.
     Vec2 target{-0.72f, 0.86f};
@@ -66,7 +70,9 @@ void CameraRig::Frame() {
     if (!s) return;
     // The grid hangs half a cell left of and below its object's origin.
     Vec3 was = s->transform().position();
-    Vec3 now{camPos.x + 0.5f * kGridScale, camPos.y + 0.5f * kGridScale, 0};
+    // Centred in the screen above the band: half the band higher.
+    float lift = inset * distance * tanHalf / float(h_);
+    Vec3 now{camPos.x + 0.5f * kGridScale, camPos.y + 0.5f * kGridScale + lift, 0};
     s->transform().SetPosition(now);
     // Decorations and coins hang from holders placed at the slime: move them along.
     Vec3 delta = now - was;

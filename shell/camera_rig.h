@@ -22,6 +22,9 @@ public:
     Ref<SceneObject> slime;
     Ref<SceneObject> coinCounter;  // the on-screen counter picked coins fly into
     int gridRows = 16;             // the slime's m_GridHeight
+    // Pixels at the bottom of the screen the slime keeps clear of (the
+    // banner's band): it is framed whole in the screen above them.
+    float bottomInset = 0;
 
     // The slime's grid spacing. The finger's reach is compared with squared
     // distances and its push depth is absolute, so the spacing sets the feel:
@@ -46,4 +49,5 @@ protected:
 private:
     int w_ = 0, h_ = 0;
     std::vector<ui::Rect> controls_;  // kept to spare allocations
+    float inset_ = 0;
 };

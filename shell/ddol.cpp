@@ -1,5 +1,6 @@
 #include "shell/ddol.h"
 
+#include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
 #include "shell/fade.h"
@@ -13,6 +14,18 @@ float DDOL::ReferenceWidth(float ratio) {
 Sequence DDOL::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
                                float lerpTime) {
     return ::FadeCanvasGroup(cg, start, end, active, lerpTime, true);
+}
+
+void DDOL::CustomAdsClick(const std::string& AppName) {
+    if (!promotions) {
+        LogLine("ddol", "no promoted apps to open " + LogQuote(AppName) + " from");
+        return;
+    }
+    promotions->Open(AppName);
+}
+
+void DDOL::CustomAdClose(SceneObject* customads) {
+    if (customads) customads->SetActive(false);
 }
 
 void DDOL::OnCreate() {

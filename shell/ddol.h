@@ -1,16 +1,19 @@
 // The persistent root: one object for the whole run that measures the screen,
 // picks the UI's reference resolution, holds the overlays opened over any
-// screen (collection, reward), the list of random decorations, and the fade
-// the screens use.
+// screen (collection, reward), the list of random decorations, the fade
+// the screens use, and the handlers of the promotion entries' buttons.
 //
 //   DDOL::instance->CollectionScreen      // set by the scene
 //   StartSequence(DDOL::instance->FadeCanvasGroup(panel, ui::GetAlpha(panel), 1, true, 0.5f));
 #pragma once
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/scene.h"
 #include "shell/ddol_effects.h"
+#include "shell/promotions.h"
 
 class DDOL : public Component {
 public:
@@ -21,7 +24,8 @@ public:
     Ref<SceneObject> RewardScreen;      // the coin reward popup
     float screenHeight = 0;             // pixels, measured at creation
     float screenWidth = 0;
-    float screenRatio = 0;  // height / width
+    float screenRatio = 0;                   // height / width
+    std::shared_ptr<Promotions> promotions;  // the promoted apps; none until the app wires them
 
     // The random decorations of free play (one list for the program).
     static SceneRefList<SceneObject>& EffectList() { return DDOLLists::EffectList(); }
@@ -34,6 +38,12 @@ public:
     // The fade of fade.h; writes "Done" when it ends.
     Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
                              float lerpTime);
+
+    // A promotion entry's buttons: open the named app's store page (only a
+    // name of the promoted apps, exactly, opens anything), and hide the
+    // entry's own panel.
+    void CustomAdsClick(const std::string& AppName);
+    void CustomAdClose(SceneObject* customads);
 
 protected:
     void OnCreate() override;

@@ -374,12 +374,14 @@ float Canvas::ScaleFactor() {
 
 Vec2 Canvas::unitsSize() {
     float s = ScaleFactor();
-    return {float(Screen::Width()) / s, float(Screen::Height()) / s};
+    return {float(Screen::Width()) / s,
+            std::max(0.0f, float(Screen::Height()) / s - std::max(0.0f, bottomInset))};
 }
 
 Affine2 Canvas::RootMatrix() {
     float s = ScaleFactor();
     float hw = float(Screen::Width()) * 0.5f, hh = float(Screen::Height()) * 0.5f;
+    hh += 0.5f * (float(Screen::Height()) - unitsSize().y * s);  // the middle above the inset
     // Kept on the Transform as well, so world positions under the canvas are pixels.
     Transform& t = transform();
     t.localPosition = {hw, hh, 0};

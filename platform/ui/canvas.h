@@ -44,10 +44,13 @@ class Canvas : public Component {
 public:
     int sortingOrder = 0;   // higher canvases draw on top and take touches first
     float scaleFactor = 1;  // pixels per unit when there is no CanvasScaler
+    // Units kept free at the bottom of the screen (a banner's band): the
+    // canvas's rectangle, and so every layout anchored in it, ends above.
+    float bottomInset = 0;
 
     int StartOrder() const override { return kCanvasOrder; }
     float ScaleFactor();   // pixels per unit
-    Vec2 unitsSize();      // the screen in units
+    Vec2 unitsSize();      // the screen in units, less the bottom inset
     Affine2 RootMatrix();  // units -> pixels for the canvas rectangle
 
 protected:

@@ -79,7 +79,7 @@ TEST_F(Session, CoinsArePickedUpOneAtATime) {
     std::string rub = "drag 300 700 800 1300 1.6\nwait 0.3\n";
     // Two rubs earn a decoration and then a coin group, which lands with the third touch.
     ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + rub +
-                   "tap 60 1860\nwait 0.2\ndump @/coins.json\n" +
+                   "tap 200 1640\nwait 0.2\ndump @/coins.json\n" +
                    "tap coin 1\ntap coin 2\nwait 0.4\ndump @/flying.json\nwait 0.5\ndump "
                    "@/one.json\ntap coin 1\nwait 0.9\ndump @/two.json\n"),
               0)
@@ -139,7 +139,7 @@ TEST_F(Session, MuteMakesTouchingSilent) {
 TEST_F(Session, CoinsSurviveARestart) {
     std::string rub = "drag 300 700 800 1300 1.6\nwait 0.3\n";
     ASSERT_EQ(Play(std::string(kToList) + "tap Cell 2\nwait 0.8\n" + rub + rub +
-                   "tap 60 1860\nwait 0.2\ntap coin 1\nwait 1\n"),
+                   "tap 200 1640\nwait 0.2\ntap coin 1\nwait 1\n"),
               0);
     ASSERT_EQ(Play("wait 1.5\ndump @/home.json\n"), 0);
     Json d = Dump("home");
