@@ -13,6 +13,7 @@
 #include "collection/widgets.h"
 #include "data/global.h"
 #include "grid/vector_grid.h"
+#include "level/ui_level.h"
 #include "modes/ui_asmr.h"
 #include "modes/ui_create.h"
 #include "modes/ui_simulator.h"
@@ -101,8 +102,7 @@ void BuildGameScene(Scene& scene) {
     SceneObject* createPlay = create->GetComponent<UICreate>()->SimulationUI.get();
     BuildASMRPanel(canvas, main);
     BuildSoundPanel(canvas, main);
-    BuildPlaceholderScreen(canvas, main, UI_STATE::LEVEL, "Level", "Level challenge",
-                           UI_STATE::SPLASH);
+    SceneObject* level = BuildLevelPanel(canvas, main);
     SceneObject* home = BuildSplashPanel(canvas, main);
     main->m_uiRate = BuildRateDialog(canvas, main);
     for (UI_STATE hidden : {UI_STATE::SIMULATOR, UI_STATE::MAIN, UI_STATE::CREATE, UI_STATE::ASMR,
@@ -118,7 +118,7 @@ void BuildGameScene(Scene& scene) {
     ddol->RewardScreen = reward;
     BuildDailyGift(home, reward->GetComponent<RewardPopup>());
     // Every coin display follows the stored balance, whoever changed it.
-    for (SceneObject* panel : {home, simulator, createPlay})
+    for (SceneObject* panel : {home, simulator, createPlay, level})
         if (SceneObject* label = panel ? panel->FindChild("CoinPill/CoinText") : nullptr)
             label->AddComponent<counter>();
 
@@ -253,6 +253,26 @@ void RegisterGameDump() {
                     }
                 j["creator"] = creator;
             }
+        if (auto* level = dynamic_cast<UILevel*>(main->screen(UI_STATE::LEVEL))) {
+            int revealed = 0;
+            for (auto& e : UILevel::generatedEffects)
+                if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
+            AudioManager* sfx = AudioManager::instance;
+            AudioSource* sfxSource = sfx ? sfx->object()->GetComponent<AudioSource>() : nullptr;
+            j["level"] = {{"phase", level->Phase()},
+                          {"question", level->Question},
+                          {"answer", level->Answer},
+                          {"color", level->x},
+                          {"effect", level->y},
+                          {"step", level->m_nStep},
+                          {"colorSelect", UILevel::ColorSelect},
+                          {"effectSelect", UILevel::EffectSelect},
+                          {"dragPos", StepPainting::DragPos.size()},
+                          {"effectsPos", StepPainting::EffectsPos.size()},
+                          {"hidden", UILevel::generatedEffects.size()},
+                          {"revealed", revealed},
+                          {"lastSound", sfxSource && sfxSource->clip ? sfxSource->clip->name : ""}};
+        }
         const auto& list = Global::m_slimeData.m_slimeList;
         j["slimeCount"] = list.size();
         if (!list.empty()) {

@@ -75,6 +75,11 @@ int NumberAfter(std::string_view text, std::string_view prefix) {
 }
 }  // namespace
 
+std::string_view ColorName(int index) {
+    return index >= 0 && size_t(index) < kColorNames.size() ? kColorNames[size_t(index)]
+                                                            : std::string_view();
+}
+
 std::optional<Color> PaletteColor(int index) {
     std::string_view text = PaletteText(index);
     Color c;

@@ -80,6 +80,11 @@ inline constexpr int kPremiumColorCount = int(kPalette.size()) - kBasicColorCoun
 // What the premium colours are called, by premium number.
 inline constexpr std::array<std::string_view, kPremiumColorCount> kPremiumColorNames{
     "Bubblegum", "Lime", "Aqua", "Olive", "Cocoa"};
+// What a child calls each palette colour, by colour index: the basic ones,
+// then the premium names above.
+inline constexpr std::array<std::string_view, kPalette.size()> kColorNames{
+    "Yellow", "Orange", "Blue",      "Green", "Red",  "Teal",  "Purple", "Pink",
+    "Black",  "White",  "Bubblegum", "Lime",  "Aqua", "Olive", "Cocoa"};
 
 // The premium decorations the collection sells: decoration indexes 9..14, by
 // premium number (the pictures further up only drop on the slime).
@@ -95,6 +100,8 @@ inline constexpr std::array<std::string_view, 5> kSounds{"slime", "waves", "fire
 std::optional<Color> PaletteColor(int index);
 // The text of a palette entry; "" outside 0..14.
 std::string_view PaletteText(int index);
+// The name of a palette colour; "" outside 0..14.
+std::string_view ColorName(int index);
 // The parsed tint of a COLOR_EFFECT entry; nothing outside 0..3.
 std::optional<Color> EffectTint(int entry);
 // A record's colour text parsed, or `fallback` when it does not parse.
