@@ -7,6 +7,8 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/promotions.h"
 #include "shell/ui_main.h"
 
 namespace {
@@ -53,14 +55,15 @@ void LevelCreateIntro::OnShow() {
 void LevelCreateIntro::CustomAdsActive(bool active) {
     SceneObject* panel = CustomAdObj.get();
     if (!panel) return;
-    for (SceneObject* entry : panel->children()) entry->SetActive(false);
-    // An empty panel would only be an empty frame.
-    const int entries = panel->childCount();
-    panel->SetActive(active && entries > 0);
-    if (!active || entries == 0) return;
-    const int k = Random::Range(0, entries);
-    DebugLog("<b><color=red>A :: " + std::to_string(k) + "</color></b>");
-    if (SceneObject* entry = panel->GetChild(k)) entry->SetActive(true);
+    if (!active) {
+        HidePromotion(panel);
+        return;
+    }
+    // The promoted apps' entries, made the first time; an empty panel would
+    // only be an empty frame, so it stays hidden.
+    if (panel->childCount() == 0 && DDOL::instance && DDOL::instance->promotions)
+        FillPromotionPanel(panel, "level intro");
+    ShowOnePromotion(panel, "level intro");
 }
 
 Sequence LevelCreateIntro::IntroSequence() {

@@ -1,15 +1,8 @@
 #include "shell/menus.h"
 
 #include "platform/ui/build.h"
-#include "shell/audio_manager.h"
 #include "shell/ui_main.h"
 #include "shell/widgets_common.h"
-
-namespace {
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-}  // namespace
 
 SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
     SceneObject* panel = MakeTitledPanel(canvas, "MainMenu", "Play modes");
@@ -42,19 +35,6 @@ SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
     ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
                        [m] {
                            if (UIMain* u = m.get()) u->OnClickBackBtn();
-                       });
-    return panel;
-}
-
-SceneObject* BuildPlaceholderScreen(SceneObject* canvas, UIMain* main, UI_STATE state,
-                                    const char* name, const char* title, UI_STATE back) {
-    SceneObject* panel = MakeTitledPanel(canvas, name, title);
-    main->RegisterScreen(state, panel->AddComponent<GameScreen>());
-    Ref<UIMain> m(main);
-    ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
-                       [m, back] {
-                           Click();
-                           if (UIMain* u = m.get()) u->showUI(back);
                        });
     return panel;
 }

@@ -7,6 +7,5 @@
 
 // A pill with the coin icon and the balance; returns the label.
 ui::Text* MakeCoinCounter(SceneObject* parent, std::string name, const ui::Place& place);
-// A full-screen panel with a title and a back button, for screens whose
-// content comes later.
+// A full-screen panel with a title card at the top.
 SceneObject* MakeTitledPanel(SceneObject* canvas, std::string name, std::string title);
