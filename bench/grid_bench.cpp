@@ -116,6 +116,15 @@ void BM_UpdateGrid(benchmark::State& state) {
     Report(state, s.points);
 }
 
+// As the game runs it: normals of the drawn surface every frame (the gloss
+// follows the dents).
+void BM_FrameWithNormals(benchmark::State& state) {
+    Slime s(Rows(state));
+    s.grid->m_CalculateNormals = true;
+    for (auto _ : state) s.Frame();
+    Report(state, s.points);
+}
+
 void BM_UpdateMesh(benchmark::State& state) {
     Slime s(Rows(state));
     for (auto _ : state) s.grid->UpdateMesh();
@@ -163,6 +172,7 @@ double Min(const std::vector<double>& v) {
 #define GRID_SIZES Arg(16)->Arg(64)->Arg(256)->ArgName("rows")->ComputeStatistics("min", Min)
 BENCHMARK(BM_Frame)->GRID_SIZES;
 BENCHMARK(BM_FramePortable)->GRID_SIZES;
+BENCHMARK(BM_FrameWithNormals)->GRID_SIZES;
 BENCHMARK(BM_AddGridForce)->GRID_SIZES;
 BENCHMARK(BM_UpdateGrid)->GRID_SIZES;
 BENCHMARK(BM_UpdateMesh)->GRID_SIZES;

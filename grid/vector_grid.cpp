@@ -53,6 +53,9 @@ void VectorGrid::OnStart() {
     auto* holder = obj->GetComponent<MeshHolder>();
     if (!holder) holder = obj->AddComponent<MeshHolder>();
     holder->mesh = m_Mesh;
+    m_Display = std::make_shared<Mesh>(obj->name() + " Surface");
+    m_Display->dynamic = true;
+    holder->display = m_Display;
     InitGrid();
 }
 
@@ -183,6 +186,27 @@ void VectorGrid::BuildMesh() {
     m_MeshTopology = m_Mesh->topology();
     m_Mesh->RecalculateBounds();
     RecalculateNormals();
+
+    // The drawn surface: sized here once, refilled in place every frame.
+    if (m_RenderMode == RenderMode::Plane)
+        m_Smooth.Build(w, h, SmoothSurface::SamplesFor(h));
+    else
+        m_Smooth.Build(0, 0, 1);
+    m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(), true);
+    if (!m_Display) return;
+    m_Display->Clear();
+    m_Display->SetUVs(m_Smooth.UVs());
+    m_Display->SetTriangles(m_Smooth.Triangles());
+    m_DisplayTopology = m_Display->topology();
+    UpdateSurface(true);
+}
+
+void VectorGrid::UpdateSurface(bool normals) {
+    if (!m_Display) return;
+    m_Display->SetVertices(m_Smooth.Vertices());
+    m_Display->SetColors(m_Smooth.Colors());
+    if (normals) m_Display->SetNormals(m_Smooth.Normals());
+    m_Display->RecalculateBounds();
 }
 
 // Area-weighted vertex normals. The triangles run clockwise seen from the
@@ -213,17 +237,21 @@ void VectorGrid::UpdateMesh() {
         // Switched to Plane after the build: build the buffers once.
         if (m_Vertices.size() != n || m_VertexColors.size() != n) BuildMesh();
         grid_detail::CopyToMesh(s, m_Vertices.data(), m_VertexColors.data());
+        m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(), m_CalculateNormals);
 
-        // Decorations and coins ride 0.2 in front of their point, facing along
-        // the surface normal the mesh holds now (last frame's, or the build's).
-        const std::vector<Vec3>& normals = m_Mesh ? m_Mesh->normals() : m_Normals;
+        // Decorations and coins ride 0.2 in front of their point, where the
+        // smooth surface passes through it, facing along that surface's
+        // normal (this frame's, or the build's when normals stay).
+        const std::vector<Vec3>& normals = m_Smooth.Normals();
+        const int rows = std::max(s.h, 1);
         auto carry = [&](const Ref<SceneObject>& ref, size_t i) {
             if (ref.handle().index == 0) return;  // never set: skip the lookup
             SceneObject* o = ref.get();
             if (!o) return;
             o->transform().localPosition = Vec3{s.px[i], s.py[i], s.pz[i]} + kRiderOffset;
             // SetForward(-normal), through the last rotation made for this normal.
-            const Vec3 normal = i < normals.size() ? normals[i] : Vec3{0.0f, 0.0f, -1.0f};
+            const size_t at = m_Smooth.Sample(int(i) / rows, int(i) % rows);
+            const Vec3 normal = at < normals.size() ? normals[at] : Vec3{0.0f, 0.0f, -1.0f};
             if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {
                 s.facingNormal[i] = normal;
                 s.facing[i] = Quat::LookRotation(-normal);
@@ -241,6 +269,11 @@ void VectorGrid::UpdateMesh() {
             m_Mesh->SetTriangles(m_Triangles);
             m_MeshTopology = m_Mesh->topology();
         }
+        if (m_Display && m_Display->topology() != m_DisplayTopology) {
+            m_Display->SetTriangles(m_Smooth.Triangles());
+            m_DisplayTopology = m_Display->topology();
+        }
+        UpdateSurface(m_CalculateNormals);
     }
     if (!m_Mesh) return;
     m_Mesh->SetVertices(m_Vertices);

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "grid/grid_state.h"
+#include "grid/smooth_surface.h"
 #include "grid/touch_gate.h"
 #include "grid/vector_grid_point.h"
 #include "platform/math.h"
@@ -176,6 +177,10 @@ public:
     const std::vector<int>& Triangles() const { return m_Triangles; }
     const std::vector<Vec2>& UVs() const { return m_UVs; }
     const MeshPtr& mesh() const { return m_Mesh; }
+    // What is drawn in its place (the holder's display mesh): the smooth patch
+    // through the same points, finer, with the same colours and texture.
+    const MeshPtr& surfaceMesh() const { return m_Display; }
+    const SmoothSurface& surface() const { return m_Smooth; }
 
     // Where point [x, y] rests: (s x - s W / 2, s y - s H / 2, 0), s = m_GridScale.
     Vec3 RestPosition(int x, int y) const;
@@ -201,6 +206,10 @@ private:
     std::vector<Vec3> m_Normals;  // handed to the mesh with the positions
     MeshPtr m_Mesh;
     uint64_t m_MeshTopology = 0;  // the mesh's topology() right after it took m_Triangles
+    SmoothSurface m_Smooth;
+    MeshPtr m_Display;
+    uint64_t m_DisplayTopology = 0;
+    void UpdateSurface(bool normals);
 
     // Riders hang this far in front of their point.
     static constexpr Vec3 kRiderOffset{0.0f, 0.0f, -0.2f};

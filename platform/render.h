@@ -91,6 +91,9 @@ MeshPtr MakeQuadMesh(std::string name, float edge);
 class MeshHolder : public Component {
 public:
     MeshPtr mesh;
+    // When set, drawn instead of `mesh`: a finer picture of the same shape
+    // (the slime draws its smooth patch here while `mesh` stays its grid).
+    MeshPtr display;
 };
 
 class MeshRenderer : public Component {

@@ -342,8 +342,11 @@ void GlRenderer::Impl::Collect(const SceneObject* o) {
             if (auto* cam = dynamic_cast<const Camera*>(comp)) camera = cam;
         if (auto* r = dynamic_cast<const MeshRenderer*>(comp)) {
             auto* holder = o->GetComponent<MeshHolder>();
-            if (holder && holder->mesh && !holder->mesh->triangles().empty())
-                items.push_back({r, &holder->mesh, 0, r->sortingOrder, int(items.size())});
+            const MeshPtr* mesh = holder && holder->display ? &holder->display
+                                  : holder                  ? &holder->mesh
+                                                            : nullptr;
+            if (mesh && *mesh && !(*mesh)->triangles().empty())
+                items.push_back({r, mesh, 0, r->sortingOrder, int(items.size())});
         }
     }
     for (const SceneObject* child : o->children()) Collect(child);

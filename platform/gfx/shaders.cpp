@@ -71,6 +71,11 @@ void main() {
 // a fresnel sheen at grazing angles and a self-coloured glow in the thick
 // middle make it look translucent. The sheet is flat at rest, so near its rim
 // the normal is also turned outward as if the slime had rounded shoulders.
+// The highlights are tinted by the picture and take their light from the
+// body (what is reflected is not also diffused), and a soft shoulder rolls
+// everything off below white: a dent full of gloss still shows its picture.
+// The walls of a dent shade a little darker and sheen less, so depth reads
+// as depth rather than as glare.
 const char* const kSlimeFragment = SLIME_FRAGMENT_HEAD R"(
 void main() {
     vec3 base = MainTex().rgb * vColor.rgb * uColor.rgb;
@@ -101,12 +106,24 @@ void main() {
     float streak = pow(nl, 24.0) * 0.30;
     float fresnel = pow(1.0 - nv, 4.0);
 
+    // How far the surface itself leans out of the sheet's plane (0 when flat).
+    vec3 sheet = normalize(cross(vTangent, vBitangent));
+    float lean = 1.0 - abs(dot(normalize(vNormal), sheet));
+
     vec3 body = base * (0.50 + 0.42 * wrap);
     body += base * base * 0.10 * (1.0 - rim);
     body *= 1.0 - 0.22 * rim * rim * rim;
-    vec3 sheen = mix(vec3(1.0), base, 0.3) * fresnel * 0.45;
-    vec3 spec = vec3(broad + wet + streak);
-    fragColor = vec4(body + sheen + spec * (1.0 - 0.4 * body), 1.0);
+    body *= 1.0 - 0.30 * lean;
+    vec3 sheen = mix(vec3(1.0), base, 0.3) * fresnel * 0.45 * (1.0 - 0.7 * lean);
+    float spec = broad + wet + streak;
+    vec3 glint = mix(vec3(1.0), base, 0.35) * spec;
+    vec3 c = body * (1.0 - 0.5 * min(spec, 1.0)) + sheen + glint;
+    // Below the knee nothing changes; above it the light approaches, never
+    // reaches, the ceiling.
+    const float knee = 0.84, ceiling = 0.965;
+    vec3 over = max(c - knee, 0.0);
+    c = min(c, knee + (ceiling - knee) * (1.0 - exp(-over / (ceiling - knee))));
+    fragColor = vec4(c, 1.0);
 }
 )";
 

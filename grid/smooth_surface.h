@@ -1,0 +1,67 @@
+// The slime as the player sees it: a Catmull-Rom patch through the grid's
+// points, sampled several times per cell, so a deep dent reads as one smooth
+// bowl instead of the coarse grid's flat facets. The simulation never sees
+// it; it is derived from the coarse mesh buffers each frame.
+//
+//   SmoothSurface s;
+//   s.Build(w, h, SmoothSurface::SamplesFor(h));   // sizes every buffer once
+//   s.Update(vertices.data(), colors.data(), true);  // per frame, no allocation
+//   mesh->SetVertices(s.Vertices());
+//
+// The patch passes through every point: sample Sample(x, y) is point [x, y]
+// bit for bit, and a flat sheet stays flat (linear data is reproduced, the
+// ends extrapolate linearly).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "platform/math.h"
+
+class SmoothSurface {
+public:
+    // Enough samples per cell for about kTargetRows rows on the screen: the
+    // game's 16-row slime gets 6 per cell, a dense grid is drawn as it is.
+    static constexpr int kTargetRows = 96;
+    static constexpr int kMaxSamples = 6;
+    static int SamplesFor(int rows);
+
+    // A w x h grid (vertex x * h + y), `samples` per cell edge (at least 1).
+    void Build(int w, int h, int samples);
+    // From the grid's positions and colours (w * h each, vertex order).
+    // Normals only when asked: otherwise they keep what the last call made.
+    void Update(const Vec3* positions, const Color* colors, bool normals);
+
+    int Width() const { return m_W; }   // sample columns
+    int Height() const { return m_H; }  // sample rows
+    int Samples() const { return m_S; }
+    // The sample that sits on point [x, y].
+    size_t Sample(int x, int y) const { return size_t(x * m_S) * size_t(m_H) + size_t(y * m_S); }
+
+    const std::vector<Vec3>& Vertices() const { return m_Vertices; }
+    const std::vector<Color>& Colors() const { return m_Colors; }
+    const std::vector<Vec2>& UVs() const { return m_UVs; }
+    const std::vector<Vec3>& Normals() const { return m_Normals; }
+    const std::vector<int>& Triangles() const { return m_Triangles; }
+
+private:
+    // One sample along an axis: four grid indices and their weights for the
+    // value and for its derivative (the ends' phantom points folded in).
+    struct Tap {
+        std::array<int, 4> at;
+        std::array<float, 4> w, d;
+    };
+    static std::vector<Tap> Taps(int n, int samples);
+
+    int m_w = 0, m_h = 0;           // the grid
+    int m_W = 0, m_H = 0, m_S = 1;  // the samples
+    std::vector<Tap> m_TapsX, m_TapsY;
+    // The pass along each grid column, at every sample row: value, slope, colour.
+    std::vector<Vec3> m_ColP, m_ColD;
+    std::vector<Color> m_ColC;
+    std::vector<Vec3> m_Vertices, m_Normals;
+    std::vector<Color> m_Colors;
+    std::vector<Vec2> m_UVs;
+    std::vector<int> m_Triangles;
+};

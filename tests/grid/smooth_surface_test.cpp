@@ -1,0 +1,80 @@
+// The drawn surface: a smooth patch through the simulated points, the flat
+// sheet at rest, with the riders sitting on it.
+#include <cmath>
+
+#include "grid_fixture.h"
+
+namespace {
+
+class SmoothSurfaceTest : public GridTest {
+protected:
+    VectorGrid* Dented() {
+        VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_CalculateNormals = true; });
+        grid->m_TouchGate.m_bDown = true;
+        for (int i = 0; i < 12; ++i) {
+            grid->AddGridForce({0.1f * float(i % 4), 0, 0}, {0, 0, 0}, -1, 0.4f, {1, 0, 0, 1},
+                               true);
+            scene.Frame(0.02f);
+        }
+        return grid;
+    }
+};
+
+TEST_F(SmoothSurfaceTest, AtRestItIsTheFlatSheetSampledFiner) {
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_CalculateNormals = true; });
+    scene.Frame(0.02f);
+    const SmoothSurface& s = grid->surface();
+    ASSERT_EQ(s.Samples(), 6) << "the game's 16 rows";
+    ASSERT_EQ(s.Width(), (grid->PointsWidth() - 1) * 6 + 1);
+    ASSERT_EQ(s.Height(), (grid->PointsHeight() - 1) * 6 + 1);
+    const Mesh& m = *grid->surfaceMesh();
+    ASSERT_EQ(m.vertices().size(), size_t(s.Width()) * size_t(s.Height()));
+    const Vec3 lo = grid->Vertices().front(), hi = grid->Vertices().back();
+    for (int i = 0; i < s.Width(); ++i)
+        for (int j = 0; j < s.Height(); ++j) {
+            const size_t v = size_t(i) * size_t(s.Height()) + size_t(j);
+            const float u = float(i) / float(s.Width() - 1), t = float(j) / float(s.Height() - 1);
+            ASSERT_EQ(m.vertices()[v].z, 0.0f) << i << "," << j;
+            ASSERT_NEAR(m.vertices()[v].x, lo.x + (hi.x - lo.x) * u, 1e-5f) << i << "," << j;
+            ASSERT_NEAR(m.vertices()[v].y, lo.y + (hi.y - lo.y) * t, 1e-5f) << i << "," << j;
+            ASSERT_EQ(m.normals()[v], (Vec3{0, 0, -1}));
+            ASSERT_NEAR(m.uvs()[v].x, u, 1e-6f);
+            ASSERT_NEAR(m.uvs()[v].y, t, 1e-6f);
+        }
+    EXPECT_EQ(m.triangles().size(), size_t(6) * size_t(s.Width() - 1) * size_t(s.Height() - 1));
+}
+
+TEST_F(SmoothSurfaceTest, ItPassesThroughEverySimulatedPoint) {
+    VectorGrid* grid = Dented();
+    const SmoothSurface& s = grid->surface();
+    const Mesh& m = *grid->surfaceMesh();
+    float deepest = 0;
+    for (int x = 0; x < grid->PointsWidth(); ++x)
+        for (int y = 0; y < grid->PointsHeight(); ++y) {
+            const Vec3 p = grid->Point(x, y)->m_Position;
+            deepest = std::max(deepest, p.z);
+            ASSERT_EQ(m.vertices()[s.Sample(x, y)], p) << x << "," << y;
+            ASSERT_EQ(m.colors()[s.Sample(x, y)], Color(grid->Point(x, y)->m_Color));
+        }
+    EXPECT_GT(deepest, 0.05f) << "the sheet is dented";
+}
+
+TEST_F(SmoothSurfaceTest, DecorationsSitOnItAndFaceAlongItsNormal) {
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_CalculateNormals = true; });
+    SceneObject* deco = scene.CreateObject("deco");
+    grid->Point(3, 8)->m_objEffect = deco;
+    grid->m_TouchGate.m_bDown = true;
+    for (int i = 0; i < 8; ++i) {
+        grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1, 0.3f, {}, false);
+        scene.Frame(0.02f);
+        const size_t at = grid->surface().Sample(3, 8);
+        const Vec3 onSurface = grid->surfaceMesh()->vertices()[at];
+        const Vec3 hang = deco->transform().localPosition - Vec3(0, 0, -0.2f);
+        EXPECT_LT((hang - onSurface).Magnitude(), 1e-6f);
+        const Vec3 n = grid->surfaceMesh()->normals()[at];
+        EXPECT_GT(Vec3::Dot(deco->transform().forward(), -n), 0.9999f);
+    }
+    EXPECT_LT(deco->transform().forward().z, 0.999f) << "tilted by the dent";
+}
+
+}  // namespace
