@@ -35,6 +35,11 @@ test('saving the painted picture downloads a PNG of the screen without its contr
   const save = (await objects(page, 'Controls/SaveBtn')).find((o) => o.path.endsWith('Controls/SaveBtn'));
   const [x, y, w, hgt] = save.rect;
   const inside = [Math.round(x + w / 2), Math.round(y + hgt / 2)];
+  // A point of the cover above the controls at the bottom (which sit higher
+  // while the banner shows).
+  const controls = (await objects(page, 'Controls/')).filter((o) => o.rect && o.path.includes('Controls/'));
+  const lowTop = Math.min(...controls.map((o) => o.rect[1]).filter((top) => top > 300));
+  const cover = [195, Math.round(Math.min(560, lowTop - 40))];
   const shown = await h.shot(page);
   const [download] = await Promise.all([page.waitForEvent('download'), tapNamed(page, touch, 'SaveBtn')]);
   const name = download.suggestedFilename();
@@ -45,7 +50,7 @@ test('saving the painted picture downloads a PNG of the screen without its contr
   assert.ok(differs(inside) > 60, `the save button is not in the picture (page ${pixel(shown, ...inside)}, file ${pixel(img, ...inside)})`);
   // Elsewhere the file is the screen, the right way up: on the painted stroke
   // and on the cover below it.
-  for (const p of [[195, 260], [195, 560]])
+  for (const p of [[195, 260], cover])
     assert.ok(differs(p) < 30, `at ${p} the file shows ${pixel(img, ...p)}, the page ${pixel(shown, ...p)}`);
 
   await waitFor(page, () => window.slime.dump().game.asmr.dialog === true);
