@@ -215,15 +215,7 @@ void UILevel::PaintPreview(Color c) {
     UIMain* main = m_mainUI.get();
     VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
     if (!grid) return;
-    Vec3 p{-10.2f, 1.1f, 14.5f};
-    if (Camera* cam = Camera::main(); cam && Screen::Height() > 0) {
-        Vec2 centre{float(Screen::Width()) * 0.5f,
-                    main->m_localCenterY * float(Screen::Height()) / 1329.0f};
-        Ray ray = cam->ScreenPointToRay(centre);
-        float slimeZ = grid->transform().position().z;
-        p = ray.GetPoint(slimeZ - cam->transform().position().z);
-        p.z = slimeZ;
-    }
+    const Vec3 p = main->PaintCircleCentre();
     grid->AddGridForce(p, p, kPreviewForce, kPreviewRadius, c, true);
 }
 

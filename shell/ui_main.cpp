@@ -132,6 +132,14 @@ bool UIMain::isInCircle() const {
     return Vec2::Distance(c, q) < 286.0f;
 }
 
+Vec3 UIMain::PaintCircleCentre() {
+    Camera* cam = MainCamera();
+    if (!cam || Screen::Height() <= 0) return {-10.2f, 1.1f, 14.5f};
+    const Vec2 centre{float(Screen::Width()) * 0.5f,
+                      m_localCenterY * float(Screen::Height()) / 1329.0f};
+    return FingerPoint(cam->ScreenPointToRay(centre), *cam);
+}
+
 Camera* UIMain::MainCamera() {
     Camera* cam = m_camera.get();
     if (!cam) m_camera = cam = Camera::main();

@@ -86,6 +86,9 @@ public:
 
     void TouchController();
     bool isInCircle() const;
+    // The point on the slime (world space) under the middle of the paint
+    // circle, where the creator and the level screen drop a chosen colour.
+    Vec3 PaintCircleCentre();
     void Wait(SceneObject* hitObj);
 
 protected:
