@@ -176,6 +176,7 @@ private:
                       std::vector<Ref<SceneObject>>* generated, bool fFull);
     int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_VectorGridPoints.h / 3; }
     void RecalculateNormals();
+    void KeepPointsFinite();  // after each step: a point that is not a number goes back to rest
 
     grid_detail::GridState m_VectorGridPoints;  // the points, one array per field
     std::vector<Vec3> m_Vertices;
@@ -185,4 +186,5 @@ private:
     std::vector<Vec3> m_Normals;  // handed to the mesh with the positions
     MeshPtr m_Mesh;
     uint64_t m_MeshTopology = 0;  // the mesh's topology() right after it took m_Triangles
+    bool m_ReportedNonFinite = false;
 };
