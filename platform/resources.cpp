@@ -6,57 +6,9 @@
 #include <set>
 #include <sstream>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "log.h"
 
 // ---- pictures ----
-
-bool DecodePng(const std::vector<uint8_t>& bytes, Image& out) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-    if (!px) return false;
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
-    return true;
-}
-
-namespace {
-void AppendBytes(void* ctx, void* data, int size) {
-    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-    auto* p = static_cast<uint8_t*>(data);
-    v->insert(v->end(), p, p + size);
-}
-}  // namespace
-
-bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
-    out.clear();
-    if (img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return false;
-    return stbi_write_png_to_func(AppendBytes, &out, img.width, img.height, 4, img.rgba.data(),
-                                  img.width * 4) != 0;
-}
-
-bool WritePng(const std::string& path, const Image& img) {
-    std::vector<uint8_t> bytes;
-    if (!EncodePng(img, bytes)) return false;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(f);
-}
 
 std::shared_ptr<Texture> Texture::FromImage(std::string name, Image img) {
     auto t = std::make_shared<Texture>();
@@ -271,9 +223,20 @@ bool IsSafePath(std::string_view p) {
     return Unsafe(p) == nullptr;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
+    if (limit != SIZE_MAX) {
+        f.seekg(0, std::ios::end);
+        const std::streamoff size = f.tellg();
+        f.seekg(0, std::ios::beg);
+        if (size < 0 || uint64_t(size) > limit) {
+            if (why)
+                *why = "it has " + std::to_string(size) + " bytes, more than the " +
+                       std::to_string(limit) + " it may have";
+            return false;
+        }
+    }
     out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     return true;
 }
@@ -282,12 +245,13 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 static bool LoadImage(std::string_view path, Image& img, std::string& where) {
     std::vector<uint8_t> bytes;
     const std::string file = FilePath(path, ".png");
-    if (ReadFile(file, bytes)) {
-        if (DecodePng(bytes, img)) return true;
-        LogLine("resources", "unreadable picture " + file + " (not a PNG it can decode)");
-        where = "unreadable " + file;
-    } else {
+    std::string why;
+    if (ReadFile(file, bytes, kMaxPngBytes, &why) && DecodePng(bytes, img, &why)) return true;
+    if (why.empty()) {
         where = "no file " + file;
+    } else {
+        LogLine("resources", "unreadable picture " + file + " (" + why + ")");
+        where = "unreadable " + file;
     }
     if (S().gen.image && S().gen.image(path, img)) return true;
     where += ", " + GeneratorMiss(bool(S().gen.image));
