@@ -95,7 +95,8 @@ bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
             bits = U16(body + 14);
             haveFmt = true;
         } else if (std::memcmp(&b[pos], "data", 4) == 0) {
-            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 || rate <= 0)
+            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 ||
+                rate < kMinWavRate || rate > kMaxWavRate)
                 return false;
             out.channels = channels;
             out.sampleRate = rate;
@@ -111,6 +112,11 @@ bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
 
 bool EncodeWav(const AudioClip& c, std::vector<uint8_t>& v) {
     v.clear();
+    // The header's 32-bit sizes and rates must hold what the clip says.
+    const uint64_t byteRate = uint64_t(uint32_t(c.sampleRate)) * uint32_t(c.channels) * 2;
+    if (c.sampleRate <= 0 || c.channels < 1 || c.channels > 2 || byteRate > UINT32_MAX ||
+        c.samples.size() > (UINT32_MAX - 36) / 2)
+        return false;
     uint32_t dataBytes = uint32_t(c.samples.size() * 2);
     v.insert(v.end(), {'R', 'I', 'F', 'F'});
     Put32(v, 36 + dataBytes);
@@ -119,7 +125,7 @@ bool EncodeWav(const AudioClip& c, std::vector<uint8_t>& v) {
     Put16(v, 1);
     Put16(v, uint16_t(c.channels));
     Put32(v, uint32_t(c.sampleRate));
-    Put32(v, uint32_t(c.sampleRate * c.channels * 2));
+    Put32(v, uint32_t(byteRate));
     Put16(v, uint16_t(c.channels * 2));
     Put16(v, 16);
     v.insert(v.end(), {'d', 'a', 't', 'a'});
@@ -318,7 +324,8 @@ AudioClipPtr LoadAudio(std::string_view path) {
     bool read = ReadFile(file, bytes);
     bool ok = read && DecodeWav(bytes, *clip);
     if (read && !ok)
-        LogLine("resources", "unreadable sound " + file + " (not 16-bit PCM WAV, mono or stereo)");
+        LogLine("resources", "unreadable sound " + file +
+                                 " (not 16-bit PCM WAV, mono or stereo, at 1000 to 192000 Hz)");
     if (!ok) ok = S().gen.sound && S().gen.sound(path, *clip);
     if (!ok) {
         MarkMissing(

@@ -111,7 +111,10 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
+// 16-bit PCM, mono or stereo, at a rate a sound device plays.
+inline constexpr int kMinWavRate = 1000, kMaxWavRate = 192000;
 bool DecodeWav(const std::vector<uint8_t>& bytes, AudioClip& out);
+// False for a clip a WAV header cannot describe.
 bool EncodeWav(const AudioClip& clip, std::vector<uint8_t>& out);
 
 // What the built-in asset generator offers; any member may be empty.
