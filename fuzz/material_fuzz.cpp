@@ -21,5 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!m->mainTexture);
     for (const auto& [name, c] : m->colors()) FUZZ_CHECK(name == "_Color" || name == "_TintColor");
     Resources::ClearCache();  // its remembered misses would grow with every input
+    // Lines kept from one input to the next look like a leak to libFuzzer,
+    // which then runs the leak checker after every input.
+    Log::Clear();
     return 0;
 }

@@ -55,5 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SlimeListRead saved = ReadSlimeList(SlimeListToJson(Global::m_slimeData));
     FUZZ_CHECK(saved.complete);
     FUZZ_CHECK(saved.data == Global::m_slimeData);
+    // Lines kept from one input to the next look like a leak to libFuzzer,
+    // which then runs the leak checker after every input.
+    Log::Clear();
     return 0;
 }
