@@ -149,8 +149,18 @@ void RegisterGameDump() {
                            {"time", sound ? sound->time() : 0.0f},
                            {"muted", main->m_bSound}};
         if (VectorGrid* grid = main->m_VectorGrid.get()) {
+            // std::max would skip a NaN: a point that is not a number makes the
+            // depth NaN (null in the JSON) and is counted.
             float depth = 0;
-            for (const Vec3& v : grid->Vertices()) depth = std::max(depth, std::fabs(v.z));
+            int nonFinite = 0;
+            for (const Vec3& v : grid->Vertices()) {
+                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+                    ++nonFinite;
+                    depth = std::nanf("");
+                } else if (!std::isnan(depth)) {
+                    depth = std::max(depth, std::fabs(v.z));
+                }
+            }
             MeshRenderer* r = grid->m_meshRenderer.get();
             const MaterialPtr& m = r ? r->material() : MaterialPtr();
             // The range of the vertex colours, channel by channel: one colour
@@ -165,6 +175,7 @@ void RegisterGameDump() {
             j["grid"] = {{"width", grid->PointsWidth()},
                          {"height", grid->PointsHeight()},
                          {"maxDepth", depth},
+                         {"nonFinite", nonFinite},
                          {"material", m ? m->name : ""},
                          {"texture", m && m->mainTexture ? m->mainTexture->name : ""},
                          {"colorMin", {lo.r, lo.g, lo.b, lo.a}},

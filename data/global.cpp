@@ -1,7 +1,10 @@
 #include "global.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/color.h"
 #include "platform/log.h"
@@ -128,6 +131,45 @@ bool IsKnownSound(std::string_view name) {
     for (std::string_view s : kSounds)
         if (s == name) return true;
     return false;
+}
+
+int KindOf(const SlimeInfo& rec) {
+    if (rec.m_nTexture < 0 || rec.m_nTexture >= int(Global::m_consitencyType.size())) return 1;
+    return Global::m_consitencyType[size_t(rec.m_nTexture)];
+}
+
+namespace {
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+// One value into [lo, hi]; a non-finite one becomes `fallback`. Says what it
+// did in `adjusted`.
+float Keep(float v, float lo, float hi, float fallback, const char* name, std::string& adjusted) {
+    float kept = std::isfinite(v) ? std::min(std::max(v, lo), hi) : fallback;
+    if (kept == v) return v;
+    if (!adjusted.empty()) adjusted += "; ";
+    adjusted += std::string(name) + " " + Number(v) +
+                (std::isfinite(v) ? " lies outside " + Number(lo) + ".." + Number(hi)
+                                  : " is not a number; the kind's default is") +
+                ", took " + Number(kept);
+    return kept;
+}
+}  // namespace
+
+SlimeFeel FeelOf(const SlimeInfo& rec) {
+    const size_t kind = size_t(KindOf(rec));
+    SlimeFeel f;
+    f.restDistanceScalar =
+        Keep(rec.m_fRestDistanceScalar, kMinRestScale, kMaxRestScale,
+             Global::m_RestDistanceScalar[kind], "m_fRestDistanceScalar", f.adjusted);
+    f.velocityDamping = Keep(rec.m_fVelocityDamping, kMinVelocityDamping, kMaxVelocityDamping,
+                             Global::m_VelocityDamping[kind], "m_fVelocityDamping", f.adjusted);
+    f.delay =
+        Keep(rec.m_fDelay, kMinDelay, kMaxDelay, Global::m_fDelays[kind], "m_fDelay", f.adjusted);
+    return f;
 }
 
 }  // namespace Catalogue

@@ -12,6 +12,7 @@
 //   Color c = Catalogue::ParseColorOr(rec.m_strColor, Color(1, 1, 1, 0));
 //   std::string tex = Catalogue::TextureName(rec.m_nTexture);   // "" when unknown
 //   if (auto tint = Catalogue::EffectTint(n)) { ... }
+//   SlimeFeel feel = Catalogue::FeelOf(rec);   // physics kept where the slime stays stable
 //
 // Global holds the class-wide tables and the one copy of the saved list. Saved
 // reads and writes every key of the settings store. Catalogue answers what a
@@ -61,6 +62,15 @@ public:
 
     // The 23 ready-made slimes of a first run, textures 0 to 22 in order.
     static std::vector<SlimeInfo> FirstRunCatalogue();
+};
+
+// What a record puts into the slime, kept within the range where the slime
+// stays stable (see Catalogue::FeelOf).
+struct SlimeFeel {
+    float restDistanceScalar = 0;
+    float velocityDamping = 0;
+    float delay = 0;       // seconds of release delay
+    std::string adjusted;  // what was changed and why, for the log; "" when nothing was
 };
 
 namespace Catalogue {
@@ -114,6 +124,22 @@ bool IsKnownEffect(int effect);  // a decoration picture exists (0..31)
 std::string EffectPictureName(int effect);
 bool IsKnownThumb(std::string_view name);  // "food0" .. "food22"
 bool IsKnownSound(std::string_view name);  // one of kSounds
+
+// The ranges a record's physics are kept in, where a rubbed slime stays
+// within a few units of its sheet. Damping is the share of its velocity a
+// point keeps per frame: above 1 or below 0 every frame adds energy and the
+// slime runs off. Springs with a rest scale of 0.1 pull so hard that the
+// slime runs off as well; past 2 they go slack and a rub sinks it ever deeper.
+inline constexpr float kMinVelocityDamping = 0.0f, kMaxVelocityDamping = 1.0f;
+inline constexpr float kMinRestScale = 0.25f, kMaxRestScale = 2.0f;
+inline constexpr float kMinDelay = 0.0f, kMaxDelay = 60.0f;
+// The slime kind (0..2) a record plays as: that of its texture in the
+// first-run catalogue, or kind 1 (what the slime starts as) for a texture the
+// catalogue does not have.
+int KindOf(const SlimeInfo& rec);
+// The record's rest scale, damping and delay, each clamped into its range; a
+// value that is not a finite number takes the kind's default.
+SlimeFeel FeelOf(const SlimeInfo& rec);
 }  // namespace Catalogue
 
 // Every key of the settings store. Ints read as 0 when absent. Only the slime

@@ -4,8 +4,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "grid/grid_kernels.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 using grid_detail::GridState;
@@ -138,6 +140,39 @@ void VectorGrid::UpdateGrid() {
     p.revertT = Clamp01(m_ColorRevertSpeed);
     p.now = Time::Now();
     grid_detail::StepGrid(m_VectorGridPoints, p);
+    KeepPointsFinite();
+}
+
+// Through its springs, a point that overflowed turns its neighbours into NaN
+// within a frame or two and the mesh is lost: put it back at rest instead.
+// The scan is on the bits (exponent all ones: infinite or NaN), so it stays
+// a plain vector walk over the positions.
+void VectorGrid::KeepPointsFinite() {
+    GridState& s = m_VectorGridPoints;
+    const size_t n = size_t(s.count());
+    auto nonFinite = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return uint32_t((u & 0x7f800000u) == 0x7f800000u);
+    };
+    uint32_t any = 0;
+    for (size_t i = 0; i < n; ++i)
+        any |= nonFinite(s.px[i]) | nonFinite(s.py[i]) | nonFinite(s.pz[i]);
+    if (!any) return;
+    for (size_t i = 0; i < n; ++i) {
+        if (!(nonFinite(s.px[i]) | nonFinite(s.py[i]) | nonFinite(s.pz[i]))) continue;
+        s.px[i] = s.ox[i], s.py[i] = s.oy[i], s.pz[i] = s.oz[i];
+        s.vx[i] = s.vy[i] = s.vz[i] = 0.0f;
+        s.ax[i] = s.ay[i] = s.az[i] = 0.0f;
+        s.damping[i] = s.defaultDamping[i];
+        if (m_ReportedNonFinite) continue;
+        m_ReportedNonFinite = true;
+        const int h = std::max(s.h, 1);
+        LogLine("grid", "point [" + std::to_string(int(i) / h) + ", " + std::to_string(int(i) % h) +
+                            "] of \"" + object()->name() +
+                            "\" was no longer a finite number; put it back at rest (later ones "
+                            "are not logged)");
+    }
 }
 
 void VectorGrid::Reset(Color color) {

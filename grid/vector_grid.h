@@ -197,6 +197,7 @@ private:
     void FindSpots(int firstRow, float size);
     bool DrawSpot(int& x, int& y) const;
     void RecalculateNormals();
+    void KeepPointsFinite();  // after each step: a point that is not a number goes back to rest
 
     grid_detail::GridState m_VectorGridPoints;  // the points, one array per field
     std::vector<Vec3> m_Vertices;
@@ -218,4 +219,5 @@ private:
     std::vector<Vec3> m_SpotWorld;
     std::vector<uint8_t> m_SpotFits;
     std::vector<int> m_SpotColumns, m_SpotRows, m_SpotFirst, m_SpotCount;
+    bool m_ReportedNonFinite = false;
 };

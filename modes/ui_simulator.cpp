@@ -123,14 +123,19 @@ void UISimulator::onClickFood(int nIndex) {
     if (nIndex < 0 || size_t(nIndex) >= list.size()) return;
     const SlimeInfo r = list[size_t(nIndex)];
     Color c = Catalogue::ParseColorOr(r.m_strColor, Color(1, 1, 1, 0));
+    // A saved damping of 2 makes the slime run off within half a second.
+    const SlimeFeel feel = Catalogue::FeelOf(r);
+    if (!feel.adjusted.empty())
+        LogLine("simulator",
+                "slime " + std::to_string(nIndex) + " of \"slime_list\": " + feel.adjusted);
     UIMain* main = m_main.get();
     if (main) {
         main->m_color = c;
         main->setAudio(ResMgr::GetAudio(r.m_strSound));
-        main->m_fReadyDelay = r.m_fDelay;
+        main->m_fReadyDelay = feel.delay;
         if (VectorGrid* grid = main->m_VectorGrid.get()) {
-            grid->m_RestDistanceScalar = r.m_fRestDistanceScalar;
-            grid->m_VelocityDamping = r.m_fVelocityDamping;
+            grid->m_RestDistanceScalar = feel.restDistanceScalar;
+            grid->m_VelocityDamping = feel.velocityDamping;
             grid->ChangeMaterial(r.m_strMaterial);
             grid->ChangeTexture(std::to_string(r.m_nTexture));
             grid->DestroyEffect();

@@ -6,57 +6,9 @@
 #include <set>
 #include <sstream>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "log.h"
 
 // ---- pictures ----
-
-bool DecodePng(const std::vector<uint8_t>& bytes, Image& out) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-    if (!px) return false;
-    out.width = w;
-    out.height = h;
-    out.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
-    return true;
-}
-
-namespace {
-void AppendBytes(void* ctx, void* data, int size) {
-    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-    auto* p = static_cast<uint8_t*>(data);
-    v->insert(v->end(), p, p + size);
-}
-}  // namespace
-
-bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
-    out.clear();
-    if (img.empty() || img.rgba.size() < size_t(img.width) * size_t(img.height) * 4) return false;
-    return stbi_write_png_to_func(AppendBytes, &out, img.width, img.height, 4, img.rgba.data(),
-                                  img.width * 4) != 0;
-}
-
-bool WritePng(const std::string& path, const Image& img) {
-    std::vector<uint8_t> bytes;
-    if (!EncodePng(img, bytes)) return false;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(f);
-}
 
 std::shared_ptr<Texture> Texture::FromImage(std::string name, Image img) {
     auto t = std::make_shared<Texture>();
@@ -143,7 +95,8 @@ bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
             bits = U16(body + 14);
             haveFmt = true;
         } else if (std::memcmp(&b[pos], "data", 4) == 0) {
-            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 || rate <= 0)
+            if (!haveFmt || format != 1 || bits != 16 || channels < 1 || channels > 2 ||
+                rate < kMinWavRate || rate > kMaxWavRate)
                 return false;
             out.channels = channels;
             out.sampleRate = rate;
@@ -159,6 +112,11 @@ bool DecodeWav(const std::vector<uint8_t>& b, AudioClip& out) {
 
 bool EncodeWav(const AudioClip& c, std::vector<uint8_t>& v) {
     v.clear();
+    // The header's 32-bit sizes and rates must hold what the clip says.
+    const uint64_t byteRate = uint64_t(uint32_t(c.sampleRate)) * uint32_t(c.channels) * 2;
+    if (c.sampleRate <= 0 || c.channels < 1 || c.channels > 2 || byteRate > UINT32_MAX ||
+        c.samples.size() > (UINT32_MAX - 36) / 2)
+        return false;
     uint32_t dataBytes = uint32_t(c.samples.size() * 2);
     v.insert(v.end(), {'R', 'I', 'F', 'F'});
     Put32(v, 36 + dataBytes);
@@ -167,7 +125,7 @@ bool EncodeWav(const AudioClip& c, std::vector<uint8_t>& v) {
     Put16(v, 1);
     Put16(v, uint16_t(c.channels));
     Put32(v, uint32_t(c.sampleRate));
-    Put32(v, uint32_t(c.sampleRate * c.channels * 2));
+    Put32(v, uint32_t(byteRate));
     Put16(v, uint16_t(c.channels * 2));
     Put16(v, 16);
     v.insert(v.end(), {'d', 'a', 't', 'a'});
@@ -271,9 +229,20 @@ bool IsSafePath(std::string_view p) {
     return Unsafe(p) == nullptr;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
+    if (limit != SIZE_MAX) {
+        f.seekg(0, std::ios::end);
+        const std::streamoff size = f.tellg();
+        f.seekg(0, std::ios::beg);
+        if (size < 0 || uint64_t(size) > limit) {
+            if (why)
+                *why = "it has " + std::to_string(size) + " bytes, more than the " +
+                       std::to_string(limit) + " it may have";
+            return false;
+        }
+    }
     out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     return true;
 }
@@ -282,12 +251,13 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 static bool LoadImage(std::string_view path, Image& img, std::string& where) {
     std::vector<uint8_t> bytes;
     const std::string file = FilePath(path, ".png");
-    if (ReadFile(file, bytes)) {
-        if (DecodePng(bytes, img)) return true;
-        LogLine("resources", "unreadable picture " + file + " (not a PNG it can decode)");
-        where = "unreadable " + file;
-    } else {
+    std::string why;
+    if (ReadFile(file, bytes, kMaxPngBytes, &why) && DecodePng(bytes, img, &why)) return true;
+    if (why.empty()) {
         where = "no file " + file;
+    } else {
+        LogLine("resources", "unreadable picture " + file + " (" + why + ")");
+        where = "unreadable " + file;
     }
     if (S().gen.image && S().gen.image(path, img)) return true;
     where += ", " + GeneratorMiss(bool(S().gen.image));
@@ -354,7 +324,8 @@ AudioClipPtr LoadAudio(std::string_view path) {
     bool read = ReadFile(file, bytes);
     bool ok = read && DecodeWav(bytes, *clip);
     if (read && !ok)
-        LogLine("resources", "unreadable sound " + file + " (not 16-bit PCM WAV, mono or stereo)");
+        LogLine("resources", "unreadable sound " + file +
+                                 " (not 16-bit PCM WAV, mono or stereo, at 1000 to 192000 Hz)");
     if (!ok) ok = S().gen.sound && S().gen.sound(path, *clip);
     if (!ok) {
         MarkMissing(

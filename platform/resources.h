@@ -13,6 +13,7 @@
 // none)") and the miss is remembered, so asking every frame costs a lookup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,7 +32,23 @@ struct Image {
     bool empty() const { return width <= 0 || height <= 0; }
 };
 
-bool DecodePng(const std::vector<uint8_t>& bytes, Image& out);
+// Pictures the game has no use for are refused before decoding: a file over
+// kMaxPngBytes, more than kMaxPngSide pixels on a side, or a chunk that
+// claims more bytes than the file holds. The decoder's buffers are held to
+// what the header's size needs, so a small file cannot make it ask for more.
+inline constexpr int kMaxPngSide = 4096;
+inline constexpr uint64_t kMaxPngPixels = uint64_t(kMaxPngSide) * kMaxPngSide;
+inline constexpr size_t kMaxPngBytes = size_t(64) << 20;
+struct PngLayout {
+    uint32_t width = 0, height = 0;
+    uint64_t dataBytes = 0;   // compressed image data, all chunks together
+    int emptyDataChunks = 0;  // image data chunks of no bytes
+};
+// Why the bytes are not a PNG the game decodes ("its header claims 30000 x
+// 30000 pixels, ..."); "" when they may be decoded, with `layout` filled.
+std::string CheckPng(const std::vector<uint8_t>& bytes, PngLayout* layout = nullptr);
+// False when the picture is refused or does not decode; `why` says which.
+bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* why = nullptr);
 bool EncodePng(const Image& img, std::vector<uint8_t>& out);
 bool WritePng(const std::string& path, const Image& img);
 
@@ -94,7 +111,10 @@ struct AudioClip {
 };
 using AudioClipPtr = std::shared_ptr<AudioClip>;
 
+// 16-bit PCM, mono or stereo, at a rate a sound device plays.
+inline constexpr int kMinWavRate = 1000, kMaxWavRate = 192000;
 bool DecodeWav(const std::vector<uint8_t>& bytes, AudioClip& out);
+// False for a clip a WAV header cannot describe.
 bool EncodeWav(const AudioClip& clip, std::vector<uint8_t>& out);
 
 // What the built-in asset generator offers; any member may be empty.
@@ -110,7 +130,10 @@ void SetRoot(std::string dir);  // the asset folder
 const std::string& Root();
 void SetGenerator(AssetGenerator gen);
 bool IsSafePath(std::string_view path);
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+// False when the file cannot be opened, or (with `why` said) when it is
+// larger than `limit` bytes.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = SIZE_MAX,
+              std::string* why = nullptr);
 
 TexturePtr LoadTexture(std::string_view path);
 SpritePtr LoadSprite(std::string_view path);

@@ -1,7 +1,11 @@
 #include "platform/gfx/sdl_backend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/gl_renderer.h"
@@ -169,6 +173,35 @@ int SdlGlBackend::drawableHeight() const {
     return impl_->drawH;
 }
 
+namespace {
+// The libraries loaded into the process, by file name.
+std::vector<std::string> LoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// The GL driver keeps a little state of its own (240 bytes with Mesa) for
+// good and never frees it. EGL unloads the driver when the video subsystem
+// quits, and that state is then held by nothing: the leak checker reports it
+// after every run that drew. One more reference to each library that opening
+// GL brought in keeps it mapped, and its state reachable, until the process ends.
+void HoldWhatGlLoaded(const std::vector<std::string>& before) {
+    static bool held = false;
+    if (held) return;
+    held = true;
+    for (const std::string& name : LoadedLibraries())
+        if (std::find(before.begin(), before.end(), name) == before.end())
+            dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);  // kept on purpose
+}
+}  // namespace
+
 bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
     Impl& d = *impl_;
     d.Close();
@@ -179,6 +212,7 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
     // synthetic events in either direction.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    const std::vector<std::string> loaded = LoadedLibraries();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("video: ") + SDL_GetError();
         return false;
@@ -210,6 +244,7 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
         d.Close();
         return false;
     }
+    HoldWhatGlLoaded(loaded);
     if (!d.offscreen && SDL_GL_SetSwapInterval(1) != 0)
         LogLine("sdl", std::string("no vsync (SDL_GL_SetSwapInterval: ") + SDL_GetError() + ")");
     if (!d.renderer.Init({}, error)) {

@@ -101,6 +101,14 @@ struct ReferenceGrid {
         for (auto& p : points)
             p->UpdatePositionAndColor(g.m_ColorRevertEnabled, g.m_ColorRevertDelay,
                                       g.m_ColorRevertSpeed);
+        // The slime puts a point that is no longer a finite number back at rest.
+        for (auto& p : points) {
+            const Vec3 q = p->m_Position;
+            if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) continue;
+            p->m_Position = p->m_OriginalPosition;
+            p->m_Velocity = p->m_Acceleration = Vec3{};
+            p->m_Damping = p->m_DefaultDamping;
+        }
     }
 };
 
