@@ -92,7 +92,7 @@ std::string SettingsStore::Serialize() const {
         else
             j[k] = std::get<std::string>(v);
     }
-    return j.dump(1, '\t');
+    return j.dump(1, '\t', false, Json::error_handler_t::replace);  // never throws on bad UTF-8
 }
 
 namespace {

@@ -468,3 +468,15 @@ TEST(SettingsTest, TheEnvironmentIsAsTheProcessStartedIt) {
     EXPECT_EQ(Env("XDG_DATA_HOME"), kXdgAtStart);
 }
 }  // namespace
+
+namespace {
+TEST(SettingsStoreTest, AStringThatIsNotUtf8IsSavedReplacedInsteadOfThrowing) {
+    MemorySettings store;
+    store.SetString("name", "slime \xff\xfe");
+    std::string text;
+    ASSERT_NO_THROW(text = store.Serialize());
+    MemorySettings back;
+    ASSERT_TRUE(back.Deserialize(text));
+    EXPECT_EQ(back.GetString("name").rfind("slime ", 0), 0u);
+}
+}  // namespace
