@@ -20,8 +20,9 @@ test: build
 
 bench: deps
 	cmake --preset release >/dev/null
-	cmake --build build/release -j $(JOBS) --target grid_bench
+	cmake --build build/release -j $(JOBS) --target grid_bench frame_bench
 	build/release/bench/grid_bench
+	build/release/bench/frame_bench
 
 web: deps
 	scripts/build-web

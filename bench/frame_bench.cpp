@@ -154,9 +154,8 @@ double Min(const std::vector<double>& v) {
     return m;
 }
 
-#define FRAME_BENCH(b)                                                                 \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", \
-                                                                                   Min)
+#define FRAME_BENCH(b) \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min)
 FRAME_BENCH(BM_Home)->ArgName("gl")->Arg(0)->Arg(1);
 FRAME_BENCH(BM_List)->ArgNames({"gl", "slimes"})->ArgsProduct({{0, 1}, {23, 2000, 5000}});
 FRAME_BENCH(BM_Rub)->ArgName("gl")->Arg(0)->Arg(1);
