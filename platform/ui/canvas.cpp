@@ -56,8 +56,13 @@ struct System {
     std::vector<Canvas*> canvases;  // shown, by sortingOrder, then by when they were shown
     std::vector<Pointer> pointers;
     uint64_t lastFrame = ~uint64_t(0);  // the engine frame the UI last ran in
+    int framesRun = 0;                  // since a canvas was first shown
     bool installed = false;
 };
+
+// Pictures of what is not on screen yet, made after the first frame, a few
+// milliseconds' worth per frame.
+constexpr double kPendingSpriteBudgetMs = 3;
 System& Sys() {
     static System s;
     return s;
@@ -271,6 +276,7 @@ void RunFrame() {
     SortCanvases();
     ProcessEvents();
     BuildDrawList();
+    if (Sys().framesRun++ > 0) LoadSomePendingSprites(kPendingSpriteBudgetMs);
 }
 
 void Unregister(Canvas* c) {
@@ -281,6 +287,7 @@ void Unregister(Canvas* c) {
         // Presses refer to objects of a scene that may be going away.
         Sys().pointers.clear();
         Sys().lastFrame = ~uint64_t(0);
+        Sys().framesRun = 0;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/ui/font.h"
@@ -9,14 +10,73 @@ namespace ui {
 
 // ---- Image ----
 
+namespace {
+// Handles, not Refs: an entry may outlive its scene, and a handle of an old
+// scene may name something else in the next one.
+std::vector<Handle>& Pending() {
+    static std::vector<Handle> v;
+    return v;
+}
+Image* PendingImage(Handle h) {
+    return dynamic_cast<Image*>(scene_detail::Resolve(h));
+}
+}  // namespace
+
 void Image::SetSprite(std::string_view path) {
+    pending_.clear();
     sprite = path.empty() ? nullptr : Resources::LoadSprite(path);
+}
+
+void Image::SetSpriteLater(std::string_view path) {
+    if (path.empty()) return SetSprite(path);
+    sprite = nullptr;
+    if (pending_.empty() && handle().index) Pending().push_back(handle());
+    pending_ = std::string(path);
+}
+
+bool Image::LoadPendingSprite() {
+    if (pending_.empty()) return false;
+    std::string path;
+    path.swap(pending_);
+    if (!sprite) sprite = Resources::LoadSprite(path);
+    return true;
+}
+
+std::string Image::spriteName() const {
+    if (!pending_.empty() && !sprite) return pending_;
+    return sprite ? sprite->name : std::string();
+}
+
+int LoadSomePendingSprites(double budgetMs) {
+    auto& v = Pending();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int loaded = 0;
+    size_t i = 0;
+    for (; i < v.size(); ++i) {
+        Image* img = PendingImage(v[i]);
+        if (!img || !img->LoadPendingSprite()) continue;
+        ++loaded;
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) {
+            ++i;
+            break;
+        }
+    }
+    v.erase(v.begin(), v.begin() + long(i));
+    return loaded;
+}
+
+int PendingSpriteCount() {
+    int n = 0;
+    for (Handle h : Pending())
+        if (Image* img = PendingImage(h); img && img->spritePending()) ++n;
+    return n;
 }
 
 Image* AddImage(SceneObject* o, std::string_view spritePath, Color c) {
     Rt(o);
     auto* img = o->AddComponent<Image>();
-    img->SetSprite(spritePath);
+    img->SetSpriteLater(spritePath);
     img->color = c;
     return img;
 }
@@ -47,6 +107,7 @@ void Image::Draw(const DrawContext& ctx) {
     Color c = color * ctx.tint;
     c.a *= ctx.alpha;
     if (c.a <= 0) return;
+    LoadPendingSprite();
     TexturePtr tex = sprite ? sprite->texture : nullptr;
     Rect r = ctx.rect;
 

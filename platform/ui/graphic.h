@@ -10,6 +10,12 @@
 //
 // A graphic with no sprite (or a sprite that did not load) draws a plain
 // rectangle in its colour, so a screen stays usable while art is missing.
+//
+// Pictures are made when they are first needed: AddImage (and every builder)
+// only names the sprite, which loads when the image is first drawn, or
+// earlier, a few at a time in frames after the first (LoadSomePendingSprites,
+// run by the canvas), so that building every screen at start costs only the
+// pictures of the one on show, and opening another later costs none.
 #pragma once
 
 #include <cstdint>
@@ -48,13 +54,26 @@ public:
     void SetFillAmount(float f) { fill_ = Clamp01(f); }
     // By resource path ("Sprites/ui/button"); a missing sprite leaves none.
     void SetSprite(std::string_view path);
-    std::string spriteName() const { return sprite ? sprite->name : std::string(); }
+    // The same when first needed (see above). Assigning `sprite` meanwhile
+    // wins over the named one.
+    void SetSpriteLater(std::string_view path);
+    // Loads a sprite named by SetSpriteLater; false when none was waiting.
+    bool LoadPendingSprite();
+    bool spritePending() const { return !pending_.empty(); }
+    // The sprite's name, also while it waits to load.
+    std::string spriteName() const;
 
     void Draw(const DrawContext& ctx) override;
 
 private:
     float fill_ = 1;
+    std::string pending_;
 };
+
+// Loads sprites still waiting (SetSpriteLater), oldest first, until about
+// `budgetMs` of wall time has gone (at least one); how many were loaded.
+int LoadSomePendingSprites(double budgetMs);
+int PendingSpriteCount();
 
 enum class TextAlign {
     UpperLeft,
