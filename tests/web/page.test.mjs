@@ -40,7 +40,7 @@ test('a progress bar shows while the game downloads', async () => {
   let release;
   const held = new Promise((r) => { release = r; });
   // Hold the data file back: the wasm has arrived, the data has not.
-  await page.route('**/slime.data', async (route) => { await held; await route.continue(); });
+  await page.route('**/slime.*.data', async (route) => { await held; await route.continue(); });
   await page.goto(h.url);
   await page.waitForFunction(() => +document.getElementById('loader').getAttribute('aria-valuenow') > 0);
   const shown = await page.evaluate(() => ({
