@@ -20,6 +20,11 @@ std::vector<Handle>& Pending() {
 Image* PendingImage(Handle h) {
     return dynamic_cast<Image*>(scene_detail::Resolve(h));
 }
+float CanvasScale(SceneObject* o) {
+    RectTransform* rt = o->GetComponent<RectTransform>();
+    Canvas* c = rt ? rt->canvas() : nullptr;
+    return c ? c->ScaleFactor() : 0;
+}
 }  // namespace
 
 void Image::SetSprite(std::string_view path) {
@@ -47,15 +52,17 @@ std::string Image::spriteName() const {
     return sprite ? sprite->name : std::string();
 }
 
-int LoadSomePendingSprites(double budgetMs) {
+int PrepareSomeGraphics(double budgetMs) {
     auto& v = Pending();
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     int loaded = 0;
     size_t i = 0;
     for (; i < v.size(); ++i) {
-        Image* img = PendingImage(v[i]);
-        if (!img || !img->LoadPendingSprite()) continue;
+        Entity* e = scene_detail::Resolve(v[i]);
+        auto* img = dynamic_cast<Image*>(e);
+        auto* text = img ? nullptr : dynamic_cast<Text*>(e);
+        if (!(img && img->LoadPendingSprite()) && !(text && text->Prepare())) continue;
         ++loaded;
         if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) {
             ++i;
@@ -312,13 +319,30 @@ void Text::Layout(float width, float height, float pixelScale) {
     laidAtlas_ = gen;
 }
 
+void Text::OnCreate() {
+    Pending().push_back(handle());
+}
+
+bool Text::LaidOutFor(float w, float h, float pixelScale) const {
+    return laidText_ == text && laidFont_ == font && laidSize_ == fontSize && laidW_ == w &&
+           laidH_ == h && laidScale_ == pixelScale && laidSpacing_ == lineSpacing &&
+           laidAlign_ == alignment && laidWrap_ == wrap && laidShrink_ == shrinkToFit &&
+           laidAtlas_ == Font::AtlasGeneration();
+}
+
+bool Text::Prepare() {
+    float scale = CanvasScale(object());
+    RectTransform* rt = object()->GetComponent<RectTransform>();
+    if (scale <= 0 || !rt) return false;
+    Rect r = rt->rect();
+    if (LaidOutFor(r.w, r.h, scale)) return false;
+    Layout(r.w, r.h, scale);
+    return true;
+}
+
 void Text::Draw(const DrawContext& ctx) {
     const Rect& r = ctx.rect;
-    if (laidText_ != text || laidFont_ != font || laidSize_ != fontSize || laidW_ != r.w ||
-        laidH_ != r.h || laidScale_ != ctx.pixelScale || laidSpacing_ != lineSpacing ||
-        laidAlign_ != alignment || laidWrap_ != wrap || laidShrink_ != shrinkToFit ||
-        laidAtlas_ != Font::AtlasGeneration())
-        Layout(r.w, r.h, ctx.pixelScale);
+    if (!LaidOutFor(r.w, r.h, ctx.pixelScale)) Layout(r.w, r.h, ctx.pixelScale);
     if (quads_.empty()) return;
     const TexturePtr& tex = Font::AtlasTexture();
     auto emit = [&](Vec2 offset, Color c) {
