@@ -951,6 +951,10 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
     glUseProgram(0);
     d.CheckGl("frame");
     ++d.stats.framesDrawn;
+    // Pictures drawn for the first time got their texture names just now:
+    // the frame as it stands, so the next one like it is not drawn again.
+    d.BuildKey(width, height);
+    d.key.swap(d.lastKey);
     return true;
 }
 
