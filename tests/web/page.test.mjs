@@ -57,6 +57,20 @@ test('a progress bar shows while the game downloads', async () => {
   await context.close();
 });
 
+test('zoom is allowed, yet a pinch on the slime is the game\'s', async () => {
+  const { context, page, touch } = await h.phone({ scale: FAST });
+  await h.open(page);
+  const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+  assert.doesNotMatch(viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, 'the viewport lets a reader zoom');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction), 'none');
+  // Two fingers spreading apart over the slime reach the game.
+  await touch.drag([[180, 420], [210, 440]], [[90, 300], [300, 560]], { steps: 10, release: false });
+  await frames(page, 2);
+  assert.equal((await page.evaluate(() => window.slime.touches())).length, 2);
+  await touch.up();
+  await context.close();
+});
+
 test('the canvas follows the viewport when the phone turns', async () => {
   const { context, page } = await h.phone();
   await h.open(page);
