@@ -41,8 +41,9 @@ soak: deps
 
 bench: deps
 	cmake --preset release >/dev/null
-	cmake --build build/release -j $(JOBS) --target grid_bench
+	cmake --build build/release -j $(JOBS) --target grid_bench frame_bench
 	build/release/bench/grid_bench
+	build/release/bench/frame_bench
 
 web: deps
 	scripts/build-web

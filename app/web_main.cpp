@@ -1,11 +1,13 @@
 // The browser entry point: the same game as app/main.cpp (keep the two in
 // step), on the web backend, with the settings in localStorage and the loop
 // driven by the browser's animation frame. "?demo" in the address runs the
-// slime playground instead, as --demo does on the desktop.
+// slime playground instead, as --demo does on the desktop; "?seed=N" fixes
+// the random draws, "?pixelratio=R" and "?samples=N" override how finely the
+// frame is drawn (for trying them on a device).
 //
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall):
-//   slime_debug_stats()            JSON: frames, frame times, heap and malloc bytes
+//   slime_debug_stats()            JSON: frames stepped and drawn, frame times, heap and malloc bytes
 //   slime_debug_stats_reset()      frame times from now on (the frame count goes on)
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
@@ -52,6 +54,7 @@ double g_gapMs[kTimed];
 long long g_frames = 0;  // frames drawn
 long long g_timed = 0;   // frames in the timing record since its reset
 double g_lastStart = 0;
+double g_cpuSum = 0;        // over the frames since the timing record's reset
 std::string g_savePicture;  // a capture asked for, taken after the next draw
 
 // clang-format off
@@ -64,6 +67,23 @@ EM_JS(void, slime_notify_first_frame, (), {
 // clang-format off
 EM_JS(int, slime_page_wants_demo, (), {
     return new URLSearchParams(location.search).has("demo") ? 1 : 0;
+});
+// clang-format on
+
+// A number from the page's address ("?samples=2"), or `absent`; for trying
+// the drawing's settings on a device.
+// clang-format off
+EM_JS(double, slime_page_number, (const char* name, double absent), {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return v === null || v === "" || isNaN(+v) ? absent : +v;
+});
+// clang-format on
+
+// Start-up milestones on the page's performance timeline (measured by
+// tests/web/measure.mjs).
+// clang-format off
+EM_JS(void, slime_mark, (const char* name), {
+    performance.mark(UTF8ToString(name));
 });
 // clang-format on
 
@@ -83,6 +103,7 @@ void Tick() {
     }
     double end = emscripten_get_now();
     int i = int(g_timed % kTimed);
+    g_cpuSum += end - start;
     g_cpuMs[i] = end - start;
     g_gapMs[i] = g_timed > 0 ? start - g_lastStart : 0;
     g_lastStart = start;
@@ -108,11 +129,13 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
     struct mallinfo mi = mallinfo();
     char buf[512];
     std::snprintf(buf, sizeof buf,
-                  "{\"frames\":%lld,\"cpuMsP50\":%.3f,\"cpuMsP95\":%.3f,\"cpuMsMax\":%.3f,"
+                  "{\"frames\":%lld,\"drawn\":%d,\"cpuMsP50\":%.3f,\"cpuMsP95\":%.3f,"
+                  "\"cpuMsMax\":%.3f,\"cpuMsMean\":%.4f,"
                   "\"gapMsP50\":%.3f,\"gapMsP95\":%.3f,\"heapBytes\":%zu,\"mallocBytes\":%d,"
                   "\"running\":%s}",
-                  g_frames, Percentile(g_cpuMs, n, 0.5, s), Percentile(g_cpuMs, n, 0.95, s),
-                  Percentile(g_cpuMs, n, 1.0, s),
+                  g_frames, g_run.framesDrawn(), Percentile(g_cpuMs, n, 0.5, s),
+                  Percentile(g_cpuMs, n, 0.95, s), Percentile(g_cpuMs, n, 1.0, s),
+                  g_timed > 0 ? g_cpuSum / double(g_timed) : 0.0,
                   Percentile(g_gapMs + gapFrom, n - gapFrom, 0.5, s),
                   Percentile(g_gapMs + gapFrom, n - gapFrom, 0.95, s), emscripten_get_heap_size(),
                   int(mi.uordblks), g_running ? "true" : "false");
@@ -122,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
 
 EMSCRIPTEN_KEEPALIVE void slime_debug_stats_reset() {
     g_timed = 0;
+    g_cpuSum = 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_touches() {
@@ -178,17 +202,32 @@ EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
 }
 
 int main() {
+#ifdef NDEBUG
+    // The game's own debug texts stay in the log (the dumps read it) but not
+    // in the player's console; module lines about what is missing still go.
+    Log::SetDebugEcho(false);
+#endif
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
 
     AppOptions opt;  // a live, windowed run: wall clock, no frame limit
     opt.demo = slime_page_wants_demo() != 0;
+    // "?seed=N": the same random draws on every load (pictures to compare).
+    if (double seed = slime_page_number("seed", -1); seed >= 0) {
+        opt.seed = uint64_t(seed);
+        opt.seedGiven = true;
+    }
     PrepareGame(opt.demo);
     AppHooks hooks;
-    hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
-    // Web Audio underneath: the context starts suspended and the page
-    // resumes it on the first touch.
-    OpenSoundDevice();
+    WebBackendOptions web;
+    web.maxPixelRatio = slime_page_number("pixelratio", web.maxPixelRatio);
+    web.samples = int(slime_page_number("samples", web.samples));
+    // Web Audio underneath. Browsers start no sound before a gesture, and
+    // making the context costs tens of milliseconds: it waits for the first
+    // touch (the silent device keeps the game's sounds in step until then),
+    // and the page resumes it when that touch ends.
+    web.firstTouch = [] { OpenSoundDevice(); };
+    hooks.makeGraphics = [web](bool) { return MakeWebBackend(web); };
     hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;
@@ -202,6 +241,7 @@ int main() {
         return g_run.exitCode();
     }
     g_running = true;
+    slime_mark("slime:scene");
     // 0 fps: the browser's animation frame paces the loop.
     emscripten_set_main_loop(Tick, 0, false);
     return 0;

@@ -33,7 +33,7 @@ public:
         return true;
     }
     bool Pump() override { return true; }
-    void Draw(Scene&) override {}
+    bool Draw(Scene&) override { return false; }
     bool Capture(Image&) override { return false; }
     void Present() override {}
     double WallSeconds() override {
@@ -165,6 +165,7 @@ bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& bui
     hooks_ = std::move(hooks);
     exitCode_ = 0;
     frame_ = 0;
+    drawn_ = 0;
     finished_ = false;
     bool wantsPicture = !opt.headless || !opt.screenshot.empty() || opt.scriptScreenshots;
     if (wantsPicture && hooks_.makeGraphics) backend_ = hooks_.makeGraphics(opt.headless);
@@ -216,7 +217,7 @@ bool AppRun::Frame() {
         last_ = now;
     }
     scene_->Step(dt);
-    backend_->Draw(*scene_);
+    if (backend_->Draw(*scene_)) ++drawn_;
     if (hooks_.afterDraw) hooks_.afterDraw(*backend_);
     scene_->EndFrame();
     backend_->Present();

@@ -49,7 +49,9 @@ public:
     virtual bool Open(const AppOptions& opt, std::string& error) = 0;
     // Feeds input events; false when the player closed the game.
     virtual bool Pump() = 0;
-    virtual void Draw(Scene& scene) = 0;
+    // False when nothing new was drawn (the frame looked like the last one):
+    // the last picture stands, and Present may leave the screen alone.
+    virtual bool Draw(Scene& scene) = 0;
     // The last drawn frame, row 0 at the top; false without a renderer.
     virtual bool Capture(Image& out) = 0;
     virtual void Present() = 0;
@@ -89,6 +91,8 @@ public:
     // The last screenshot, the scene torn down, settings flushed; the exit code.
     int Finish();
     int exitCode() const { return exitCode_; }
+    int frames() const { return frame_; }
+    int framesDrawn() const { return drawn_; }  // the others looked like the frame before
     Backend* backend() const { return backend_.get(); }
     Scene* scene() const { return scene_.get(); }
 
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Scene> scene_;
     int frame_ = 0;
+    int drawn_ = 0;
     double last_ = 0;
     int exitCode_ = 0;
     bool finished_ = false;

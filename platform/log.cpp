@@ -5,24 +5,25 @@
 namespace {
 std::vector<std::string> g_lines;
 bool g_echo = true;
+bool g_debugEcho = true;
 constexpr size_t kKeep = 4096;
 
-void Add(std::string line) {
-    if (g_echo) std::fprintf(stderr, "%s\n", line.c_str());
+void Add(std::string line, bool debug) {
+    if (g_echo && (g_debugEcho || !debug)) std::fprintf(stderr, "%s\n", line.c_str());
     if (g_lines.size() >= kKeep) g_lines.erase(g_lines.begin(), g_lines.begin() + kKeep / 2);
     g_lines.push_back(std::move(line));
 }
 }  // namespace
 
 void DebugLog(std::string_view text) {
-    Add(std::string(text));
+    Add(std::string(text), true);
 }
 
 void LogLine(std::string_view tag, std::string_view text) {
     std::string s(tag);
     s += ": ";
     s += text;
-    Add(std::move(s));
+    Add(std::move(s), false);
 }
 
 std::string LogQuote(std::string_view text) {
@@ -61,5 +62,8 @@ void Clear() {
 }
 void SetEcho(bool on) {
     g_echo = on;
+}
+void SetDebugEcho(bool on) {
+    g_debugEcho = on;
 }
 }  // namespace Log

@@ -21,4 +21,6 @@ bool Contains(std::string_view text);     // any line containing text
 int Count(std::string_view exactLine);
 void Clear();
 void SetEcho(bool toStderr);  // default: on
+// Whether DebugLog lines echo too (default: on); module lines follow SetEcho.
+void SetDebugEcho(bool on);
 }  // namespace Log

@@ -1,13 +1,27 @@
 // The service worker: every file of one build in one cache, so the game
 // installs to the home screen and plays offline after the first visit. The
 // build fills in the version (a hash of the files) and the list.
+//
+// The page registers it after its first frame, when the page has loaded
+// everything it needs. Every file but the page and the manifest is named
+// after its content and kept by the HTTP cache for good, so the copies here
+// come from that cache, not from the network: a first visit downloads each
+// file once. The page and the manifest are asked for again, and a server
+// with ETags answers 304.
 const VERSION = '@VERSION@';
 const FILES = ['@FILES@'];
 const CACHE = 'slime-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  // 'reload' skips the HTTP cache: the files cached are the ones on the server.
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })))));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await cache.addAll(FILES);
+    // One copy of the page under both of its addresses.
+    const page = await fetch('./');
+    if (!page.ok) throw new Error('the page: HTTP ' + page.status);
+    await cache.put('./', page.clone());
+    await cache.put('index.html', page);
+  })());
   // No skipWaiting: a page that started on the old build keeps getting the old
   // files (its slime.js and slime.wasm must match); the new build takes over
   // once every old page is closed.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -42,14 +43,22 @@ struct Program {
           cameraPos = -1, lightDir = -1, keyLightPos = -1, uvSize = -1;
 };
 
+// A mesh as the GPU holds it. `shown` is the vertex data last handed to the
+// GPU; a new version of the mesh that differs from it by less than can be
+// seen keeps the old upload, so a slime at rest stops costing uploads and
+// draws even though the simulation rewrites its mesh every frame.
 struct GpuMesh {
     std::weak_ptr<Mesh> owner;
     GLuint vao = 0, vbo = 0, ibo = 0;
-    size_t vertexBytes = 0, indexBytes = 0;  // buffer store sizes
-    uint64_t version = ~0ull, topology = ~0ull;
+    size_t vertexBytes = 0, indexBytes = 0;      // buffer store sizes
+    uint64_t version = ~0ull, topology = ~0ull;  // of the mesh last looked at
     GLsizei indexCount = 0;
     size_t vertexCount = 0;
     int64_t maxIndex = -1;
+    std::vector<GpuVertex> shown;
+    std::vector<uint32_t> indices;
+    bool verticesPending = false, indicesPending = false;
+    uint64_t stamp = 0;  // changes whenever what this mesh draws changes
 };
 
 struct GpuTexture {
@@ -62,51 +71,85 @@ struct GpuTexture {
 struct DrawItem {
     const MeshRenderer* renderer;
     const MeshPtr* mesh;
+    GpuMesh* gpu;
+    Mat4 model;
     float depth;  // along the view axis
     int order;    // sortingOrder
     int seq;      // collection order
 };
 
-GLuint Compile(GLenum kind, const char* src, std::string& error) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-        glDeleteShader(s);
-        return 0;
+// Everything a frame's picture depends on, as bytes: equal keys, equal
+// pictures.
+class FrameKey {
+public:
+    void Clear() { bytes_.clear(); }
+    template <class T>
+    void Put(const T& v) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        Put(&v, sizeof v);
     }
-    return s;
+    void Put(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        bytes_.insert(bytes_.end(), b, b + n);
+    }
+    void Put(const std::string& s) {
+        Put(s.size());
+        Put(s.data(), s.size());
+    }
+    bool operator==(const FrameKey& o) const { return bytes_ == o.bytes_; }
+    void swap(FrameKey& o) { bytes_.swap(o.bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+// Programs are compiled and linked without asking how it went: on the web
+// every such question waits for the GPU process. Their status is read once,
+// when they are first needed, and the logs only when one failed.
+struct PendingProgram {
+    GLuint program = 0, vertex = 0, fragment = 0;
+};
+
+PendingProgram StartProgram(const char* vs, const char* fs) {
+    PendingProgram p;
+    p.vertex = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(p.vertex, 1, &vs, nullptr);
+    glCompileShader(p.vertex);
+    p.fragment = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(p.fragment, 1, &fs, nullptr);
+    glCompileShader(p.fragment);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vertex);
+    glAttachShader(p.program, p.fragment);
+    glLinkProgram(p.program);
+    return p;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* what, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return error = std::string(what) + ": " + error, 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return error = std::string(what) + ": " + error, 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
+// The linked program, or 0 with the compiler's or linker's words in error.
+GLuint FinishProgram(PendingProgram& p, const char* what, std::string& error) {
     GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
-        error = std::string(what) + ": link: " + log;
-        glDeleteProgram(p);
-        return 0;
+        error = std::string(what) + ": ";
+        for (GLuint sh : {p.vertex, p.fragment}) {
+            GLint compiled = 0;
+            glGetShaderiv(sh, GL_COMPILE_STATUS, &compiled);
+            if (compiled) continue;
+            glGetShaderInfoLog(sh, sizeof log - 1, nullptr, log);
+            error += std::string(sh == p.vertex ? "vertex" : "fragment") + " shader: " + log;
+        }
+        if (error.size() == std::strlen(what) + 2) {
+            glGetProgramInfoLog(p.program, sizeof log - 1, nullptr, log);
+            error += std::string("link: ") + log;
+        }
     }
-    return p;
+    glDeleteShader(p.vertex);
+    glDeleteShader(p.fragment);
+    GLuint id = p.program;
+    if (!ok) glDeleteProgram(id);
+    p = {};
+    return ok ? id : 0;
 }
 
 // Column-major 3x3 inverse transpose of the matrix's upper 3x3, for normals.
@@ -129,20 +172,25 @@ struct GlRenderer::Impl {
     GLuint uiProgram = 0;
     GLint uiProjection = -1, uiMainTex = -1;
     GLuint white = 0;
+    // Programs issued by Init whose status nobody has read yet.
+    std::vector<PendingProgram> pending;  // the mesh programs' order, then the UI's
+    bool programsChecked = false;
 
     // The frame: drawn into `fbo` (multisampled when samples > 1), resolved
     // into `resolveFbo`; `readFbo` is whichever holds the finished picture.
     GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
     int width = 0, height = 0, samples = 0;
+    GLint maxSamples = -1;
     GLuint readFbo() const { return samples > 1 ? resolveFbo : fbo; }
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<GLuint, GpuTexture> textures;
     std::vector<GpuVertex> vertexScratch;
-    std::vector<uint32_t> indexScratch;
     std::vector<DrawItem> items;
     std::vector<uint32_t> transparentOrder;
     const Camera* camera = nullptr;
+    FrameKey key, lastKey;  // this frame's, and the last drawn frame's
+    uint64_t stamps = 0;
 
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiVertexBytes = 0, uiIndexBytes = 0;
@@ -157,11 +205,15 @@ struct GlRenderer::Impl {
     GLuint boundProgram = 0;
 
     bool Init(std::string& error);
+    bool CheckPrograms(std::string& error);
     void Shutdown();
     bool EnsureTarget(int w, int h);
     void DeleteTarget();
     void Collect(const SceneObject* o);
-    GpuMesh* EnsureMesh(const MeshPtr& mesh);
+    GpuMesh* Prepare(const MeshPtr& mesh);
+    void Upload(GpuMesh& g, const Mesh& m);
+    void PutTexture(const TexturePtr& tex);
+    void BuildKey(int w, int h);
     GLuint EnsureTexture(const TexturePtr& tex);
     const Program& ProgramFor(const Material* m) const;
     void DrawItemNow(const DrawItem& item);
@@ -177,32 +229,11 @@ bool GlRenderer::Impl::Init(std::string& error) {
         error = std::string("need OpenGL ES 3, got ") + (version ? version : "no context");
         return false;
     }
-    for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s) {
-        Program p;
-        p.name = s->name;
-        p.id = Link(gfx_shaders::kMeshVertex, s->fragment, s->name, error);
-        if (!p.id) return false;
-        p.model = glGetUniformLocation(p.id, "uModel");
-        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-        p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
-        p.mainTex = glGetUniformLocation(p.id, "uMainTex");
-        p.color = glGetUniformLocation(p.id, "uColor");
-        p.tint = glGetUniformLocation(p.id, "uTint");
-        p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
-        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-        p.keyLightPos = glGetUniformLocation(p.id, "uKeyLightPos");
-        p.uvSize = glGetUniformLocation(p.id, "uUvSize");
-        glUseProgram(p.id);
-        glUniform1i(p.mainTex, 0);
-        programs.push_back(p);
-    }
-    uiProgram = Link(gfx_shaders::kUiVertex, gfx_shaders::kUiFragment, "ui", error);
-    if (!uiProgram) return false;
-    uiProjection = glGetUniformLocation(uiProgram, "uProjection");
-    uiMainTex = glGetUniformLocation(uiProgram, "uMainTex");
-    glUseProgram(uiProgram);
-    glUniform1i(uiMainTex, 0);
-    glUseProgram(0);
+    // Compiled and linked by the driver while the game builds its scene.
+    for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s)
+        pending.push_back(StartProgram(gfx_shaders::kMeshVertex, s->fragment));
+    pending.push_back(StartProgram(gfx_shaders::kUiVertex, gfx_shaders::kUiFragment));
+    glFlush();  // on to the driver now, not when the first frame asks
 
     const uint8_t px[4] = {255, 255, 255, 255};
     glGenTextures(1, &white);
@@ -229,11 +260,62 @@ bool GlRenderer::Impl::Init(std::string& error) {
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
 
+    if (!options.checkErrors) return true;
+    // Checked builds learn of a broken shader or context at once.
+    if (!CheckPrograms(error)) return false;
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         error = "GL error " + std::to_string(err) + " while setting up the renderer";
         return false;
     }
+    return true;
+}
+
+bool GlRenderer::Impl::CheckPrograms(std::string& error) {
+    if (programsChecked) return !programs.empty();
+    programsChecked = true;
+    bool ok = true;
+    size_t i = 0;
+    for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s, ++i) {
+        Program p;
+        p.name = s->name;
+        p.id = ok ? FinishProgram(pending[i], s->name, error) : 0;
+        if (!p.id) {
+            ok = false;
+            continue;
+        }
+        p.model = glGetUniformLocation(p.id, "uModel");
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
+        p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+        p.color = glGetUniformLocation(p.id, "uColor");
+        p.tint = glGetUniformLocation(p.id, "uTint");
+        p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+        p.keyLightPos = glGetUniformLocation(p.id, "uKeyLightPos");
+        p.uvSize = glGetUniformLocation(p.id, "uUvSize");
+        glUseProgram(p.id);
+        glUniform1i(p.mainTex, 0);
+        programs.push_back(p);
+    }
+    if (ok) uiProgram = FinishProgram(pending[i], "ui", error);
+    ok = ok && uiProgram;
+    for (PendingProgram& p : pending) {  // what a failure left unread
+        if (p.vertex) glDeleteShader(p.vertex);
+        if (p.fragment) glDeleteShader(p.fragment);
+        if (p.program) glDeleteProgram(p.program);
+    }
+    pending.clear();
+    if (!ok) {
+        for (auto& p : programs) glDeleteProgram(p.id);
+        programs.clear();
+        return false;
+    }
+    uiProjection = glGetUniformLocation(uiProgram, "uProjection");
+    uiMainTex = glGetUniformLocation(uiProgram, "uMainTex");
+    glUseProgram(uiProgram);
+    glUniform1i(uiMainTex, 0);
+    glUseProgram(0);
     return true;
 }
 
@@ -250,8 +332,7 @@ void GlRenderer::Impl::DeleteTarget() {
 bool GlRenderer::Impl::EnsureTarget(int w, int h) {
     if (w == width && h == height && fbo) return true;
     DeleteTarget();
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     int want = options.samples > 1 ? std::min(options.samples, int(maxSamples)) : 0;
     for (;;) {
         glGenFramebuffers(1, &fbo);
@@ -270,7 +351,10 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
         else
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
-        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        // Asking waits for the GPU to make the buffers. GL ES 3 promises
+        // these formats at up to GL_MAX_SAMPLES, so unchecked builds trust it.
+        bool ok = !options.checkErrors ||
+                  glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (ok && want > 1) {
             glGenFramebuffers(1, &resolveFbo);
             glGenRenderbuffers(1, &resolveRb);
@@ -279,7 +363,8 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       resolveRb);
-            ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            ok = !options.checkErrors ||
+                 glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         if (ok) {
@@ -300,10 +385,17 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
 
 void GlRenderer::Impl::Shutdown() {
     if (!ready) return;
+    for (PendingProgram& p : pending) {  // issued, never asked about
+        glDeleteShader(p.vertex);
+        glDeleteShader(p.fragment);
+        glDeleteProgram(p.program);
+    }
+    pending.clear();
     for (auto& p : programs) glDeleteProgram(p.id);
     programs.clear();
     if (uiProgram) glDeleteProgram(uiProgram);
     uiProgram = 0;
+    programsChecked = false;
     for (auto& [m, g] : meshes) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -320,10 +412,13 @@ void GlRenderer::Impl::Shutdown() {
     uiVao = uiVbo = uiIbo = 0;
     uiVertexBytes = uiIndexBytes = 0;
     DeleteTarget();
+    key.Clear();
+    lastKey.Clear();
     ready = false;
 }
 
 void GlRenderer::Impl::CheckGl(const char* where) {
+    if (!options.checkErrors) return;  // each question is a round trip on the web
     GLenum e = glGetError();
     if (e != GL_NO_ERROR && !warnedGl) {
         warnedGl = true;
@@ -346,16 +441,103 @@ void GlRenderer::Impl::Collect(const SceneObject* o) {
                                   : holder                  ? &holder->mesh
                                                             : nullptr;
             if (mesh && *mesh && !(*mesh)->triangles().empty())
-                items.push_back({r, mesh, 0, r->sortingOrder, int(items.size())});
+                items.push_back({r, mesh, nullptr, Mat4{}, 0, r->sortingOrder, int(items.size())});
         }
     }
     for (const SceneObject* child : o->children()) Collect(child);
 }
 
-GpuMesh* GlRenderer::Impl::EnsureMesh(const MeshPtr& mesh) {
-    auto it = meshes.find(mesh.get());
-    if (it == meshes.end()) {
-        GpuMesh g;
+namespace {
+// Differences of vertex data that cannot show: a few millionths of the
+// mesh's size in place, a hundred-thousandth in a normal (the wet highlight,
+// a power of 600, turns that into less than one colour level).
+bool LooksTheSame(const std::vector<GpuVertex>& a, const std::vector<GpuVertex>& b,
+                  float placeTolerance) {
+    if (a.size() != b.size()) return false;
+    constexpr float kNormalTolerance = 1e-5f;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const GpuVertex &p = a[i], &q = b[i];
+        for (int k = 0; k < 3; ++k)
+            if (!(std::fabs(p.position[k] - q.position[k]) <= placeTolerance) ||
+                !(std::fabs(p.normal[k] - q.normal[k]) <= kNormalTolerance))
+                return false;
+        if (std::memcmp(p.uv, q.uv, sizeof p.uv) != 0 ||
+            std::memcmp(p.color, q.color, sizeof p.color) != 0)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+// Turns a new version of the mesh into GPU vertices (no GL calls: the frame
+// may yet be skipped) and marks what must be uploaded.
+GpuMesh* GlRenderer::Impl::Prepare(const MeshPtr& mesh) {
+    GpuMesh& g = meshes[mesh.get()];
+    if (g.owner.lock() != mesh) {  // new here, or a new mesh at a freed one's address
+        g.owner = mesh;
+        g.version = g.topology = ~0ull;
+        g.shown.clear();
+        g.stamp = ++stamps;
+    }
+    const Mesh& m = *mesh;
+    if (g.topology != m.topology()) {
+        const auto& tris = m.triangles();
+        size_t count = tris.size() - tris.size() % 3;
+        g.indices.resize(count);
+        int64_t maxIndex = -1;
+        for (size_t i = 0; i < count; ++i) {
+            int v = tris[i];
+            if (v < 0)
+                maxIndex = INT64_MAX;  // never drawable
+            else if (int64_t(v) > maxIndex)
+                maxIndex = v;
+            g.indices[i] = uint32_t(v);
+        }
+        g.indexCount = GLsizei(count);
+        g.maxIndex = maxIndex;
+        g.topology = m.topology();
+        g.indicesPending = true;
+        g.stamp = ++stamps;
+    }
+    if (g.version == m.version()) return &g;
+    g.version = m.version();
+
+    const auto& pos = m.vertices();
+    const auto& nrm = m.normals();
+    const auto& uv = m.uvs();
+    const auto& col = m.colors();
+    size_t n = pos.size();
+    bool haveN = nrm.size() == n, haveUV = uv.size() == n, haveC = col.size() == n;
+    vertexScratch.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        GpuVertex& v = vertexScratch[i];
+        v.position[0] = pos[i].x, v.position[1] = pos[i].y, v.position[2] = pos[i].z;
+        Vec3 nn = haveN ? nrm[i] : Vec3{0, 0, -1};
+        v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
+        Vec2 t = haveUV ? uv[i] : Vec2{};
+        v.uv[0] = t.x, v.uv[1] = t.y;
+        Color c = haveC ? col[i] : Color::White();
+        v.color[0] = UnitByte(c.r), v.color[1] = UnitByte(c.g), v.color[2] = UnitByte(c.b),
+        v.color[3] = UnitByte(c.a);
+    }
+    const Vec3 e = m.bounds().extents;
+    float size = std::max({std::fabs(e.x), std::fabs(e.y), std::fabs(e.z)});
+    if (!g.verticesPending && !g.shown.empty() &&
+        LooksTheSame(vertexScratch, g.shown, size * 4e-6f))
+        return &g;
+    g.shown.swap(vertexScratch);
+    g.vertexCount = n;
+    g.verticesPending = true;
+    g.stamp = ++stamps;
+    if (g.maxIndex >= int64_t(n) && !warnedIndices) {
+        warnedIndices = true;
+        LogLine("render", "mesh " + m.name + " has triangle indices past its vertices; not drawn");
+    }
+    return &g;
+}
+
+void GlRenderer::Impl::Upload(GpuMesh& g, const Mesh& m) {
+    if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
@@ -376,90 +558,102 @@ GpuMesh* GlRenderer::Impl::EnsureMesh(const MeshPtr& mesh) {
                               reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
         glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-        glBindVertexArray(0);
-        g.owner = mesh;
-        it = meshes.emplace(mesh.get(), g).first;
+    } else if (g.indicesPending || g.verticesPending) {
+        // The buffers stay bound to the VAO; binding the VAO first keeps the
+        // element binding where it belongs.
+        glBindVertexArray(g.vao);
+    } else {
+        return;
     }
-    GpuMesh& g = it->second;
-    if (g.owner.lock() != mesh) {  // a new mesh at a freed one's address
-        g.owner = mesh;
-        g.version = g.topology = ~0ull;
-    }
-    const Mesh& m = *mesh;
-    if (g.version == m.version()) return &g;
-
     ++stats.meshUploads;
-    // The buffers stay bound to the VAO; binding the VAO first keeps the
-    // element binding where it belongs.
-    glBindVertexArray(g.vao);
     const GLenum usage = m.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
-    if (g.topology != m.topology()) {
-        const auto& tris = m.triangles();
-        size_t count = tris.size() - tris.size() % 3;
-        indexScratch.resize(count);
-        int64_t maxIndex = -1;
-        for (size_t i = 0; i < count; ++i) {
-            int v = tris[i];
-            if (v < 0)
-                maxIndex = INT64_MAX;  // never drawable
-            else if (int64_t(v) > maxIndex)
-                maxIndex = v;
-            indexScratch[i] = uint32_t(v);
-        }
-        size_t bytes = count * sizeof(uint32_t);
+    if (g.indicesPending) {
+        size_t bytes = g.indices.size() * sizeof(uint32_t);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         if (bytes > g.indexBytes) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), indexScratch.data(), usage);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), g.indices.data(), usage);
             g.indexBytes = bytes;
             ++stats.bufferAllocations;
         } else if (bytes) {
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), indexScratch.data());
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), g.indices.data());
         }
-        g.indexCount = GLsizei(count);
-        g.maxIndex = maxIndex;
-        g.topology = m.topology();
+        g.indicesPending = false;
     }
-
-    const auto& pos = m.vertices();
-    const auto& nrm = m.normals();
-    const auto& uv = m.uvs();
-    const auto& col = m.colors();
-    size_t n = pos.size();
-    bool haveN = nrm.size() == n, haveUV = uv.size() == n, haveC = col.size() == n;
-    vertexScratch.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        GpuVertex& v = vertexScratch[i];
-        v.position[0] = pos[i].x, v.position[1] = pos[i].y, v.position[2] = pos[i].z;
-        Vec3 nn = haveN ? nrm[i] : Vec3{0, 0, -1};
-        v.normal[0] = nn.x, v.normal[1] = nn.y, v.normal[2] = nn.z;
-        Vec2 t = haveUV ? uv[i] : Vec2{};
-        v.uv[0] = t.x, v.uv[1] = t.y;
-        Color c = haveC ? col[i] : Color::White();
-        v.color[0] = UnitByte(c.r), v.color[1] = UnitByte(c.g), v.color[2] = UnitByte(c.b),
-        v.color[3] = UnitByte(c.a);
-    }
-    size_t bytes = n * sizeof(GpuVertex);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    if (bytes > g.vertexBytes) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertexScratch.data(), usage);
-        g.vertexBytes = bytes;
-        ++stats.bufferAllocations;
-    } else if (bytes) {
-        // Orphan the old store so the driver need not wait for the frame
-        // still reading it.
-        if (m.dynamic) glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertexBytes), nullptr, usage);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertexScratch.data());
+    if (g.verticesPending) {
+        size_t bytes = g.shown.size() * sizeof(GpuVertex);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        if (bytes > g.vertexBytes) {
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), g.shown.data(), usage);
+            g.vertexBytes = bytes;
+            ++stats.bufferAllocations;
+        } else if (bytes) {
+            // Orphan the old store so the driver need not wait for the frame
+            // still reading it.
+            if (m.dynamic) glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertexBytes), nullptr, usage);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), g.shown.data());
+        }
+        g.verticesPending = false;
     }
     glBindVertexArray(0);
-    g.vertexCount = n;
-    g.version = m.version();
-    if (g.maxIndex >= int64_t(n) && !warnedIndices) {
-        warnedIndices = true;
-        LogLine("render", "mesh " + m.name + " has triangle indices past its vertices; not drawn");
-    }
-    return &g;
 }
 
+void GlRenderer::Impl::PutTexture(const TexturePtr& tex) {
+    key.Put(tex.get());
+    if (!tex) return;
+    key.Put(tex->gpu);
+    key.Put(tex->version);
+    key.Put(tex->image.width);
+    key.Put(tex->image.height);
+}
+
+// The frame as bytes, and what the items need for drawing (their model
+// matrices and prepared meshes). No GL calls.
+void GlRenderer::Impl::BuildKey(int w, int h) {
+    key.Clear();
+    key.Put(w);
+    key.Put(h);
+    key.Put(camera);
+    if (camera) {
+        key.Put(camera->transform().LocalToWorld());
+        key.Put(camera->fieldOfView);
+        key.Put(camera->nearClip);
+        key.Put(camera->farClip);
+        key.Put(camera->background);
+    }
+    for (DrawItem& it : items) {
+        it.model = it.renderer->transform().LocalToWorld();
+        it.gpu = Prepare(*it.mesh);
+        key.Put(it.renderer);
+        key.Put(it.model);
+        key.Put(it.mesh->get());
+        key.Put(it.gpu->stamp);
+        key.Put(it.renderer->transparent);
+        key.Put(it.order);
+        const Material* mat = it.renderer->material().get();
+        key.Put(mat);
+        if (!mat) continue;
+        key.Put(mat->shader);
+        for (const auto& [name, c] : mat->colors()) {
+            key.Put(name);
+            key.Put(c);
+        }
+        PutTexture(mat->mainTexture);
+    }
+    const UiDrawList& ui = UiDrawList::Current();
+    key.Put(ui.vertices.size());
+    key.Put(ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex));
+    key.Put(ui.indices.size());
+    key.Put(ui.indices.data(), ui.indices.size() * sizeof(uint32_t));
+    for (const UiBatch& b : ui.batches) {
+        PutTexture(b.texture);
+        key.Put(b.firstIndex);
+        key.Put(b.indexCount);
+        key.Put(b.clipX);
+        key.Put(b.clipY);
+        key.Put(b.clipW);
+        key.Put(b.clipH);
+    }
+}
 GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
     if (!tex) return white;
     const Image& img = tex->image;
@@ -505,8 +699,9 @@ const Program& GlRenderer::Impl::ProgramFor(const Material* m) const {
 }
 
 void GlRenderer::Impl::DrawItemNow(const DrawItem& item) {
-    GpuMesh* g = EnsureMesh(*item.mesh);
+    GpuMesh* g = item.gpu;
     if (!g || g->indexCount == 0 || g->maxIndex >= int64_t(g->vertexCount)) return;
+    Upload(*g, **item.mesh);
     const Material* mat = item.renderer->material().get();
     const Program& p = ProgramFor(mat);
     if (boundProgram != p.id) {
@@ -517,7 +712,7 @@ void GlRenderer::Impl::DrawItemNow(const DrawItem& item) {
         glUniform3f(p.lightDir, kLightDir.x, kLightDir.y, kLightDir.z);
     }
     const Transform& tr = item.renderer->transform();
-    Mat4 model = tr.LocalToWorld();
+    const Mat4& model = item.model;
     float nm[9];
     NormalMatrix(model, nm);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, model.m);
@@ -659,21 +854,37 @@ const GlRenderer::Stats& GlRenderer::stats() const {
     return impl_->stats;
 }
 
-void GlRenderer::Render(const Scene& scene, int width, int height) {
+bool GlRenderer::Render(const Scene& scene, int width, int height) {
     Impl& d = *impl_;
-    if (!d.ready || width <= 0 || height <= 0) return;
+    if (!d.ready || width <= 0 || height <= 0) return false;
+    if (!d.programsChecked) {
+        std::string error;
+        if (!d.CheckPrograms(error)) {
+            LogLine("render", "the shaders did not build, nothing is drawn: " + error);
+            d.Shutdown();
+            return false;
+        }
+    }
+    d.items.clear();
+    d.camera = nullptr;
+    for (const SceneObject* root : scene.roots()) d.Collect(root);
+    d.BuildKey(width, height);
+    if (d.fbo && d.width == width && d.height == height && d.key == d.lastKey) {
+        // Nothing that shows has changed: the last picture stands.
+        ++d.stats.framesSkipped;
+        return false;
+    }
+    d.key.swap(d.lastKey);
+
     if (!d.EnsureTarget(width, height)) {
         d.CheckGl("frame set-up");
-        return;
+        d.lastKey.Clear();
+        return false;
     }
     d.stats.drawCalls = 0;
     d.stats.meshUploads = 0;
     d.boundProgram = 0;
     if (++d.frames % 120 == 0) d.Sweep();
-
-    d.items.clear();
-    d.camera = nullptr;
-    for (const SceneObject* root : scene.roots()) d.Collect(root);
 
     glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
     glViewport(0, 0, width, height);
@@ -695,7 +906,7 @@ void GlRenderer::Render(const Scene& scene, int width, int height) {
         d.cameraPos = cam.transform().position();
         for (DrawItem& it : d.items) {
             Vec3 c = (*it.mesh)->bounds().center;
-            it.depth = d.view.MultiplyPoint(it.renderer->transform().TransformPoint(c)).z;
+            it.depth = d.view.MultiplyPoint(it.model.MultiplyPoint(c)).z;
         }
 
         glEnable(GL_DEPTH_TEST);
@@ -743,6 +954,19 @@ void GlRenderer::Render(const Scene& scene, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
     d.CheckGl("frame");
+    ++d.stats.framesDrawn;
+    // Pictures drawn for the first time got their texture names just now:
+    // the frame as it stands, so the next one like it is not drawn again.
+    d.BuildKey(width, height);
+    d.key.swap(d.lastKey);
+    return true;
+}
+
+void GlRenderer::SetSamples(int samples) {
+    Impl& d = *impl_;
+    if (d.options.samples == samples) return;
+    d.options.samples = samples;
+    if (d.ready) d.DeleteTarget();
 }
 
 void GlRenderer::Present(uint32_t framebuffer) {
@@ -778,5 +1002,5 @@ bool GlRenderer::ReadPixels(Image& out) {
     }
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the screen is opaque
     d.CheckGl("read-back");
-    return glGetError() == GL_NO_ERROR;
+    return !d.options.checkErrors || glGetError() == GL_NO_ERROR;
 }

@@ -264,10 +264,10 @@ bool SdlGlBackend::Pump() {
     return !d.quit;
 }
 
-void SdlGlBackend::Draw(Scene& scene) {
+bool SdlGlBackend::Draw(Scene& scene) {
     Impl& d = *impl_;
-    if (!d.context) return;
-    d.renderer.Render(scene, d.drawW, d.drawH);
+    if (!d.context) return false;
+    return d.renderer.Render(scene, d.drawW, d.drawH);
 }
 
 bool SdlGlBackend::Capture(Image& out) {
@@ -277,6 +277,8 @@ bool SdlGlBackend::Capture(Image& out) {
 void SdlGlBackend::Present() {
     Impl& d = *impl_;
     if (!d.context) return;
+    // Also after a skipped frame: the window's back buffer is undefined after
+    // a swap, and the swap's wait for the display paces the loop.
     d.renderer.Present(0);
     SDL_GL_SwapWindow(d.window);
 }

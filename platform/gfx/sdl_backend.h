@@ -19,7 +19,7 @@ public:
     ~SdlGlBackend() override;
     bool Open(const AppOptions& opt, std::string& error) override;
     bool Pump() override;
-    void Draw(Scene& scene) override;
+    bool Draw(Scene& scene) override;
     bool Capture(Image& out) override;
     void Present() override;
     double WallSeconds() override;

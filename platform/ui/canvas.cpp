@@ -56,8 +56,13 @@ struct System {
     std::vector<Canvas*> canvases;  // shown, by sortingOrder, then by when they were shown
     std::vector<Pointer> pointers;
     uint64_t lastFrame = ~uint64_t(0);  // the engine frame the UI last ran in
+    int framesRun = 0;                  // since a canvas was first shown
     bool installed = false;
 };
+
+// Pictures and labels of what is not on screen yet, made after the first
+// frame, a few milliseconds' worth per frame.
+constexpr double kPendingBudgetMs = 3;
 System& Sys() {
     static System s;
     return s;
@@ -71,9 +76,29 @@ void SortCanvases() {
             std::swap(v[j - 1], v[j]);
 }
 
+// ---- what a mask shows ----
+
+// Whether a child under a mask lies wholly outside what the mask shows, with
+// half its size to spare (riders may stick out of their cell). Such children
+// are neither drawn nor hit-tested, so a list keeps its cost per frame to the
+// cells in view however many there are. A child with no area of its own is a
+// container whose children may lie anywhere, and is always walked.
+bool OutsideMask(SceneObject* child, const Affine2& parentM, const Rect& shown) {
+    if (!child->activeSelf()) return false;
+    auto* rt = child->GetComponent<RectTransform>();
+    if (!rt) return false;
+    Rect r = rt->rect();
+    if (!(r.w > 0 && r.h > 0)) return false;
+    Rect b = Bounds(parentM * rt->LocalMatrix(), r);
+    float mx = b.w * 0.5f, my = b.h * 0.5f;
+    return b.xMax() + mx < shown.x || b.x - mx > shown.xMax() || b.yMax() + my < shown.y ||
+           b.y - my > shown.yMax();
+}
+
 // ---- hit test ----
 
-SceneObject* HitNode(SceneObject* o, const Affine2& parentM, Vec2 pt, bool root) {
+SceneObject* HitNode(SceneObject* o, const Affine2& parentM, Vec2 pt, bool root,
+                     const Rect* shown) {
     if (!o->activeSelf()) return nullptr;
     Parts p;
     GetParts(o, p);
@@ -85,9 +110,15 @@ SceneObject* HitNode(SceneObject* o, const Affine2& parentM, Vec2 pt, bool root)
     Rect r = p.rt->rect();
     bool inside = invertible && r.Contains(inv.Apply(pt));
     if (!p.mask || inside) {
+        // Under a mask, what it hides cannot be touched: the cells out of view.
+        Rect maskRect;
+        if (p.mask) maskRect = Bounds(m, r);
+        const Rect* kidsShown = p.mask ? &maskRect : shown;
         const auto& kids = o->children();
-        for (size_t i = kids.size(); i-- > 0;)
-            if (SceneObject* hit = HitNode(kids[i], m, pt, false)) return hit;
+        for (size_t i = kids.size(); i-- > 0;) {
+            if (kidsShown && OutsideMask(kids[i], m, *kidsShown)) continue;
+            if (SceneObject* hit = HitNode(kids[i], m, pt, false, kidsShown)) return hit;
+        }
     }
     if (inside)
         for (int i = 0; i < p.graphicCount; ++i)
@@ -155,11 +186,25 @@ void DrawNode(SceneObject* o, const DrawState& parent, bool root, DrawContext& c
         s.clip[2] = x1 - x0;
         s.clip[3] = y1 - y0;
     }
-    for (SceneObject* child : o->children()) DrawNode(child, s, false, ctx);
+    if (!s.clipped) {
+        for (SceneObject* child : o->children()) DrawNode(child, s, false, ctx);
+        return;
+    }
+    Rect shown{float(s.clip[0]), float(s.clip[1]), float(s.clip[2]), float(s.clip[3])};
+    for (SceneObject* child : o->children())
+        if (!OutsideMask(child, s.m, shown)) DrawNode(child, s, false, ctx);
 }
 
 void BuildDrawList() {
     UiDrawList& list = UiDrawList::Current();
+    // Room for a busy screen from the start: a list scrolled to cells not
+    // seen before draws a few more quads than any frame before it, which
+    // must not cost an allocation.
+    if (list.vertices.capacity() < 4096) {
+        list.vertices.reserve(4096);
+        list.indices.reserve(6144);
+        list.batches.reserve(256);
+    }
     // A full font atlas starts over while text is laid out; the quads made
     // before that point at old glyphs, so the list is made again (once).
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -271,6 +316,7 @@ void RunFrame() {
     SortCanvases();
     ProcessEvents();
     BuildDrawList();
+    if (Sys().framesRun++ > 0) PrepareSomeGraphics(kPendingBudgetMs);
 }
 
 void Unregister(Canvas* c) {
@@ -281,6 +327,7 @@ void Unregister(Canvas* c) {
         // Presses refer to objects of a scene that may be going away.
         Sys().pointers.clear();
         Sys().lastFrame = ~uint64_t(0);
+        Sys().framesRun = 0;
     }
 }
 
@@ -299,7 +346,7 @@ SceneObject* HitTest(Vec2 screen) {
     for (size_t i = v.size(); i-- > 0;) {
         Canvas* c = v[i];
         if (!c->enabled() || !c->object()->activeInHierarchy()) continue;
-        if (SceneObject* hit = HitNode(c->object(), Affine2{}, screen, true)) return hit;
+        if (SceneObject* hit = HitNode(c->object(), Affine2{}, screen, true, nullptr)) return hit;
     }
     return nullptr;
 }

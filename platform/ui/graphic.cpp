@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/ui/font.h"
@@ -9,14 +10,80 @@ namespace ui {
 
 // ---- Image ----
 
+namespace {
+// Handles, not Refs: an entry may outlive its scene, and a handle of an old
+// scene may name something else in the next one.
+std::vector<Handle>& Pending() {
+    static std::vector<Handle> v;
+    return v;
+}
+Image* PendingImage(Handle h) {
+    return dynamic_cast<Image*>(scene_detail::Resolve(h));
+}
+float CanvasScale(SceneObject* o) {
+    RectTransform* rt = o->GetComponent<RectTransform>();
+    Canvas* c = rt ? rt->canvas() : nullptr;
+    return c ? c->ScaleFactor() : 0;
+}
+}  // namespace
+
 void Image::SetSprite(std::string_view path) {
+    pending_.clear();
     sprite = path.empty() ? nullptr : Resources::LoadSprite(path);
+}
+
+void Image::SetSpriteLater(std::string_view path) {
+    if (path.empty()) return SetSprite(path);
+    sprite = nullptr;
+    if (pending_.empty() && handle().index) Pending().push_back(handle());
+    pending_ = std::string(path);
+}
+
+bool Image::LoadPendingSprite() {
+    if (pending_.empty()) return false;
+    std::string path;
+    path.swap(pending_);
+    if (!sprite) sprite = Resources::LoadSprite(path);
+    return true;
+}
+
+std::string Image::spriteName() const {
+    if (!pending_.empty() && !sprite) return pending_;
+    return sprite ? sprite->name : std::string();
+}
+
+int PrepareSomeGraphics(double budgetMs) {
+    auto& v = Pending();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int loaded = 0;
+    size_t i = 0;
+    for (; i < v.size(); ++i) {
+        Entity* e = scene_detail::Resolve(v[i]);
+        auto* img = dynamic_cast<Image*>(e);
+        auto* text = img ? nullptr : dynamic_cast<Text*>(e);
+        if (!(img && img->LoadPendingSprite()) && !(text && text->Prepare())) continue;
+        ++loaded;
+        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) {
+            ++i;
+            break;
+        }
+    }
+    v.erase(v.begin(), v.begin() + long(i));
+    return loaded;
+}
+
+int PendingSpriteCount() {
+    int n = 0;
+    for (Handle h : Pending())
+        if (Image* img = PendingImage(h); img && img->spritePending()) ++n;
+    return n;
 }
 
 Image* AddImage(SceneObject* o, std::string_view spritePath, Color c) {
     Rt(o);
     auto* img = o->AddComponent<Image>();
-    img->SetSprite(spritePath);
+    img->SetSpriteLater(spritePath);
     img->color = c;
     return img;
 }
@@ -47,6 +114,7 @@ void Image::Draw(const DrawContext& ctx) {
     Color c = color * ctx.tint;
     c.a *= ctx.alpha;
     if (c.a <= 0) return;
+    LoadPendingSprite();
     TexturePtr tex = sprite ? sprite->texture : nullptr;
     Rect r = ctx.rect;
 
@@ -251,13 +319,30 @@ void Text::Layout(float width, float height, float pixelScale) {
     laidAtlas_ = gen;
 }
 
+void Text::OnCreate() {
+    Pending().push_back(handle());
+}
+
+bool Text::LaidOutFor(float w, float h, float pixelScale) const {
+    return laidText_ == text && laidFont_ == font && laidSize_ == fontSize && laidW_ == w &&
+           laidH_ == h && laidScale_ == pixelScale && laidSpacing_ == lineSpacing &&
+           laidAlign_ == alignment && laidWrap_ == wrap && laidShrink_ == shrinkToFit &&
+           laidAtlas_ == Font::AtlasGeneration();
+}
+
+bool Text::Prepare() {
+    float scale = CanvasScale(object());
+    RectTransform* rt = object()->GetComponent<RectTransform>();
+    if (scale <= 0 || !rt) return false;
+    Rect r = rt->rect();
+    if (LaidOutFor(r.w, r.h, scale)) return false;
+    Layout(r.w, r.h, scale);
+    return true;
+}
+
 void Text::Draw(const DrawContext& ctx) {
     const Rect& r = ctx.rect;
-    if (laidText_ != text || laidFont_ != font || laidSize_ != fontSize || laidW_ != r.w ||
-        laidH_ != r.h || laidScale_ != ctx.pixelScale || laidSpacing_ != lineSpacing ||
-        laidAlign_ != alignment || laidWrap_ != wrap || laidShrink_ != shrinkToFit ||
-        laidAtlas_ != Font::AtlasGeneration())
-        Layout(r.w, r.h, ctx.pixelScale);
+    if (!LaidOutFor(r.w, r.h, ctx.pixelScale)) Layout(r.w, r.h, ctx.pixelScale);
     if (quads_.empty()) return;
     const TexturePtr& tex = Font::AtlasTexture();
     auto emit = [&](Vec2 offset, Color c) {

@@ -10,6 +10,14 @@
 //
 // A graphic with no sprite (or a sprite that did not load) draws a plain
 // rectangle in its colour, so a screen stays usable while art is missing.
+//
+// Pictures are made when they are first needed: AddImage (and every builder)
+// only names the sprite, which loads when the image is first drawn, or
+// earlier, a few at a time in frames after the first (PrepareSomeGraphics,
+// run by the canvas), so that building every screen at start costs only the
+// pictures of the one on show, and opening another later costs none. Labels
+// are laid out the same way, also those a scroll view keeps out of view and
+// so never draws: their first showing costs nothing either.
 #pragma once
 
 #include <cstdint>
@@ -48,13 +56,27 @@ public:
     void SetFillAmount(float f) { fill_ = Clamp01(f); }
     // By resource path ("Sprites/ui/button"); a missing sprite leaves none.
     void SetSprite(std::string_view path);
-    std::string spriteName() const { return sprite ? sprite->name : std::string(); }
+    // The same when first needed (see above). Assigning `sprite` meanwhile
+    // wins over the named one.
+    void SetSpriteLater(std::string_view path);
+    // Loads a sprite named by SetSpriteLater; false when none was waiting.
+    bool LoadPendingSprite();
+    bool spritePending() const { return !pending_.empty(); }
+    // The sprite's name; while it waits to load, the path it will load from.
+    std::string spriteName() const;
 
     void Draw(const DrawContext& ctx) override;
 
 private:
     float fill_ = 1;
+    std::string pending_;
 };
+
+// Loads sprites still waiting (SetSpriteLater) and lays out labels not laid
+// out yet, oldest first, until about `budgetMs` of wall time has gone (at
+// least one); how many did work.
+int PrepareSomeGraphics(double budgetMs);
+int PendingSpriteCount();
 
 enum class TextAlign {
     UpperLeft,
@@ -83,15 +105,22 @@ public:
     Vec2 shadowOffset{3, -3};            // units
 
     void Draw(const DrawContext& ctx) override;
+    // Lays out for its place on its canvas unless the layout stands; false
+    // when there was nothing to do.
+    bool Prepare();
     // Lines of the last layout (for tests and tools).
     int lineCount() const { return lines_; }
     float textWidth() const { return maxWidth_; }  // widest line, units
+
+protected:
+    void OnCreate() override;
 
 private:
     struct Quad {
         Vec2 p0, p1;  // units, relative to the rectangle's lower-left corner
         Vec2 uv0, uv1;
     };
+    bool LaidOutFor(float width, float height, float pixelScale) const;
     void Layout(float width, float height, float pixelScale);
 
     std::vector<Quad> quads_;

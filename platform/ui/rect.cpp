@@ -60,10 +60,12 @@ Canvas* RectTransform::canvas() {
 
 Vec2 RectTransform::size() const {
     if (rootOf_) return rootOf_->unitsSize();
+    Vec2 stretch = anchorMax - anchorMin;
+    // Most elements do not stretch with their parent: no walk up the tree.
+    if (stretch.x == 0 && stretch.y == 0) return sizeDelta;
     RectTransform* p = parentRect();
     Vec2 ps = p ? p->size() : Vec2{};
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
+    return {ps.x * stretch.x + sizeDelta.x, ps.y * stretch.y + sizeDelta.y};
 }
 
 Rect RectTransform::rect() const {

@@ -117,6 +117,7 @@ Json ObjectJson(SceneObject* o) {
         if (auto* t = dynamic_cast<Text*>(raw)) {
             j["text"] = t->text;
         } else if (auto* img = dynamic_cast<Image*>(raw)) {
+            img->LoadPendingSprite();  // what it shows once drawn
             j["sprite"] = img->sprite ? Json(img->sprite->name) : Json(nullptr);
             if (img->type == Image::Type::Filled) j["fill"] = Round2(img->fillAmount());
             if (!img->enabled()) j["imageEnabled"] = false;

@@ -1,11 +1,16 @@
 # Included by app/CMakeLists.txt under emcmake, after the `slime` target is
 # defined: makes it the browser build and assembles build/web/site/, the one
-# folder any static file server can serve.
+# folder any static file server can serve (web/tools/build-site.mjs names the
+# files after their content, so they can be cached for good):
 #
-#   site/index.html  the page (web/index.html)       site/slime.js    the loader
-#   site/slime.wasm  the game                         site/slime.data  preloaded files
-#   site/manifest.webmanifest, site/icon-*.png, site/icon.svg, site/sw.js
+#   site/index.html                 the page (web/index.html)
+#   site/slime.<hash>.js            the loader        site/slime.<hash>.wasm   the game
+#   site/slime.<hash>.data          preloaded files   site/sw.js               the service worker
+#   site/manifest.webmanifest, site/icon-*.<hash>.png, site/icon.<hash>.svg
+#   and a .gz and a .br beside every file that compresses, for servers that
+#   send them as they are.
 set(SLIME_SITE ${CMAKE_BINARY_DIR}/site)
+set(SLIME_LINKED ${CMAKE_BINARY_DIR}/linked)  # the link's own slime.js/.wasm/.data
 set(SLIME_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
 
 target_link_libraries(slime PRIVATE platform_web)
@@ -13,46 +18,49 @@ target_link_libraries(slime PRIVATE platform_web)
 # What must exist as files in the browser: the UI's fonts (platform/ui's
 # SLIME_FONT_FILES, from Debian's packages). Pictures and sounds are generated
 # at run time and ship as code. Packed into slime.data, mounted at /assets.
-# The fallback face is cut down to the scripts a phone game's texts may need
-# (Latin, punctuation, currency, arrows, common symbols): 354 KB gzip become
-# 131 KB, and the game's labels are plain ASCII in Quicksand anyway.
+# Both faces are cut to the characters the game's texts can show (printable
+# ASCII and whatever else its sources hold, web/tools/font-subset.py): 229 KB
+# gzip become about 9 KB.
 set(SLIME_PRELOAD ${CMAKE_BINARY_DIR}/preload)
-set(SLIME_FALLBACK_UNICODES
-  "U+0020-024F,U+0300-036F,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-27BF")
 find_program(SLIME_PYFTSUBSET pyftsubset)
 get_directory_property(font_files DIRECTORY ${CMAKE_SOURCE_DIR}/platform/ui DEFINITION SLIME_FONT_FILES)
-set(preload_deps "")
-foreach(src ${font_files})
-  if(NOT EXISTS ${src})
-    continue()  # platform/ui has warned already
+list(GET font_files 0 font_primary)
+list(GET font_files -1 font_fallback)
+get_filename_component(primary_name ${font_primary} NAME)
+get_filename_component(fallback_name ${font_fallback} NAME)
+set(preload_deps ${SLIME_PRELOAD}/Fonts/${primary_name} ${SLIME_PRELOAD}/Fonts/${fallback_name})
+set(text_dirs "")
+foreach(dir app shell modes level collection ads grid data platform)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir})
+    list(APPEND text_dirs ${CMAKE_SOURCE_DIR}/${dir})
   endif()
-  get_filename_component(name ${src} NAME)
-  set(dst ${SLIME_PRELOAD}/Fonts/${name})
-  if(name MATCHES "^DejaVu" AND SLIME_PYFTSUBSET)
-    add_custom_command(OUTPUT ${dst}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${SLIME_PRELOAD}/Fonts
-      COMMAND ${SLIME_PYFTSUBSET} ${src} --unicodes=${SLIME_FALLBACK_UNICODES} --layout-features=* --output-file=${dst}
-      DEPENDS ${src}
-      COMMENT "Font ${name} for the web, cut to the fallback's ranges"
-      VERBATIM)
-  else()
-    if(name MATCHES "^DejaVu")
-      message(WARNING "pyftsubset is missing (scripts/install-deps installs fonttools): the web build ships all of ${name}")
-    endif()
-    add_custom_command(OUTPUT ${dst}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${dst}
-      DEPENDS ${src}
-      COMMENT "Font ${name} for the web"
-      VERBATIM)
-  endif()
-  list(APPEND preload_deps ${dst})
 endforeach()
+set(text_globs "")
+foreach(dir ${text_dirs})
+  list(APPEND text_globs ${dir}/*.cpp ${dir}/*.h)
+endforeach()
+file(GLOB_RECURSE text_sources CONFIGURE_DEPENDS ${text_globs})
+if(NOT EXISTS ${font_primary} OR NOT EXISTS ${font_fallback})
+  message(FATAL_ERROR "${font_primary} or ${font_fallback} is missing: run scripts/install-deps")
+endif()
+if(NOT SLIME_PYFTSUBSET)
+  message(FATAL_ERROR "fonttools is missing (pyftsubset cuts the fonts for the web): run scripts/install-deps")
+endif()
+add_custom_command(OUTPUT ${preload_deps}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SLIME_PRELOAD}/Fonts  # every file there ships
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SLIME_PRELOAD}/Fonts
+  COMMAND ${SLIME_WEB_SRC}/tools/font-subset.py --sources ${text_dirs}
+          --primary ${font_primary} ${SLIME_PRELOAD}/Fonts/${primary_name}
+          --fallback ${font_fallback} ${SLIME_PRELOAD}/Fonts/${fallback_name}
+  DEPENDS ${font_primary} ${font_fallback} ${SLIME_WEB_SRC}/tools/font-subset.py ${text_sources}
+  COMMENT "Fonts for the web, cut to the game's characters"
+  VERBATIM)
 file(MAKE_DIRECTORY ${SLIME_PRELOAD})
 add_custom_target(web_preload DEPENDS ${preload_deps})
 add_dependencies(slime web_preload)
 
 set_target_properties(slime PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${SLIME_SITE}
+  RUNTIME_OUTPUT_DIRECTORY ${SLIME_LINKED}
   SUFFIX ".js"
   LINK_DEPENDS "${preload_deps}")  # relink when a preloaded file changes
 target_link_options(slime PRIVATE
@@ -60,6 +68,10 @@ target_link_options(slime PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0
+  # WebGL 2 only, no extensions asked for, no GL error emulation: less code
+  # in slime.js and nothing run at start for any of it.
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+  -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
   "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
   -lopenal
@@ -71,7 +83,7 @@ file(GLOB SLIME_WEB_FILES CONFIGURE_DEPENDS ${SLIME_WEB_SRC}/*.html ${SLIME_WEB_
 find_program(SLIME_NODE node REQUIRED)
 add_custom_command(
   OUTPUT ${SLIME_SITE}/sw.js
-  COMMAND ${SLIME_NODE} ${SLIME_WEB_SRC}/tools/build-site.mjs ${SLIME_WEB_SRC} ${SLIME_SITE}
+  COMMAND ${SLIME_NODE} ${SLIME_WEB_SRC}/tools/build-site.mjs ${SLIME_WEB_SRC} ${SLIME_LINKED} ${SLIME_SITE}
   DEPENDS slime ${SLIME_WEB_FILES}
   COMMENT "Assembling the web site in ${SLIME_SITE}"
   VERBATIM)

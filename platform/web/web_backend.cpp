@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -23,8 +24,18 @@ constexpr const char* kCanvas = "#canvas";
 constexpr double kMaxPixelRatio = 3.0;
 constexpr int kMaxFingers = 10;
 
+// Multisampling only where pixels are big enough to see steps. At two or
+// more device pixels per CSS pixel the frame without it differs from the 4x
+// one by well under one colour level on average (the slime, its riders and
+// the UI are textured and alpha-edged; only the sheet's rim is a hard edge),
+// and 4x at DPR 3 costs about 95 MB of buffers and a fifth of the frame.
+int SamplesFor(double ratio) {
+    return ratio >= 2 ? 0 : 4;
+}
+
 class WebBackend : public Backend {
 public:
+    explicit WebBackend(WebBackendOptions options) : options_(std::move(options)) {}
     ~WebBackend() override {
         RemoveCallbacks();
 #if SLIME_WEB_HAVE_GFX
@@ -49,6 +60,12 @@ public:
         attrs.preserveDrawingBuffer = EM_FALSE;
         attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
         attrs.failIfMajorPerformanceCaveat = EM_FALSE;
+        // WebGL 2 has all the renderer needs; asking for every extension
+        // costs tens of milliseconds at start.
+        attrs.enableExtensionsByDefault = EM_FALSE;
+        // Sized first: a context made on the final size never reallocates
+        // its drawing buffer.
+        Resize();
         ctx_ = emscripten_webgl_create_context(kCanvas, &attrs);
         if (ctx_ <= 0) {
             error =
@@ -64,11 +81,17 @@ public:
             error = "expected WebGL 2, got \"" + v + "\"";
             return false;
         }
+#ifndef NDEBUG
         LogLine("web", "GL " + v);
-        Resize();
+#endif
         renderer_ = MakeWebRenderer();
+        WebRenderer::Options ro;
+        ro.samples = samples_;
+#ifndef NDEBUG
+        ro.checkErrors = true;
+#endif
         std::string rerr;
-        if (!renderer_->Init(rerr)) {
+        if (!renderer_->Init(ro, rerr)) {
             error = "renderer: " + rerr;
             return false;
         }
@@ -84,17 +107,19 @@ public:
         return true;
     }
 
-    void Draw(Scene& scene) override {
-        renderer_->Draw(scene, width_, height_);
+    bool Draw(Scene& scene) override {
+        drawn_ = renderer_->Draw(scene, width_, height_);
+        return drawn_;
     }
 
     bool Capture(Image& out) override {
         return renderer_ && renderer_->Read(out);
     }
 
-    // The browser shows the canvas when the frame callback returns.
+    // The browser shows the canvas when the frame callback returns; a canvas
+    // not drawn to keeps showing its last picture.
     void Present() override {
-        renderer_->Present();
+        if (drawn_) renderer_->Present();
     }
 
     double WallSeconds() override {
@@ -106,11 +131,17 @@ private:
     void Resize() {
         double cssW = 0, cssH = 0;
         emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-        double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
+        double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0,
+                                  std::clamp(options_.maxPixelRatio, 1.0, kMaxPixelRatio));
         int w = std::max(1, int(std::lround(cssW * ratio)));
         int h = std::max(1, int(std::lround(cssH * ratio)));
         cssW_ = std::max(1.0, cssW);
         cssH_ = std::max(1.0, cssH);
+        int samples = options_.samples >= 0 ? options_.samples : SamplesFor(ratio);
+        if (samples != samples_) {
+            samples_ = samples;
+            if (renderer_) renderer_->SetSamples(samples);
+        }
         if (w == width_ && h == height_) return;
         width_ = w;
         height_ = h;
@@ -138,7 +169,15 @@ private:
         return -1;
     }
 
+    void Gesture() {
+        if (!options_.firstTouch) return;
+        auto once = std::move(options_.firstTouch);
+        options_.firstTouch = nullptr;
+        once();
+    }
+
     bool OnTouch(int type, const EmscriptenTouchEvent& e) {
+        Gesture();
         for (int i = 0; i < e.numTouches; ++i) {
             const EmscriptenTouchPoint& t = e.touches[i];
             if (!t.isChanged) continue;
@@ -168,6 +207,7 @@ private:
         // canvas coordinates, also when the pointer leaves the canvas.
         Vec2 p = ToPixels(double(e.clientX), double(e.clientY));
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            Gesture();
             if (e.button != 0 || mouseFinger_ >= 0) return false;
             int f = slots_[0].used ? FreeFinger() : 0;
             if (f < 0) return false;
@@ -259,15 +299,18 @@ private:
         Vec2 pos{};  // last known, for a release the browser never sent
     };
 
+    WebBackendOptions options_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx_ = 0;
+    bool drawn_ = false;
     std::unique_ptr<WebRenderer> renderer_;
     int width_ = 0, height_ = 0;
+    int samples_ = 0;
     double cssW_ = 1, cssH_ = 1;
     std::array<Slot, kMaxFingers> slots_{};
     int mouseFinger_ = -1;
 };
 }  // namespace
 
-std::unique_ptr<Backend> MakeWebBackend() {
-    return std::make_unique<WebBackend>();
+std::unique_ptr<Backend> MakeWebBackend(WebBackendOptions options) {
+    return std::make_unique<WebBackend>(std::move(options));
 }

@@ -16,9 +16,17 @@ namespace {
 #if SLIME_WEB_HAVE_GFX
 class GlWebRenderer : public WebRenderer {
 public:
-    bool Init(std::string& error) override { return gl_.Init({}, error); }
-    void Draw(Scene& scene, int width, int height) override { gl_.Render(scene, width, height); }
+    bool Init(const Options& options, std::string& error) override {
+        GlRenderer::Options o;
+        o.samples = options.samples;
+        o.checkErrors = options.checkErrors;
+        return gl_.Init(o, error);
+    }
+    bool Draw(Scene& scene, int width, int height) override {
+        return gl_.Render(scene, width, height);
+    }
     void Present() override { gl_.Present(0); }
+    void SetSamples(int samples) override { gl_.SetSamples(samples); }
     bool Read(Image& out) override { return gl_.ReadPixels(out); }
 
 private:
@@ -28,8 +36,8 @@ private:
 // Until a scene renderer is linked: the camera's background only.
 class ClearRenderer : public WebRenderer {
 public:
-    bool Init(std::string&) override { return true; }
-    void Draw(Scene&, int width, int height) override {
+    bool Init(const Options&, std::string&) override { return true; }
+    bool Draw(Scene&, int width, int height) override {
         Color bg{0.96f, 0.91f, 0.95f, 1};
         if (Camera* cam = Camera::main()) bg = cam->background;
         glViewport(0, 0, width, height);
@@ -37,8 +45,10 @@ public:
         glClear(GL_COLOR_BUFFER_BIT);
         width_ = width;
         height_ = height;
+        return true;
     }
     void Present() override {}
+    void SetSamples(int) override {}
     bool Read(Image& out) override {
         // The canvas's buffer: valid until the browser presents it.
         if (width_ <= 0 || height_ <= 0) return false;

@@ -13,13 +13,21 @@ class Scene;
 
 class WebRenderer {
 public:
+    struct Options {
+        int samples = 4;  // multisampling of the frame; 0 for none
+        // Asks the driver how calls went (each question waits for the GPU
+        // process): debug builds only.
+        bool checkErrors = false;
+    };
     virtual ~WebRenderer() = default;
     // With the context current; false (and why) when the GL side cannot start.
-    virtual bool Init(std::string& error) = 0;
-    // The scene's 3D pass, then the UI pass.
-    virtual void Draw(Scene& scene, int width, int height) = 0;
+    virtual bool Init(const Options& options, std::string& error) = 0;
+    // The scene's 3D pass, then the UI pass; false when the frame looked
+    // like the last one and was not drawn.
+    virtual bool Draw(Scene& scene, int width, int height) = 0;
     // Into the canvas's own buffer, which the browser shows after the frame.
     virtual void Present() = 0;
+    virtual void SetSamples(int samples) = 0;
     // The last drawn frame, row 0 at the top.
     virtual bool Read(Image& out) = 0;
 };

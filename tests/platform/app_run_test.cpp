@@ -99,4 +99,38 @@ TEST(AppRunTest, FinishFlushesUnsavedSettingsAfterTheSceneIsGone) {
     EXPECT_EQ(mem->flushCount, 1);
     Prefs::Use(nullptr);
 }
+// A backend that draws only the frames it is told have changed, as the GL
+// renderer does: the loop steps every frame and counts the drawn ones.
+class SometimesDrawn : public Backend {
+public:
+    explicit SometimesDrawn(std::vector<bool> changes) : changes_(std::move(changes)) {}
+    bool Open(const AppOptions&, std::string&) override { return true; }
+    bool Pump() override { return true; }
+    bool Draw(Scene&) override { return n_ < changes_.size() && changes_[n_++]; }
+    bool Capture(Image&) override { return false; }
+    void Present() override {}
+    double WallSeconds() override { return 0; }
+
+private:
+    std::vector<bool> changes_;
+    size_t n_ = 0;
+};
+
+TEST(AppRunTest, FramesNotDrawnStillStepTheGameAndAreCounted) {
+    AppOptions o = Headless(5);
+    o.scriptScreenshots = true;  // asks for the picture backend
+    AppHooks hooks;
+    hooks.makeGraphics = [](bool) {
+        return std::make_unique<SometimesDrawn>(std::vector<bool>{true, false, false, true, false});
+    };
+    AppRun run;
+    ASSERT_TRUE(run.Start(
+        o, [](Scene&) {}, std::move(hooks)));
+    while (run.Frame()) {
+    }
+    EXPECT_EQ(run.frames(), 5);
+    EXPECT_EQ(run.framesDrawn(), 2);
+    EXPECT_NEAR(Time::Now(), 5.0f / 60, 1e-5f) << "every frame advanced the clock";
+    run.Finish();
+}
 }  // namespace

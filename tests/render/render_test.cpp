@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "grid/riders.h"
@@ -319,6 +321,94 @@ TEST_F(RenderTest, FramesAllocateNothingOnceWarm) {
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(st.bufferAllocations, grown);
     EXPECT_GE(st.drawCalls, 13 + 2);
+}
+
+// A frame that would look like the last one drawn is not drawn at all, and
+// every kind of change that shows is drawn.
+TEST_F(RenderTest, AFrameLikeTheLastIsNotDrawnAndEveryVisibleChangeIs) {
+    Scene s;
+    Camera* cam = rt::AddCamera(s, kBackground);
+    MeshPtr sheet = rt::Sheet(9, 16, 0.7f);
+    TexturePtr tex = rt::Solid({0.9f, 0.8f, 0.9f, 1});
+    SceneObject* slime = rt::AddMeshObject(s, "VectorGrid", sheet, "slime", tex);
+    MeshRenderer* renderer = slime->GetComponent<MeshRenderer>();
+    const Vec2 p[4] = {{10, 10}, {100, 10}, {100, 60}, {10, 60}};
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    auto ui = [&](Color c) {
+        UiDrawList::Current().Clear();
+        UiDrawList::Current().AddQuad(nullptr, p, uv, c);
+    };
+    ui(Color::White());
+    GlRenderer& r = backend_->renderer();
+    const GlRenderer::Stats& st = r.stats();
+    ASSERT_TRUE(backend_->Draw(s));
+    Image first;
+    ASSERT_TRUE(backend_->Capture(first));
+
+    uint64_t skipped = st.framesSkipped;
+    EXPECT_FALSE(backend_->Draw(s)) << "nothing changed";
+    EXPECT_EQ(st.framesSkipped, skipped + 1);
+    Image again;
+    ASSERT_TRUE(backend_->Capture(again));
+    EXPECT_EQ(again.rgba, first.rgba) << "the last picture stands";
+
+    // The simulation rewrites the mesh every frame: the same numbers again,
+    // or a drift far below a pixel, is nothing new.
+    std::vector<Vec3> verts = sheet->vertices();
+    sheet->SetVertices(verts);
+    EXPECT_FALSE(backend_->Draw(s));
+    for (Vec3& v : verts) v.z += 1e-6f;
+    sheet->SetVertices(verts);
+    EXPECT_FALSE(backend_->Draw(s));
+    // Drift adds up against the last picture drawn, not the frame before.
+    bool drawn = false;
+    for (int i = 0; i < 200 && !drawn; ++i) {
+        for (Vec3& v : verts) v.z += 1e-6f;
+        sheet->SetVertices(verts);
+        drawn = backend_->Draw(s);
+    }
+    EXPECT_TRUE(drawn) << "a creeping mesh is drawn once it has moved far enough";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"a dent", [&] { verts[70].z -= 0.3f, sheet->SetVertices(verts); }},
+        {"paint",
+         [&] {
+             std::vector<Color> col(sheet->vertices().size(), Color{1, 0.2f, 0.2f, 1});
+             sheet->SetColors(col);
+         }},
+        {"a move", [&] { slime->transform().localPosition.x += 0.05f; }},
+        {"a tint",
+         [&] {
+             renderer->material()->SetColor("_Color", {0.5f, 1, 1, 1});
+         }},
+        {"a new picture", [&] { tex->image.rgba[0] = 3, ++tex->version; }},
+        {"another picture",
+         [&] {
+             renderer->material()->mainTexture = rt::Solid({0, 0, 1, 1});
+         }},
+        {"the UI",
+         [&] {
+             ui({1, 1, 0, 1});
+         }},
+        {"the camera", [&] { cam->transform().localPosition.y += 0.01f; }},
+        {"the background",
+         [&] {
+             cam->background = {0, 0, 0, 1};
+         }},
+        {"hiding", [&] { slime->SetActive(false); }},
+    };
+    for (const Change& c : changes) {
+        EXPECT_FALSE(backend_->Draw(s)) << "before " << c.what;
+        c.make();
+        EXPECT_TRUE(backend_->Draw(s)) << c.what;
+    }
+    EXPECT_FALSE(backend_->Draw(s));
+    r.SetSamples(0);
+    EXPECT_TRUE(backend_->Draw(s)) << "a new frame buffer";
+    r.SetSamples(GlRenderer::Options{}.samples);
 }
 
 }  // namespace

@@ -172,6 +172,60 @@ TEST_F(ImageTest, GroupAlphaMultipliesThroughNestedGroups) {
     EXPECT_TRUE(UiDrawList::Current().vertices.empty()) << "a group at 0 hides its whole subtree";
 }
 
+// Pictures are made when first needed: the generator counts what it is asked for.
+class DeferredPictureTest : public ImageTest {
+protected:
+    void SetUp() override {
+        ImageTest::SetUp();
+        Resources::ClearCache();
+        AssetGenerator gen;
+        gen.image = [this](std::string_view path, ::Image& out) {
+            made.emplace_back(path);
+            out.width = out.height = 4;
+            out.rgba.assign(64, 255);
+            return true;
+        };
+        Resources::SetGenerator(gen);
+    }
+    void TearDown() override {
+        Resources::SetGenerator({});
+        Resources::ClearCache();
+        ImageTest::TearDown();
+    }
+    bool Made(const std::string& path) const {
+        return std::find(made.begin(), made.end(), path) != made.end();
+    }
+    std::vector<std::string> made;
+};
+
+TEST_F(DeferredPictureTest, OnlyWhatTheFirstFrameShowsIsMadeForIt) {
+    ui::MakeImage(canvas, "Shown", ui::Stretch(), "Sprites/shown");
+    SceneObject* hidden = ui::MakePanel(canvas, "Hidden", ui::Stretch(), "Sprites/panel");
+    ui::Image* later = ui::MakeImage(hidden, "Later", ui::Stretch(), "Sprites/later");
+    hidden->SetActive(false);
+    EXPECT_TRUE(made.empty()) << "building makes no picture";
+    EXPECT_EQ(later->spriteName(), "Sprites/later") << "but the image knows its sprite's name";
+
+    Frame();
+    EXPECT_TRUE(Made("Sprites/shown"));
+    EXPECT_FALSE(Made("Sprites/later")) << "the first frame makes only what it draws";
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(Made("Sprites/later") && Made("Sprites/panel"))
+        << "the rest follows in later frames";
+    ASSERT_TRUE(later->sprite);
+    EXPECT_EQ(later->sprite, Resources::LoadSprite("Sprites/later"));
+    EXPECT_EQ(ui::PendingSpriteCount(), 0);
+}
+
+TEST_F(DeferredPictureTest, ASpriteAssignedBeforeTheNamedOneLoadsWins) {
+    ui::Image* img = ui::MakeImage(canvas, "Icon", ui::Stretch(), "Sprites/named");
+    SpritePtr chosen = MakeSprite(4, 4, 0);
+    img->sprite = chosen;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(img->sprite, chosen);
+    EXPECT_FALSE(Made("Sprites/named"));
+}
+
 TEST_F(ImageTest, DisabledImagesAndHiddenObjectsDrawNothing) {
     ui::Image* a = Bar({1, 0, 0, 1});
     ui::Image* b = Bar({0, 1, 0, 1});

@@ -90,6 +90,90 @@ TEST_F(ScrollTest, ASwipeDoesNotClickTheCellItStartedOnButATapDoes) {
     EXPECT_EQ(clicked, 1);
 }
 
+// Cells in a list of their own, each in a colour of its own, so the draw list
+// tells which were drawn.
+class ListCullTest : public UiTest {
+protected:
+    ui::ScrollRect* MakeList(int cells) {
+        ui::ScrollRect* l =
+            ui::MakeScrollView(canvas, "List", {{0, 0}, {0, 0}, {0, 0}, {170, 800}, {740, 264}});
+        for (int i = 0; i < cells; ++i)
+            ui::MakeImage(l->content->object(), "Cell", {{0, 1}, {0, 1}, {0, 1}, {}, {360, 264}},
+                          {}, CellColor(i));
+        ui::LayoutRow(l->content->object(), 370);
+        return l;
+    }
+    static Color CellColor(int i) {
+        return {float(i % 1000) / 1000, float(i / 1000) / 100, 0.5f, 1};
+    }
+    static bool Drawn(Color c) {
+        for (const UiVertex& v : UiDrawList::Current().vertices)
+            if (v.color == c) return true;
+        return false;
+    }
+};
+
+TEST_F(ListCullTest, AListDrawsTheCellsInViewAndNoMoreHoweverLongItIs) {
+    ui::ScrollRect* shortList = MakeList(10);
+    Frame();
+    size_t drawnOfTen = UiDrawList::Current().vertices.size();
+    EXPECT_TRUE(Drawn(CellColor(0)) && Drawn(CellColor(1)));
+    EXPECT_FALSE(Drawn(CellColor(5))) << "the sixth cell lies a whole view past the edge";
+    scene.Remove(shortList->object());
+    Frame();
+
+    ui::ScrollRect* longList = MakeList(2000);
+    Frame();
+    EXPECT_EQ(UiDrawList::Current().vertices.size(), drawnOfTen);
+    // Scrolled to the far end, the last cells show and the first no longer do.
+    longList->content->SetAnchoredPosition({-(2000 * 370.0f - 10 - 740), 0});
+    Frame();
+    EXPECT_TRUE(Drawn(CellColor(1999)) && Drawn(CellColor(1998)));
+    EXPECT_FALSE(Drawn(CellColor(0)));
+    EXPECT_EQ(UiDrawList::Current().vertices.size(), drawnOfTen);
+}
+
+TEST_F(ListCullTest, WhatSticksOutOfACellJustOutsideTheViewStillShows) {
+    ui::ScrollRect* l = MakeList(0);
+    // A cell 100 past the view's right edge; a badge hangs out of its left
+    // side, 50 back into the view.
+    SceneObject* cell = ui::MakeImage(l->content->object(), "Cell",
+                                      {{0, 1}, {0, 1}, {0, 1}, {840, 0}, {360, 264}}, {})
+                            ->object();
+    ui::MakeImage(cell, "Badge", {{0, 0.5f}, {0, 0.5f}, {1, 0.5f}, {0, 0}, {150, 60}}, {},
+                  Color(1, 0, 1, 1));
+    l->content->SetSize({1200, 264});
+    Frame();
+    EXPECT_TRUE(Drawn(Color(1, 0, 1, 1)));
+}
+
+TEST_F(ListCullTest, ANodeOfNoSizeIsWalkedWhereverItsChildrenAre) {
+    ui::ScrollRect* l = MakeList(0);
+    // A bare holder far out of view, whose child sits inside it.
+    SceneObject* holder =
+        ui::MakeNode(l->content->object(), "Holder", {{0, 1}, {0, 1}, {0, 1}, {5000, 0}, {0, 0}});
+    ui::MakeImage(holder, "Inside", {{0, 1}, {0, 1}, {0, 1}, {-4900, -20}, {100, 100}}, {},
+                  Color(0, 1, 1, 1));
+    Frame();
+    EXPECT_TRUE(Drawn(Color(0, 1, 1, 1)));
+}
+
+TEST_F(ListCullTest, CellsOutOfViewTakeNoTouches) {
+    int clicks = 0;
+    ui::ScrollRect* l = MakeList(0);
+    // A cell far past the view's right edge, under the finger's point only
+    // if the view did not clip it.
+    ui::MakeButton(l->content->object(), "Far", {{0, 1}, {0, 1}, {0, 1}, {1500, 0}, {360, 264}}, "",
+                   [&] { ++clicks; });
+    l->content->SetSize({2000, 264});
+    Frame();
+    EXPECT_EQ(ui::HitTest({1900, 900}), nullptr);
+    l->content->SetAnchoredPosition({-1400, 0});
+    Frame();
+    Tap({300, 900});
+    EXPECT_EQ(clicks, 1) << "scrolled into view, it takes its tap";
+}
+
 TEST_F(ScrollTest, AWobbleBelowTheThresholdStillClicks) {
     Down({300, 900});
     Move({300 + ui::DragThreshold() * 0.5f, 905});

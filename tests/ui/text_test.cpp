@@ -32,6 +32,22 @@ TEST_F(TextTest, FacesLoadFromTheAssetsOrTheSystem) {
     EXPECT_NE(ui::Font::Get("NoSuchFace"), nullptr) << "an unknown face falls back";
 }
 
+TEST_F(TextTest, LabelsNeverDrawnAreLaidOutInFramesAfterTheFirst) {
+    SceneObject* hidden = ui::MakePanel(canvas, "Hidden", ui::Stretch(), {});
+    ui::Text* t =
+        ui::MakeText(hidden, "label", ui::At({0.5f, 0.5f}, {}, {400, 100}), "Two words", 40);
+    hidden->SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_GT(t->textWidth(), 0) << "laid out without being drawn";
+    EXPECT_EQ(t->lineCount(), 1);
+    // Laid out for the place it will be drawn in: showing it lays out nothing again.
+    hidden->SetActive(true);
+    EXPECT_FALSE(t->Prepare());
+    t->text = "Changed";
+    EXPECT_TRUE(t->Prepare());
+}
+
 TEST_F(TextTest, LongTextWrapsAtSpacesWithinTheWidth) {
     ui::Text* t = Label("Rub the colour into the slime until the bar is full");
     Frame();

@@ -13,6 +13,16 @@ const shown = async (page, part) => (await objects(page, part)).length > 0;
 
 test('Play opens the slime list, a tap on a slime puts it on, and two fingers dent it', async () => {
   const { context, page, touch, errors } = await h.phone({ scale: FAST });
+  // The game's own debug lines ("...Enable..." when the list opens) stay out
+  // of a release build's console; nothing of the game's warns in a normal
+  // visit (the browser's own notes, about the test's screenshots or its
+  // blocked service worker, are not the game's).
+  const warnings = [];
+  page.on('console', (m) => {
+    const t = m.text();
+    if ((m.type() === 'warning' || m.type() === 'error') && !t.startsWith('[.WebGL-') && !t.includes('Playwright'))
+      warnings.push(t);
+  });
   await h.open(page);
   assert.ok(await shown(page, 'Canvas/Home'), 'the game starts on its home screen');
 
@@ -46,6 +56,7 @@ test('Play opens the slime list, a tap on a slime puts it on, and two fingers de
   const dent = compare(still, rubbed, box);
   assert.ok(dent.changed > 0.05, `${(dent.changed * 100).toFixed(1)} % of the slime moved under the fingers`);
   assert.deepEqual(errors, []);
+  assert.deepEqual(warnings, []);
   await context.close();
 });
 

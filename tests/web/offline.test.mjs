@@ -1,8 +1,9 @@
 // After the first visit the service worker has every file: the second load
 // works with the network gone.
+import fs from 'node:fs';
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { FAST, Harness, background, shareUnlike, frames } from './harness.mjs';
+import { FAST, Harness, SITE, background, shareUnlike, frames } from './harness.mjs';
 
 let h;
 before(async () => { h = await Harness.start(); });
@@ -21,8 +22,12 @@ test('the second load plays offline from the service worker', async () => {
     const c = await caches.open(names.find((n) => n.startsWith('slime-')));
     return (await c.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
   });
-  for (const f of ['', 'index.html', 'slime.js', 'slime.wasm', 'slime.data', 'manifest.webmanifest', 'icon-192.png'])
-    assert.ok(cached.includes(f), `${f || './'} is cached`);
+  // Every file of the site (its names carry their content's hash) but the
+  // worker itself, and the page under its two addresses.
+  const files = fs.readdirSync(SITE).filter((f) => !/\.(gz|br)$/.test(f) && f !== 'sw.js');
+  for (const f of ['', 'index.html', ...files]) assert.ok(cached.includes(f), `${f || './'} is cached`);
+  for (const f of ['slime.js', 'slime.wasm', 'slime.data', 'icon-192.png'])
+    assert.ok(cached.some((c) => c.startsWith(f.split('.')[0]) && c.endsWith(f.slice(f.lastIndexOf('.')))), `a ${f} is cached`);
 
   await context.setOffline(true);
   const served = [];

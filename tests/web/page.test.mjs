@@ -40,7 +40,7 @@ test('a progress bar shows while the game downloads', async () => {
   let release;
   const held = new Promise((r) => { release = r; });
   // Hold the data file back: the wasm has arrived, the data has not.
-  await page.route('**/slime.data', async (route) => { await held; await route.continue(); });
+  await page.route('**/slime.*.data', async (route) => { await held; await route.continue(); });
   await page.goto(h.url);
   await page.waitForFunction(() => +document.getElementById('loader').getAttribute('aria-valuenow') > 0);
   const shown = await page.evaluate(() => ({
@@ -54,6 +54,20 @@ test('a progress bar shows while the game downloads', async () => {
   release();
   await page.waitForFunction(() => window.slimeFirstFrameAt !== undefined);
   assert.ok(await page.evaluate(() => document.getElementById('loader').classList.contains('done')));
+  await context.close();
+});
+
+test('zoom is allowed, yet a pinch on the slime is the game\'s', async () => {
+  const { context, page, touch } = await h.phone({ scale: FAST });
+  await h.open(page);
+  const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+  assert.doesNotMatch(viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/, 'the viewport lets a reader zoom');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).touchAction), 'none');
+  // Two fingers spreading apart over the slime reach the game.
+  await touch.drag([[180, 420], [210, 440]], [[90, 300], [300, 560]], { steps: 10, release: false });
+  await frames(page, 2);
+  assert.equal((await page.evaluate(() => window.slime.touches())).length, 2);
+  await touch.up();
   await context.close();
 });
 

@@ -6,7 +6,9 @@ import assert from 'node:assert/strict';
 import { Harness, FAST, compare, frames, nextFrame, pixel } from './harness.mjs';
 
 let h;
-before(async () => { h = await Harness.start(); });
+// Sound waits for a gesture, as on a phone: a headless browser may otherwise
+// let any page play, and the sound test would prove nothing.
+before(async () => { h = await Harness.start({ args: ['--autoplay-policy=document-user-activation-required'] }); });
 after(async () => { await h?.stop(); });
 
 // The middle of the screen, where the slime lies (device pixels).
@@ -99,9 +101,13 @@ test('a tap on a coin picks it up', async () => {
 test('the first touch starts the sound', async () => {
   const { context, page, touch } = await h.phone({ scale: FAST });
   await h.open(page, 'demo');
+  await frames(page, 10);
   const before = await page.evaluate(() => window.slime.audioStates());
-  assert.ok(before.length >= 1, 'the game made an audio context');
+  assert.deepEqual(before.filter((s) => s === 'running'), [], 'no sound before the first touch');
   await touch.tap(200, 420);
-  await page.waitForFunction(() => window.slime.audioStates().every((s) => s === 'running'), null, { timeout: 5000 });
+  await page.waitForFunction(() => {
+    const states = window.slime.audioStates();
+    return states.length >= 1 && states.every((s) => s === 'running');
+  }, null, { timeout: 5000 });
   await context.close();
 });

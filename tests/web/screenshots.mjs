@@ -13,7 +13,7 @@ try {
   const { context, page, touch } = await h.phone();
   let release;
   const held = new Promise((r) => { release = r; });
-  await page.route('**/slime.data', async (route) => { await held; await route.continue(); });
+  await page.route('**/slime.*.data', async (route) => { await held; await route.continue(); });
   await page.goto(h.url);
   await page.waitForFunction(() => +document.getElementById('loader').getAttribute('aria-valuenow') > 0);
   await page.screenshot({ path: path.join(out, '1-loading.png') });

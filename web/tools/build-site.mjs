@@ -1,47 +1,89 @@
-// Assembles the site folder around the build's slime.js / slime.wasm /
-// slime.data: the page (with the file sizes the loading bar needs), the
-// manifest, the icons and the service worker, whose cache is named after a
-// hash of every file so a new build replaces the old one as a whole.
+// Assembles the site folder from the link's slime.js / slime.wasm / slime.data:
+// the page (with the file names and sizes the loader needs), the manifest,
+// the icons and the service worker.
 //
-//   node web/tools/build-site.mjs <web source folder> <site folder>
+// Every file but the page, the manifest and the worker is named after its
+// content (slime.0123456789abcdef.wasm), so a server may let browsers keep it
+// for good (web/tools/serve.mjs does: immutable, a year): the service worker
+// then copies what the page already loaded out of the HTTP cache instead of
+// downloading it again. Beside each file that compresses lie a .gz (zlib 9)
+// and a .br (brotli 11) for servers that send precompressed files.
+//
+//   node web/tools/build-site.mjs <web source folder> <link output folder> <site folder>
 import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
+import zlib from 'node:zlib';
 import { drawIcon, iconSvg } from './icon.mjs';
 import { encodePng } from './png.mjs';
 
-const [src, site] = process.argv.slice(2);
-if (!src || !site) {
-  console.error('usage: build-site.mjs <web folder> <site folder>');
+const [src, linked, site] = process.argv.slice(2);
+if (!src || !linked || !site) {
+  console.error('usage: build-site.mjs <web folder> <link output folder> <site folder>');
   process.exit(2);
 }
 for (const f of ['slime.js', 'slime.wasm', 'slime.data']) {
-  if (!fs.existsSync(path.join(site, f))) {
-    console.error(`build-site: ${f} is missing in ${site}: build the slime target first`);
+  if (!fs.existsSync(path.join(linked, f))) {
+    console.error(`build-site: ${f} is missing in ${linked}: build the slime target first`);
     process.exit(1);
   }
 }
-const write = (name, data) => fs.writeFileSync(path.join(site, name), data);
-const size = (name) => fs.statSync(path.join(site, name)).size;
+// A fresh folder: files of an older build would linger under their old names.
+fs.rmSync(site, { recursive: true, force: true });
+fs.mkdirSync(site, { recursive: true });
 
+const hashOf = (data) => crypto.createHash('sha256').update(data).digest('hex').slice(0, 16);
+const names = {};  // plain name -> name in the site
+const put = (plain, data, { hashed = true } = {}) => {
+  const ext = path.extname(plain);
+  const name = hashed ? `${plain.slice(0, -ext.length)}.${hashOf(data)}${ext}` : plain;
+  fs.writeFileSync(path.join(site, name), data);
+  names[plain] = name;
+  return name;
+};
+
+for (const f of ['slime.js', 'slime.wasm', 'slime.data']) put(f, fs.readFileSync(path.join(linked, f)));
 for (const [name, px, maskable] of [['icon-192.png', 192, false], ['icon-512.png', 512, false],
                                     ['icon-maskable-512.png', 512, true], ['apple-touch-icon.png', 180, true]])
-  write(name, encodePng(px, px, drawIcon(px, { maskable })));
-write('icon.svg', iconSvg);
-fs.copyFileSync(path.join(src, 'manifest.webmanifest'), path.join(site, 'manifest.webmanifest'));
+  put(name, encodePng(px, px, drawIcon(px, { maskable })));
+put('icon.svg', Buffer.from(iconSvg));
 
-const page = fs.readFileSync(path.join(src, 'index.html'), 'utf8')
-  .replace('/*@SIZES@*/null', JSON.stringify({ wasm: size('slime.wasm'), data: size('slime.data') }));
-write('index.html', page);
+const manifest = JSON.parse(fs.readFileSync(path.join(src, 'manifest.webmanifest'), 'utf8'));
+for (const icon of manifest.icons) icon.src = names[icon.src] || icon.src;
+put('manifest.webmanifest', JSON.stringify(manifest, null, 2) + '\n', { hashed: false });
 
-// Everything the page needs, fetched into the cache on the first visit.
-const files = ['index.html', 'slime.js', 'slime.wasm', 'slime.data', 'manifest.webmanifest', 'icon.svg',
-               'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
-const hash = crypto.createHash('sha256');
-for (const f of files) hash.update(f).update(fs.readFileSync(path.join(site, f)));
-const version = hash.digest('hex').slice(0, 16);
+// The page learns the names and the sizes of the two big downloads.
+const size = (plain) => fs.statSync(path.join(site, names[plain])).size;
+let page = fs.readFileSync(path.join(src, 'index.html'), 'utf8')
+  .replace('/*@SITE@*/null', JSON.stringify({
+    wasm: names['slime.wasm'], data: names['slime.data'],
+    sizes: { wasm: size('slime.wasm'), data: size('slime.data') },
+  }));
+for (const plain of Object.keys(names)) page = page.replaceAll(`@${plain}@`, names[plain]);
+const left = page.match(/@[\w.-]+@/);
+if (left) {
+  console.error(`build-site: index.html names ${left[0]}, which the build does not make`);
+  process.exit(1);
+}
+put('index.html', page, { hashed: false });
+
+// The worker's copy for offline play: the page (as ./ and index.html) and
+// every file it or the manifest names. Its version is a hash of them all, so
+// a new build is a new cache.
+const files = Object.values(names).filter((n) => n !== 'index.html').sort();
+const version = hashOf(Buffer.concat(['index.html', ...files].map((n) => fs.readFileSync(path.join(site, n)))));
 const sw = fs.readFileSync(path.join(src, 'sw.js'), 'utf8')
   .replace("'@VERSION@'", JSON.stringify(version))
-  .replace("['@FILES@']", JSON.stringify(['./', ...files]));
-write('sw.js', sw);
+  .replace("['@FILES@']", JSON.stringify(files));
+put('sw.js', sw, { hashed: false });
+
+const COMPRESS = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest', '.svg']);
+for (const name of fs.readdirSync(site)) {
+  if (!COMPRESS.has(path.extname(name))) continue;
+  const data = fs.readFileSync(path.join(site, name));
+  fs.writeFileSync(path.join(site, name + '.gz'), zlib.gzipSync(data, { level: 9 }));
+  fs.writeFileSync(path.join(site, name + '.br'), zlib.brotliCompressSync(data, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length },
+  }));
+}
 console.log(`build-site: ${site} (cache ${version})`);

@@ -1,0 +1,77 @@
+// Lighthouse on the built site (not a test: it prints scores and figures).
+// The site is served gzipped on loopback (web/tools/serve.mjs); Lighthouse
+// (npm, pinned in package.json) runs its mobile defaults on Debian's Chromium.
+//
+//   node tests/web/lighthouse.mjs [--runs 3] [--out folder]    (scripts/web-lighthouse)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { SITE, findChromium } from './harness.mjs';
+import { serve } from '../../web/tools/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const arg = (name, dflt) => {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 ? process.argv[i + 1] : dflt;
+};
+const RUNS = Number(arg('runs', 3));
+const OUT = path.resolve(arg('out', path.join(here, '../../build/web/lighthouse')));
+const cli = path.join(here, 'node_modules/lighthouse/cli/index.js');
+if (!fs.existsSync(cli)) {
+  console.error('lighthouse: not installed; scripts/web-lighthouse installs it from the lock file');
+  process.exit(1);
+}
+fs.mkdirSync(OUT, { recursive: true });
+
+const root = typeof process.getuid === 'function' && process.getuid() === 0;
+const flags = ['--headless=new', '--disable-background-networking', '--disable-component-update',
+               '--disable-sync', '--no-first-run', ...(root ? ['--no-sandbox'] : [])];
+const server = await serve(SITE, 0);
+const median = (v) => { const s = [...v].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+const runs = [];
+try {
+  for (let i = 0; i < RUNS; ++i) {
+    const file = path.join(OUT, `report-${i + 1}.json`);
+    execFileSync(process.execPath, [cli, server.url, '--quiet', '--output=json', `--output-path=${file}`,
+      '--only-categories=performance,accessibility,best-practices,seo', `--chrome-flags=${flags.join(' ')}`],
+    { env: { ...process.env, CHROME_PATH: findChromium() }, stdio: ['ignore', 'inherit', 'inherit'] });
+    runs.push({ load: os.loadavg()[0], report: JSON.parse(fs.readFileSync(file, 'utf8')) });
+    console.error(`lighthouse ${i + 1}/${RUNS}: performance ${runs[i].report.categories.performance.score * 100}`);
+  }
+} finally {
+  await server.close();
+}
+
+const r0 = runs[0].report;
+const out = [];
+out.push(`Lighthouse ${r0.lighthouseVersion}, ${r0.configSettings.formFactor} defaults ` +
+         `(${r0.configSettings.throttlingMethod} throttling), ${r0.environment.hostUserAgent.match(/Chrome\/[\d.]+/)?.[0]}; ` +
+         `the site served with brotli and gzip on loopback; median of ${RUNS} runs, load average ` +
+         `${runs.map((r) => r.load.toFixed(1)).join(', ')}.`);
+out.push('');
+out.push('| category | score (median) | runs |');
+out.push('|---|---:|---:|');
+for (const c of ['performance', 'accessibility', 'best-practices', 'seo']) {
+  const v = runs.map((r) => Math.round(r.report.categories[c].score * 100));
+  out.push(`| ${r0.categories[c].title} | **${median(v)}** | ${v.join(', ')} |`);
+}
+out.push('');
+out.push('| metric | median | runs |');
+out.push('|---|---:|---:|');
+for (const id of ['first-contentful-paint', 'largest-contentful-paint', 'speed-index', 'total-blocking-time',
+                  'cumulative-layout-shift', 'interactive', 'mainthread-work-breakdown']) {
+  const a = runs.map((r) => r.report.audits[id]).filter(Boolean);
+  if (!a.length) continue;
+  const v = a.map((x) => x.numericValue);
+  const show = (n) => id === 'cumulative-layout-shift' ? n.toFixed(3) : `${(n / 1000).toFixed(2)} s`;
+  out.push(`| ${a[0].title} | ${show(median(v))} | ${v.map(show).join(', ')} |`);
+}
+// What keeps a category from 100, by its audits that did not pass.
+for (const c of ['accessibility', 'best-practices', 'seo']) {
+  const failed = r0.categories[c].auditRefs.map((ref) => r0.audits[ref.id])
+    .filter((a) => a && a.score !== null && a.score < 1 && a.scoreDisplayMode !== 'informative');
+  if (failed.length) out.push('', `${r0.categories[c].title}, not passed: ` + failed.map((a) => a.title).join('; ') + '.');
+}
+process.stdout.write(out.join('\n') + '\n');
