@@ -108,6 +108,14 @@ public:
     bool drawing = false;
 };
 
+// The share of the measured frames the renderer drew (the others looked like
+// the frame before and cost no GL work).
+void CountDrawn(benchmark::State& state, Game& g, int drawnBefore, int framesBefore) {
+    int frames = g.run.frames() - framesBefore;
+    if (frames > 0 && state.range(0))
+        state.counters["drawn"] = double(g.run.framesDrawn() - drawnBefore) / double(frames);
+}
+
 bool Ready(benchmark::State& state, Game& g) {
     if (!g.ok) state.SkipWithError("the game did not start");
     if (state.range(0) && !g.drawing) state.SkipWithError("no GL context here");
@@ -117,14 +125,18 @@ bool Ready(benchmark::State& state, Game& g) {
 void BM_Home(benchmark::State& state) {
     Game g(state.range(0) != 0);
     if (!Ready(state, g)) return;
+    int drawn = g.run.framesDrawn(), frames = g.run.frames();
     for (auto _ : state) g.Frame();
+    CountDrawn(state, g, drawn, frames);
 }
 
 void BM_List(benchmark::State& state) {
     Game g(state.range(0) != 0);
     if (!Ready(state, g)) return;
     if (!g.OpenList(int(state.range(1)))) return state.SkipWithError("the list did not open");
+    int drawn = g.run.framesDrawn(), frames = g.run.frames();
     for (auto _ : state) g.Frame();
+    CountDrawn(state, g, drawn, frames);
 }
 
 void BM_Rub(benchmark::State& state) {
@@ -134,10 +146,12 @@ void BM_Rub(benchmark::State& state) {
     int frame = 0;
     g.Rub(frame++, true);
     g.Frames(30);
+    int drawn = g.run.framesDrawn(), frames = g.run.frames();
     for (auto _ : state) {
         g.Rub(frame++, false);
         g.Frame();
     }
+    CountDrawn(state, g, drawn, frames);
 }
 
 void BM_Rest(benchmark::State& state) {
@@ -145,7 +159,9 @@ void BM_Rest(benchmark::State& state) {
     if (!Ready(state, g)) return;
     if (!g.PickSlime()) return state.SkipWithError("no slime to pick");
     g.Frames(600);  // ten seconds: the sheet settles
+    int drawn = g.run.framesDrawn(), frames = g.run.frames();
     for (auto _ : state) g.Frame();
+    CountDrawn(state, g, drawn, frames);
 }
 
 double Min(const std::vector<double>& v) {

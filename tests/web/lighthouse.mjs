@@ -6,7 +6,8 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { fileURLToPath } from 'node:url';
 import { SITE, findChromium } from './harness.mjs';
 import { serve } from '../../web/tools/serve.mjs';
@@ -34,9 +35,10 @@ const runs = [];
 try {
   for (let i = 0; i < RUNS; ++i) {
     const file = path.join(OUT, `report-${i + 1}.json`);
-    execFileSync(process.execPath, [cli, server.url, '--quiet', '--output=json', `--output-path=${file}`,
+    // Not execFileSync: the server lives in this process and must keep answering.
+    await promisify(execFile)(process.execPath, [cli, server.url, '--quiet', '--output=json', `--output-path=${file}`,
       '--only-categories=performance,accessibility,best-practices,seo', `--chrome-flags=${flags.join(' ')}`],
-    { env: { ...process.env, CHROME_PATH: findChromium() }, stdio: ['ignore', 'inherit', 'inherit'] });
+    { env: { ...process.env, CHROME_PATH: findChromium() }, maxBuffer: 64 << 20 });
     runs.push({ load: os.loadavg()[0], report: JSON.parse(fs.readFileSync(file, 'utf8')) });
     console.error(`lighthouse ${i + 1}/${RUNS}: performance ${runs[i].report.categories.performance.score * 100}`);
   }

@@ -369,9 +369,12 @@ if (ONLY.has('rub') || ONLY.has('idle') || ONLY.has('soak')) {
       say();
       say('The picked slime, 8 s after the pick, no finger, for 4 s:');
       say();
-      say('| frames stepped | frames drawn | WebGL calls per frame | main-thread time per frame p50 | p95 |');
-      say('|---:|---:|---:|---:|---:|');
-      say(`| ${s.steps} | ${s.drawnFrames} | **${(s.gl / Math.max(1, s.steps)).toFixed(1)}** | **${s.cpuMsP50.toFixed(3)} ms** | ${s.cpuMsP95.toFixed(3)} ms |`);
+      say('| frames stepped | frames drawn | WebGL calls per frame | main-thread time per frame p50 | p95 | mean |');
+      say('|---:|---:|---:|---:|---:|---:|');
+      say(`| ${s.steps} | ${s.drawnFrames} | **${(s.gl / Math.max(1, s.steps)).toFixed(1)}** | **${s.cpuMsP50.toFixed(3)} ms** | ` +
+          `${s.cpuMsP95.toFixed(3)} ms | ${s.cpuMsMean !== undefined ? s.cpuMsMean.toFixed(3) + ' ms' : ''} |`);
+      say();
+      say('The page\'s clock counts in steps of 0.1 ms; the mean over the frames is finer.');
       await idle.context.close();
     }
   } finally {

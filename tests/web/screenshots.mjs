@@ -1,16 +1,21 @@
 // Pictures of the page on a phone for a person to look at (not a test):
 // loading screen, home screen, the slime list, a slime being rubbed.
 //
-//   node tests/web/screenshots.mjs [out folder, default build/web/screenshots]
+//   node tests/web/screenshots.mjs [out folder, default build/web/screenshots] [--scale 3]
+//
+// --scale: device pixels per CSS pixel (default the phone's 2).
 import fs from 'node:fs';
 import path from 'node:path';
-import { Harness, frames, tapNamed } from './harness.mjs';
+import { Harness, PHONE, frames, tapNamed } from './harness.mjs';
 
-const out = path.resolve(process.argv[2] || 'build/web/screenshots');
+const args = process.argv.slice(2);
+const at = args.indexOf('--scale');
+const scale = at >= 0 ? Number(args.splice(at, 2)[1]) : PHONE.scale;
+const out = path.resolve(args[0] || 'build/web/screenshots');
 fs.mkdirSync(out, { recursive: true });
 const h = await Harness.start();
 try {
-  const { context, page, touch } = await h.phone();
+  const { context, page, touch } = await h.phone({ scale });
   let release;
   const held = new Promise((r) => { release = r; });
   await page.route('**/slime.*.data', async (route) => { await held; await route.continue(); });
