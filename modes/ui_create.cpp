@@ -99,12 +99,7 @@ void UICreate::OnShow() {
         main->m_fReadyDelay = 10;
     }
     SetActive(CoverObj, false);
-    for (auto& ref : m_thumbColor) {
-        ui::Image* b = ref.get();
-        if (SceneObject* c = Child(b, 1))
-            if (auto* fill = c->GetComponent<ui::Image>()) fill->SetFillAmount(1);
-        SetButtonInteractable(b, true);
-    }
+    RefillBottles();
     ResetBar(ColorProgress);
     ResetBar(EffectProgress);
     StepPainting::ClearRecords();
@@ -308,6 +303,16 @@ bool UICreate::StepDone() const {
 
 // A step reached again by stepping back or on keeps its finished choice, so
 // the way on stays open.
+// Every colour bottle full and pickable again, as a new step starts.
+void UICreate::RefillBottles() {
+    for (auto& ref : m_thumbColor) {
+        ui::Image* b = ref.get();
+        if (SceneObject* c = Child(b, 1))
+            if (auto* fill = c->GetComponent<ui::Image>()) fill->SetFillAmount(1);
+        SetButtonInteractable(b, true);
+    }
+}
+
 void UICreate::ShowContinueIfDone() {
     if (StepDone()) SetActive(BtnContinue, true);
 }
@@ -337,12 +342,7 @@ void UICreate::onClickContinue() {
     SetActive(EffectProgress, false);
     SetActive(BtnContinue, false);
     SetActive(CoverObj, false);
-    for (auto& ref : m_thumbColor) {
-        ui::Image* b = ref.get();
-        if (SceneObject* c = Child(b, 1))
-            if (auto* fill = c->GetComponent<ui::Image>()) fill->SetFillAmount(1);
-        SetButtonInteractable(b, true);
-    }
+    RefillBottles();
     if (!toDialog) ShowContinueIfDone();
 }
 

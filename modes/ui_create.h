@@ -105,6 +105,7 @@ protected:
     void OnRemove() override;
 
 private:
+    void RefillBottles();
     void ShowContinueIfDone();
     void PreviewDrop(Color color);
     Sequence EndPreview(int preview);

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
+#include "screen_fixture.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/step_painting.h"
@@ -38,28 +39,9 @@ protected:
         Screen::SetSize(1080, 1920);
         Prefs::Use(std::make_unique<MemorySettings>());
         Resources::ClearCache();
-        // Every picture but "nothing" a 2 x 2 square, every sound a second of silence and
-        // every material plain, so what the screen loads can be told apart by name.
-        AssetGenerator gen;
-        gen.image = [](std::string_view path, Image& out) {
-            out.width = out.height = 2;
-            out.rgba.assign(16, 255);
-            return path.find("nothing") == std::string_view::npos;
-        };
-        gen.sound = [](std::string_view, AudioClip& out) {
-            out.samples.assign(22050, 0);
-            return true;
-        };
-        gen.text = [](std::string_view path, std::string& out) {
-            out = "shader slime\n";
-            return path.substr(0, 10) == "Materials/";
-        };
-        Resources::SetGenerator(gen);
-        Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
-            SceneObject* o = s.CreateObject("Decoration", parent);
-            o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-            return o;
-        });
+        screen_fixture::UsePlainAssets(
+            [](std::string_view path) { return path.find("nothing") == std::string_view::npos; });
+        screen_fixture::RegisterDecorationQuad();
         RegisterCellTemplate();
         saved = Global::m_slimeData;
         Global::m_slimeData.m_slimeList = {
@@ -67,13 +49,7 @@ protected:
         Reset();
         {
             Scene::Batch batch(scene);
-            SceneObject* slime = scene.CreateObject("VectorGrid");
-            slime->AddComponent<MeshHolder>();
-            slime->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-            grid = slime->AddComponent<VectorGrid>();
-            grid->m_RenderMode = RenderMode::Plane;
-            grid->m_GridWidth = 9;
-            grid->m_GridHeight = 16;
+            grid = screen_fixture::AddSlime(scene, 9, 16);
             SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
             scene.CreateObject("DDOL")->AddComponent<DDOL>()->Canvas = canvas;
             SceneObject* sfx = scene.CreateObject("AudioManager");

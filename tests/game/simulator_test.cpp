@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
+#include "screen_fixture.h"
 #include "shell/ddol.h"
 #include "shell/ui_main.h"
 
@@ -26,20 +27,12 @@ protected:
         Prefs::Use(std::make_unique<MemorySettings>());
         Resources::ClearCache();
         Resources::SetGenerator({});  // no pictures: every lookup gives nothing
-        Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
-            SceneObject* o = s.CreateObject("Decoration", parent);
-            o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-            return o;
-        });
+        screen_fixture::RegisterDecorationQuad();
         RegisterCellTemplate();
         saved = Global::m_slimeData;
         {
             Scene::Batch batch(scene);
-            SceneObject* slime = scene.CreateObject("VectorGrid");
-            slime->AddComponent<MeshHolder>();
-            slime->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-            grid = slime->AddComponent<VectorGrid>();
-            grid->m_RenderMode = RenderMode::Plane;
+            grid = screen_fixture::AddSlime(scene);
             SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
             scene.CreateObject("DDOL")->AddComponent<DDOL>()->Canvas = canvas;
             SceneObject* c = scene.CreateObject("UIMain");

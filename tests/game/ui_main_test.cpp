@@ -159,6 +159,7 @@ TEST_F(UIMainTest, ThePaintCircleIsMeasuredInUnitsOf1329ScreenHeights) {
 }  // namespace
 
 #include "grid/vector_grid.h"
+#include "screen_fixture.h"
 
 namespace {
 // The controller with a real slime in front of a camera.
@@ -219,11 +220,7 @@ TEST_F(UIMainSlimeTest, RandomDropsPastTheLastPictureDropNothing) {
     };
     auto* sim = scene.CreateObject("simulator2")->AddComponent<Simulator>();
     main->RegisterScreen(UI_STATE::SIMULATOR, sim);
-    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
-        SceneObject* o = s.CreateObject("Decoration", parent);
-        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-        return o;
-    });
+    screen_fixture::RegisterDecorationQuad();
     main->m_state = UI_STATE::SIMULATOR;
     UIMain::EffectOn = true;
     const Vec3 p = Camera::main()->WorldToScreenPoint(Middle().m_Position);
@@ -351,11 +348,7 @@ TEST_F(UIMainSlimeTest, MuteKeepsTheSlimeSilentWhileTheFingerIsDown) {
 }
 
 TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
-    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
-        SceneObject* o = s.CreateObject("Decoration", parent);
-        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-        return o;
-    });
+    screen_fixture::RegisterDecorationQuad();
     grid->SetEffect(2, true);
     std::vector<Ref<SceneObject>> hidden;
     grid->SetEffectAndHide(3, hidden, true);

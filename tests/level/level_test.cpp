@@ -16,6 +16,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
+#include "screen_fixture.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/step_painting.h"
@@ -32,36 +33,12 @@ protected:
         Screen::SetSize(1080, 1920);
         Prefs::Use(std::make_unique<MemorySettings>());
         Resources::ClearCache();
-        AssetGenerator gen;
-        gen.image = [](std::string_view, Image& out) {
-            out.width = out.height = 2;
-            out.rgba.assign(16, 255);
-            return true;
-        };
-        gen.sound = [](std::string_view, AudioClip& out) {
-            out.samples.assign(22050, 0);
-            return true;
-        };
-        gen.text = [](std::string_view path, std::string& out) {
-            out = "shader slime\n";
-            return path.substr(0, 10) == "Materials/";
-        };
-        Resources::SetGenerator(gen);
-        Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
-            SceneObject* o = s.CreateObject("Decoration", parent);
-            o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-            return o;
-        });
+        screen_fixture::UsePlainAssets();
+        screen_fixture::RegisterDecorationQuad();
         Reset();
         {
             Scene::Batch batch(scene);
-            SceneObject* slime = scene.CreateObject("VectorGrid");
-            slime->AddComponent<MeshHolder>();
-            slime->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
-            auto* grid = slime->AddComponent<VectorGrid>();
-            grid->m_RenderMode = RenderMode::Plane;
-            grid->m_GridWidth = 9;
-            grid->m_GridHeight = 16;
+            screen_fixture::AddSlime(scene, 9, 16);
             SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
             scene.CreateObject("DDOL")->AddComponent<DDOL>()->Canvas = canvas;
             SceneObject* sfx = scene.CreateObject("AudioManager");

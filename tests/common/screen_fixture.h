@@ -1,0 +1,59 @@
+// What the screen tests build their small scenes from: plain assets, a
+// stand-in decoration, and the slime as the game's scene sets it up.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "grid/vector_grid.h"
+#include "platform/render.h"
+#include "platform/resources.h"
+#include "platform/scene.h"
+
+namespace screen_fixture {
+
+// Every picture a white 2 x 2 square (missing where `pictureExists` says so),
+// every sound a second of silence and every material plain, so what a screen
+// loads can be told apart only by name.
+inline void UsePlainAssets(std::function<bool(std::string_view)> pictureExists = {}) {
+    AssetGenerator gen;
+    gen.image = [pictureExists](std::string_view path, Image& out) {
+        out.width = out.height = 2;
+        out.rgba.assign(16, 255);
+        return !pictureExists || pictureExists(path);
+    };
+    gen.sound = [](std::string_view, AudioClip& out) {
+        out.samples.assign(22050, 0);
+        return true;
+    };
+    gen.text = [](std::string_view path, std::string& out) {
+        out = "shader slime\n";
+        return path.substr(0, 10) == "Materials/";
+    };
+    Resources::SetGenerator(gen);
+}
+
+// The decoration template: one tintable quad named `name`.
+inline void RegisterDecorationQuad(const char* name = "Decoration") {
+    Resources::RegisterTemplate("Prefabs/Effect", [name](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject(name, parent);
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        return o;
+    });
+}
+
+// A flat slime of width x height cells (0 keeps the grid's own size).
+inline VectorGrid* AddSlime(Scene& scene, int width = 0, int height = 0) {
+    SceneObject* slime = scene.CreateObject("VectorGrid");
+    slime->AddComponent<MeshHolder>();
+    slime->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+    VectorGrid* grid = slime->AddComponent<VectorGrid>();
+    grid->m_RenderMode = RenderMode::Plane;
+    if (width > 0) grid->m_GridWidth = width;
+    if (height > 0) grid->m_GridHeight = height;
+    return grid;
+}
+
+}  // namespace screen_fixture
