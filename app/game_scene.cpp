@@ -128,6 +128,8 @@ void BuildGameScene(Scene& scene) {
     // hosts' panels show; ids and apps come from the asset folder's ads.json.
     ddol->promotions =
         BuildAds(scene, canvas, rig, ReadAdsSettings(Resources::Root() + "/ads.json"));
+    if (auto* banner = scene.FindComponent<HouseBanner>(true))
+        ddol->notInPictures.emplace_back(banner->object());
 }
 
 void RegisterGameDump() {

@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui/build.h"
+#include "shell/ddol.h"
 #include "shell/ui_main.h"
 
 namespace {
@@ -58,7 +59,15 @@ void UIASMR::OnShow() {
         }
 }
 
+void UIASMR::ShowWhatTheShotHid() {
+    for (const Ref<SceneObject>& r : m_hiddenForShot)
+        if (SceneObject* o = r.get()) o->SetActive(true);
+    m_hiddenForShot.clear();
+}
+
 void UIASMR::OnHide() {
+    // A capture cut short by leaving the screen must not keep the banner away.
+    ShowWhatTheShotHid();
     for (const Ref<SceneObject>& c : m_hiddenCoins)
         if (SceneObject* o = c.get()) o->SetActive(true);
     m_hiddenCoins.clear();
@@ -102,12 +111,18 @@ void UIASMR::onClickSave() {
 }
 
 Sequence UIASMR::CaptureAndSave() {
-    // The controls leave the screen for exactly the frame that is taken.
-    if (SceneObject* root = m_objRoot.get()) root->SetActive(false);
+    // The controls, and what is not the player's, leave the screen for
+    // exactly the frame that is taken.
+    ShowWhatTheShotHid();
+    if (SceneObject* root = m_objRoot.get()) m_hiddenForShot.emplace_back(root);
+    if (DDOL::instance)
+        for (const Ref<SceneObject>& o : DDOL::instance->notInPictures)
+            if (o && o->activeSelf()) m_hiddenForShot.push_back(o);
+    for (const Ref<SceneObject>& o : m_hiddenForShot) o->SetActive(false);
     co_await WaitEndOfFrame{};
     Image shot;
     m_captured = ScreenCapture::Capture(shot);
-    if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
+    ShowWhatTheShotHid();
     m_saved = {};
     if (!m_captured) {
         LogLine("asmr", "no picture of the screen to save: this run draws nothing to capture");

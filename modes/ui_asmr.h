@@ -64,6 +64,8 @@ private:
     System::SavedPicture m_saved;
     // Coins left from free play, kept out of the picture while the screen is up.
     std::vector<Ref<SceneObject>> m_hiddenCoins;
+    std::vector<Ref<SceneObject>> m_hiddenForShot;  // out of the frame being taken
+    void ShowWhatTheShotHid();
 };
 
 // A file name for a picture saved at `when` (local time): slime-YYYYMMDD-HHMMSS.png.

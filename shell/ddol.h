@@ -26,6 +26,9 @@ public:
     float screenWidth = 0;
     float screenRatio = 0;                   // height / width
     std::shared_ptr<Promotions> promotions;  // the promoted apps; none until the app wires them
+    // What is on screen but not the player's (the ads' banner): kept out of
+    // the pictures the player saves.
+    std::vector<Ref<SceneObject>> notInPictures;
 
     // The random decorations of free play (one list for the program).
     static SceneRefList<SceneObject>& EffectList() { return DDOLLists::EffectList(); }

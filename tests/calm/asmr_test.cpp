@@ -94,10 +94,13 @@ protected:
 
 TEST_F(AsmrTest, TheControlsAreOutOfExactlyTheFrameThatIsTaken) {
     int captures = 0;
-    bool controlsInShot = true;
+    bool controlsInShot = true, bannerInShot = true;
+    const Ref<SceneObject> banner = scene->Find("BannerCanvas");
+    ASSERT_TRUE(Shown(banner));
     ScreenCapture::SetReader([&](Image& out) {
         ++captures;
         controlsInShot = Shown(asmr->m_objRoot);
+        bannerInShot = Shown(banner);
         out.width = Screen::Width();
         out.height = Screen::Height();
         out.rgba.assign(size_t(out.width) * size_t(out.height) * 4, 200);
@@ -116,6 +119,8 @@ TEST_F(AsmrTest, TheControlsAreOutOfExactlyTheFrameThatIsTaken) {
     EXPECT_EQ(drawnWithControls, (std::vector<bool>{false, true, true, true, true}));
     EXPECT_EQ(captures, 1);
     EXPECT_FALSE(controlsInShot);
+    EXPECT_FALSE(bannerInShot) << "the ads' banner is not the player's picture";
+    EXPECT_TRUE(Shown(banner)) << "and it is back after the frame";
     EXPECT_EQ(dialogAfter, (std::vector<bool>{true, true, true, true, true}));
     EXPECT_TRUE(asmr->lastSave().ok);
     EXPECT_TRUE(fs::exists(asmr->lastSave().where)) << asmr->lastSave().where;
