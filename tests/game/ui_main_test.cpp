@@ -343,10 +343,15 @@ TEST_F(UIMainSlimeTest, MuteKeepsTheSlimeSilentWhileTheFingerIsDown) {
             main->TouchController();
             EXPECT_EQ(audio->isPlaying(), !muted) << "hold frame " << i;
         }
+        // A release fades it out, then pauses it.
         Input::Queue(Input::EventKind::Up, 0, {p.x, p.y});
-        Input::BeginFrame();
-        main->TouchController();
-        EXPECT_FALSE(audio->isPlaying()) << "a release pauses it";
+        for (int i = 0; i < 12; ++i) {
+            Input::BeginFrame();
+            main->TouchController();
+        }
+        EXPECT_FALSE(audio->isPlaying()) << "a release pauses it within 0.2 s";
+        EXPECT_EQ(audio->isPaused(), !muted);
+        EXPECT_FLOAT_EQ(audio->volume, 1) << "the source's own volume again";
     }
 }
 

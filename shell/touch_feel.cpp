@@ -1,0 +1,58 @@
+#include "shell/touch_feel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/time.h"
+
+namespace {
+constexpr int kKinds = 3;
+double g_last = -1e9;
+double g_lastOf[kKinds] = {-1e9, -1e9, -1e9};
+}  // namespace
+
+int Haptics::Millis(Kind kind) {
+    switch (kind) {
+        case Kind::Press:
+            return 12;
+        case Kind::Tick:
+            return 6;  // lighter: the motor only turns for a moment
+        case Kind::Coin:
+            return 20;
+    }
+    return 0;
+}
+
+bool Haptics::Buzz(Kind kind, bool muted) {
+    if (muted || !sink || System::PrefersReducedMotion()) return false;
+    const double now = Time::NowPrecise();
+    const int k = int(kind);
+    if (now - g_last < kMinGap || now - g_lastOf[k] < kSameKindGap) return false;
+    g_last = g_lastOf[k] = now;
+    sink(Millis(kind));
+    return true;
+}
+
+void Haptics::Reset() {
+    g_last = -1e9;
+    for (double& t : g_lastOf) t = -1e9;
+}
+
+void SquishVoice::Step(float dt, bool held, float speed) {
+    if (!(dt > 0)) return;
+    if (!std::isfinite(speed) || speed < 0) speed = 0;
+    // A still finger brings the speed down as smoothly as a fast one raises it.
+    speed_ += (speed - speed_) * (1 - std::exp(-dt / kSmoothing));
+    gate_ = held ? std::min(1.0f, gate_ + dt / kFadeIn) : std::max(0.0f, gate_ - dt / kFadeOut);
+    if (!held && gate_ <= 0) speed_ = 0;
+}
+
+float SquishVoice::Loudness() const {
+    const float t = std::clamp(speed_ / kFullSpeed, 0.0f, 1.0f);
+    return kQuiet + (1 - kQuiet) * t;
+}
+
+float SquishVoice::pitch() const {
+    const float t = std::clamp(speed_ / kFullSpeed, 0.0f, 1.0f);
+    return 1 - kPitchBand + 2 * kPitchBand * t;
+}
