@@ -41,6 +41,9 @@ void Haptics::Reset() {
 void SquishVoice::Step(float dt, bool held, float speed) {
     if (!(dt > 0)) return;
     if (!std::isfinite(speed) || speed < 0) speed = 0;
+    // Beyond full speed nothing changes, so a jump of the finger between two
+    // frames moves the volume no more than a fast rub does.
+    speed = std::min(speed, kFullSpeed);
     // A still finger brings the speed down as smoothly as a fast one raises it.
     speed_ += (speed - speed_) * (1 - std::exp(-dt / kSmoothing));
     gate_ = held ? std::min(1.0f, gate_ + dt / kFadeIn) : std::max(0.0f, gate_ - dt / kFadeOut);
