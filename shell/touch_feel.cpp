@@ -27,7 +27,9 @@ bool Haptics::Buzz(Kind kind, bool muted) {
     if (muted || !sink || System::PrefersReducedMotion()) return false;
     const double now = Time::NowPrecise();
     const int k = int(kind);
-    if (now - g_last < kMinGap || now - g_lastOf[k] < kSameKindGap) return false;
+    // A coin is felt even right after the press that picked it.
+    if ((kind != Kind::Coin && now - g_last < kMinGap) || now - g_lastOf[k] < kSameKindGap)
+        return false;
     g_last = g_lastOf[k] = now;
     sink(Millis(kind));
     return true;
@@ -41,21 +43,23 @@ void Haptics::Reset() {
 void SquishVoice::Step(float dt, bool held, float speed) {
     if (!(dt > 0)) return;
     if (!std::isfinite(speed) || speed < 0) speed = 0;
-    // Beyond full speed nothing changes, so a jump of the finger between two
-    // frames moves the volume no more than a fast rub does.
-    speed = std::min(speed, kFullSpeed);
-    // A still finger brings the speed down as smoothly as a fast one raises it.
+    // A frame without a touch event between two with one reads as still, so
+    // the speed is averaged before it is capped by the loudness's range.
+    speed = std::min(speed, kSpeedCap);
     speed_ += (speed - speed_) * (1 - std::exp(-dt / kSmoothing));
+    // The loudness moves at most kSlew per second, so a jump of the finger
+    // never steps the volume.
+    const float target = kQuiet + (1 - kQuiet) * Share();
+    const float most = dt / kSlew;
+    loud_ += std::clamp(target - loud_, -most, most);
     gate_ = held ? std::min(1.0f, gate_ + dt / kFadeIn) : std::max(0.0f, gate_ - dt / kFadeOut);
-    if (!held && gate_ <= 0) speed_ = 0;
+    if (!held && gate_ <= 0) speed_ = 0, loud_ = kQuiet;
 }
 
-float SquishVoice::Loudness() const {
-    const float t = std::clamp(speed_ / kFullSpeed, 0.0f, 1.0f);
-    return kQuiet + (1 - kQuiet) * t;
+float SquishVoice::Share() const {
+    return std::clamp(speed_ / kFullSpeed, 0.0f, 1.0f);
 }
 
 float SquishVoice::pitch() const {
-    const float t = std::clamp(speed_ / kFullSpeed, 0.0f, 1.0f);
-    return 1 - kPitchBand + 2 * kPitchBand * t;
+    return 1 - kPitchBand + 2 * kPitchBand * Share();
 }

@@ -70,20 +70,27 @@ TEST_F(HapticsTest, AFingerTappingOrRubbingFastIsNotBuzzedAllTheTime) {
         if (i % 5 == 0) Haptics::Buzz(K::Coin, false);
         Wait(0.05f);
     }
-    // At most one every kMinGap, and a kind at most every kSameKindGap.
-    EXPECT_LE(g_sent.size(), size_t(2.0 / Haptics::kMinGap) + 1);
-    EXPECT_GE(g_sent.size(), size_t(2.0 / Haptics::kSameKindGap));
-    int presses = 0;
-    for (int ms : g_sent) presses += ms == Haptics::Millis(K::Press);
-    EXPECT_LE(presses, int(2.0 / Haptics::kSameKindGap) + 1);
+    // Presses and ticks at most one every kMinGap, a kind at most every
+    // kSameKindGap; a coin may follow the press that picked it at once.
+    int count[3] = {0, 0, 0};
+    for (int ms : g_sent)
+        for (K k : {K::Press, K::Tick, K::Coin})
+            if (ms == Haptics::Millis(k)) ++count[int(k)];
+    EXPECT_LE(count[0] + count[1], int(2.0 / Haptics::kMinGap) + 1);
+    for (int n : count) {
+        EXPECT_LE(n, int(2.0 / Haptics::kSameKindGap) + 1);
+        EXPECT_GE(n, 2);
+    }
 
     // After a pause each kind goes out again at once.
     Wait(0.5f);
     g_sent.clear();
-    EXPECT_TRUE(Haptics::Buzz(K::Coin, false));
-    EXPECT_FALSE(Haptics::Buzz(K::Press, false)) << "too close to the coin";
-    Wait(Haptics::kMinGap + 0.02f);
     EXPECT_TRUE(Haptics::Buzz(K::Press, false));
+    EXPECT_FALSE(Haptics::Buzz(K::Tick, false)) << "too close to the press";
+    EXPECT_TRUE(Haptics::Buzz(K::Coin, false)) << "the coin the press picked";
+    EXPECT_FALSE(Haptics::Buzz(K::Coin, false)) << "but not a second one at once";
+    Wait(Haptics::kMinGap + 0.02f);
+    EXPECT_TRUE(Haptics::Buzz(K::Tick, false));
 }
 
 // ---- the squish ----
