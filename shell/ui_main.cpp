@@ -93,8 +93,8 @@ void UIMain::showUI(UI_STATE state) {
         if (SceneObject* e = s.Find("Effect")) s.Remove(e);
         if (SceneObject* e = s.Find("Effect1")) s.Remove(e);
     }
-    if (AudioSource* a = m_audio.get(); a && a->isPlaying()) a->Pause();
-    if (m_squishOwned) ReleaseSquish();
+    // The squish fades out by itself where the new screen does not sound it.
+    if (AudioSource* a = m_audio.get(); a && a->isPlaying() && !m_squishOwned) a->Pause();
 }
 
 void UIMain::onClickSimulator() {
@@ -298,7 +298,8 @@ void UIMain::Squish() {
         return;
     }
     a->volume = m_squish.volume();
-    a->pitch = m_squish.pitch();
+    // A pitch change reschedules the browser's playback: only steps one can hear.
+    if (std::fabs(m_squish.pitch() - a->pitch) > 0.003f) a->pitch = m_squish.pitch();
     a->Sync();
 }
 

@@ -556,4 +556,18 @@ TEST_F(UIMainFeelTest, TheSquishFollowsTheFingersSpeedAndFadesOutBeforeItPauses)
     EXPECT_FLOAT_EQ(audio->volume, 1) << "the source's own volume for other sounds";
     EXPECT_FLOAT_EQ(audio->pitch, 1);
 }
+
+TEST_F(UIMainFeelTest, AnotherScreenFadesTheSquishOutInsteadOfCuttingIt) {
+    Step(Input::EventKind::Down, at);
+    for (int f = 0; f < 20; ++f) Step(Input::EventKind::Move, at + Vec2{0, float(f % 2) * 60});
+    const float loud = audio->volume;
+    ASSERT_GT(loud, 0.3f);
+    main->showUI(UI_STATE::SPLASH);  // a second finger's button, say
+    EXPECT_TRUE(audio->isPlaying()) << "not cut off";
+    Step(Input::EventKind::Move, at);
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_LT(audio->volume, loud);
+    for (int f = 0; f < 12; ++f) Step(Input::EventKind::Move, at);
+    EXPECT_TRUE(audio->isPaused()) << "silent within 0.2 s";
+}
 }  // namespace
