@@ -144,7 +144,7 @@ test("the squish's gain follows the finger's speed", async (t) => {
   // Still, slow and fast rubs: the gain of each node of the graph at their end.
   const still = await rub(page, touch, { seconds: 1.2, step: 0, during: gains });
   const slow = await rub(page, touch, { seconds: 1.2, step: 3, during: gains });
-  const fast = await rub(page, touch, { seconds: 1.2, step: 150, during: gains });
+  const fast = await rub(page, touch, { seconds: 1.2, step: 260, during: gains });
   assert.ok(fast.length > 0, 'the sound device opened');
   t.diagnostic(`gains at the end of a still, slow and fast rub: ${still} / ${slow} / ${fast}`);
   // The squish's node: the one the speed moves.
