@@ -5,6 +5,7 @@
 #include "platform/ui/build.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
+#include "shell/widgets_common.h"
 
 namespace {
 void Click() {
@@ -69,13 +70,14 @@ void CrossPromotion::Fill(SceneObject* panel) {
                 if (DDOL::instance) DDOL::instance->CustomAdsClick(appName);
             },
             ui::kMint);
-        ui::MakeIconButton(
+        ui::Button* close = ui::MakeIconButton(
             card, kCloseButton, ui::At({1, 1}, {-14, -14}, {80, 80}), "Sprites/ui/close",
             [panelRef] {
                 Click();
                 if (DDOL::instance) DDOL::instance->CustomAdClose(panelRef.get());
             },
             ui::kPink);
+        AddTouchPad(close->object(), {96, 96});
         card->SetActive(false);
     }
 }

@@ -4,6 +4,7 @@
 #include "data/global.h"
 #include "platform/calendar.h"
 #include "platform/log.h"
+#include "platform/system.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/canvas.h"
@@ -44,8 +45,12 @@ Sequence DailyGift::PopIn() {
     co_await WaitSeconds{1.0f};
     Refresh();
     if (SceneObject* b = m_giftButton.get(); b && b->activeSelf()) {
-        b->transform().localScale = {0.3f, 0.3f, 1};
-        object()->scene().ScaleTo(b, {1, 1, 1}, 0.5f, Scene::Ease::OutBack);
+        // Reduced motion: no overshoot, and from nearly its size.
+        const bool calm = System::PrefersReducedMotion();
+        const float s = calm ? RevealStartScale() : 0.3f;
+        b->transform().localScale = {s, s, 1};
+        object()->scene().ScaleTo(b, {1, 1, 1}, 0.5f,
+                                  calm ? Scene::Ease::OutSine : Scene::Ease::OutBack);
     }
 }
 

@@ -177,6 +177,7 @@ void BuildPicker(SceneObject* make, UILevel* level, Ref<UILevel> self) {
             AddLock(o);
             level->m_premium.Premium_effect.emplace_back(o);
         }
+        AddTouchPad(o, {kTouchMin, kTouchMin});  // the circle is 76 units
         level->m_thumbEffect.emplace_back(back);
     }
     decos->SetActive(false);

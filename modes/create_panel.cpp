@@ -10,6 +10,7 @@
 #include "platform/ui/build.h"
 #include "shell/ui_main.h"
 #include "shell/ui_splash.h"
+#include "shell/widgets_common.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ void BuildEffects(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
             AddLock(o);
             create->m_premium.Premium_effect.emplace_back(o);
         }
+        AddTouchPad(o, {kTouchMin, kTouchMin});  // the circle is 76 units
         create->m_thumbEffect.emplace_back(back);
     }
 }

@@ -13,6 +13,7 @@
 #include "input.h"
 #include "log.h"
 #include "settings.h"
+#include "system.h"
 #include "time.h"
 
 namespace {
@@ -50,7 +51,8 @@ std::unique_ptr<Backend> MakeNullBackend() {
 std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
-           "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n";
+           "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n"
+           "             [--reduced-motion]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -118,6 +120,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             o.script = v;
         } else if (a == "--no-audio") {
             o.noAudio = true;
+        } else if (a == "--reduced-motion") {
+            o.reducedMotion = true;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--date") {
@@ -192,6 +196,7 @@ bool AppRun::Start(const AppOptions& opt, const std::function<void(Scene&)>& bui
     Time::Reset();
     Input::Reset();
     Calendar::Pin(opt.date);
+    if (opt.reducedMotion) System::SetReducedMotion(true);
 
     scene_ = std::make_unique<Scene>();
     {

@@ -34,6 +34,7 @@ struct AppOptions {
     bool scriptScreenshots = false;  // the script takes pictures: headless runs need GL
     bool noAudio = false;
     bool demo = false;                   // --demo: the bare slime playground instead of the game
+    bool reducedMotion = false;          // --reduced-motion: calmer buttons, no vibration
     bool memorySettings = false;         // --no-save: nothing touches the disk
     std::optional<Calendar::Date> date;  // --date: the game's today instead of the clock's
 };

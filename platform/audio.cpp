@@ -1,5 +1,6 @@
 #include "platform/audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     void SetVolume(uint32_t id, float volume) override {
         if (Voice* v = Get(id)) v->volume = volume;
     }
+    void SetPitch(uint32_t id, float pitch) override {
+        if (Voice* v = Get(id)) v->pitch = pitch;
+    }
     bool IsPlaying(uint32_t id) override {
         Voice* v = Settled(id);
         return v && v->state == State::Playing;
@@ -90,6 +94,7 @@ private:
         AudioClipPtr clip;
         bool loop = false;
         float volume = 1;
+        float pitch = 1;  // kept but not applied to time: the engine's positions stay exact
         State state = State::Stopped;
         double start = 0, pausedAt = 0, length = 0;
     };
@@ -168,10 +173,19 @@ void AudioSource::SetClip(AudioClipPtr c) {
     clip = std::move(c);
 }
 
+namespace {
+float PitchRange(float p) {
+    return std::isfinite(p) ? std::clamp(p, 0.5f, 2.0f) : 1.0f;
+}
+}  // namespace
+
 void AudioSource::Play() {
     sentLoop_ = loop;
     sentVolume_ = volume;
-    Audio::Device().Play(Voice(), clip, loop, volume);
+    sentPitch_ = pitch;
+    const uint32_t v = Voice();
+    Audio::Device().SetPitch(v, PitchRange(pitch));
+    Audio::Device().Play(v, clip, loop, volume);
 }
 void AudioSource::Pause() {
     Audio::Device().Pause(Voice());
@@ -192,10 +206,14 @@ float AudioSource::time() const {
     return generation_ == Audio::DeviceGeneration() ? Audio::Device().Position(voice_) : 0.0f;
 }
 
-void AudioSource::OnUpdate() {
+void AudioSource::Sync() {
     if (generation_ != Audio::DeviceGeneration()) return;
     if (loop != sentLoop_) Audio::Device().SetLoop(voice_, sentLoop_ = loop);
     if (volume != sentVolume_) Audio::Device().SetVolume(voice_, sentVolume_ = volume);
+    if (pitch != sentPitch_) Audio::Device().SetPitch(voice_, PitchRange(sentPitch_ = pitch));
+}
+void AudioSource::OnUpdate() {
+    Sync();
 }
 void AudioSource::OnHide() {
     Stop();

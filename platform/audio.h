@@ -35,6 +35,8 @@ public:
     virtual void Stop(uint32_t voice) = 0;
     virtual void SetLoop(uint32_t voice, bool loop) = 0;
     virtual void SetVolume(uint32_t voice, float volume) = 0;
+    // Playback speed and so pitch: 1 as recorded; kept to 0.5..2.
+    virtual void SetPitch(uint32_t voice, float pitch) = 0;
     virtual bool IsPlaying(uint32_t voice) = 0;  // sounding: neither paused nor finished
     virtual bool IsPaused(uint32_t voice) = 0;
     virtual float Position(uint32_t voice) = 0;  // seconds into the clip
@@ -56,6 +58,7 @@ public:
     AudioClipPtr clip;
     bool loop = false;
     float volume = 1;
+    float pitch = 1;  // playback speed, 0.5..2
 
     ~AudioSource() override;
     // Assigning a clip stops whatever the source was playing.
@@ -67,9 +70,12 @@ public:
     bool isPlaying() const;
     bool isPaused() const;
     float time() const;  // seconds into the clip
+    // Hands changed loop, volume and pitch to the device now instead of at
+    // the source's next update (a fade's last step before a pause).
+    void Sync();
 
 protected:
-    void OnUpdate() override;  // hands changed loop and volume settings to the device
+    void OnUpdate() override;  // Sync
     void OnHide() override;    // a hidden source falls silent
     void OnRemove() override;
 
@@ -80,4 +86,5 @@ private:
     mutable uint64_t generation_ = 0;
     bool sentLoop_ = false;
     float sentVolume_ = 1;
+    float sentPitch_ = 1;
 };

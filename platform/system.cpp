@@ -75,6 +75,29 @@ bool OpenUrl(std::string_view url) {
 }
 
 namespace {
+int g_reducedMotion = -1;  // -1: ask the environment
+}  // namespace
+
+void Vibrate(int milliseconds) {
+    (void)milliseconds;
+    static bool said = false;
+    if (!said) {
+        said = true;
+        LogLine("system", "no vibration motor on the desktop; vibrations are left out");
+    }
+}
+
+bool PrefersReducedMotion() {
+    if (g_reducedMotion >= 0) return g_reducedMotion == 1;
+    const char* e = std::getenv("SLIME_REDUCED_MOTION");
+    return e && *e && std::strcmp(e, "0") != 0;
+}
+
+void SetReducedMotion(bool on) {
+    g_reducedMotion = on ? 1 : 0;
+}
+
+namespace {
 std::string PicturesFolder() {
     // A relative XDG_PICTURES_DIR is invalid by the XDG rules: ignore it.
     if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p == '/') return p;

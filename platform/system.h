@@ -11,6 +11,14 @@
 // it is an absolute path, else ~/Pictures), as a new file that never replaces
 // one already there (slime.png, slime-2.png, ...); in the browser as a
 // download. Both report failure (and log "system: ...") when nothing happened.
+//
+//   System::Vibrate(15);                        // a short buzz where there is one
+//   if (System::PrefersReducedMotion()) ...     // calmer buttons, no buzzing
+//
+// Vibrate is navigator.vibrate in the browser (nothing where it is missing);
+// the desktop has no vibration and says so once. PrefersReducedMotion is the
+// page's prefers-reduced-motion in the browser and SLIME_REDUCED_MOTION=1 (or
+// the runner's --reduced-motion) on the desktop.
 #pragma once
 
 #include <string>
@@ -28,6 +36,14 @@ struct SavedPicture {
     std::string where;      // the file written, or the one that could not be
 };
 SavedPicture SavePicture(std::string_view fileName, const Image& image);
+
+// A vibration of this many milliseconds (kept to 1..200); nothing without a motor.
+void Vibrate(int milliseconds);
+// The player asked for less motion. Read each time: the browser's answer
+// follows the system setting while the page runs.
+bool PrefersReducedMotion();
+// The desktop's answer when set (the runner's flag, tests); unset: the environment.
+void SetReducedMotion(bool on);
 
 // Shared checks, so both backends refuse the same things.
 bool IsWebAddress(std::string_view url);  // http:// or https://, no spaces or control characters

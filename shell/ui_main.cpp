@@ -1,5 +1,6 @@
 #include "shell/ui_main.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/global.h"
@@ -92,7 +93,8 @@ void UIMain::showUI(UI_STATE state) {
         if (SceneObject* e = s.Find("Effect")) s.Remove(e);
         if (SceneObject* e = s.Find("Effect1")) s.Remove(e);
     }
-    if (AudioSource* a = m_audio.get(); a && a->isPlaying()) a->Pause();
+    // The squish fades out by itself where the new screen does not sound it.
+    if (AudioSource* a = m_audio.get(); a && a->isPlaying() && !m_squishOwned) a->Pause();
 }
 
 void UIMain::onClickSimulator() {
@@ -156,6 +158,13 @@ Vec3 UIMain::FingerPoint(const Ray& ray, const Camera& cam) const {
 }
 
 void UIMain::TouchController() {
+    m_squishHeld = false;
+    m_fingerSpeed = 0;
+    Fingers();
+    Squish();
+}
+
+void UIMain::Fingers() {
     // Press.
     if (Input::PointerDown()) {
         // The finger that went down, not whichever finger is first in the list.
@@ -172,11 +181,11 @@ void UIMain::TouchController() {
         } else {
             m_bSlimeEnable = false;
         }
+        if (m_bSlimeEnable) Haptics::Buzz(Haptics::Kind::Press, m_bSound);
     }
 
-    // Release.
+    // Release: the squish fades out by itself.
     if (Input::PointerUp()) {
-        if (AudioSource* a = m_audio.get(); a && a->isPlaying()) a->Pause();
         m_bSlimeEnable = false;
         m_bDown = false;
         m_fUpDelay = m_fReadyDelay;
@@ -197,21 +206,19 @@ void UIMain::TouchController() {
 
     // Hold.
     if (Input::TouchCount() < 1 || !Input::PointerHeld() || !m_bSlimeEnable) return;
-    AudioSource* audio = m_audio.get();
     bool sounding = m_state == UI_STATE::SIMULATOR || (m_state == UI_STATE::CREATE && isInCircle());
-    if (audio) {
-        if (sounding) {
-            if (!m_bSound && !audio->isPlaying()) {
-                if (audio->isPaused())
-                    audio->UnPause();
-                else
-                    audio->Play();
-            }
-        } else if (audio->isPlaying()) {
-            audio->Pause();
-        }
-    }
+    m_squishHeld = sounding && !m_bSound;
+    // Another sound on the slime's source (the creator's taste of one) stops
+    // where the slime does not sound.
+    if (AudioSource* a = m_audio.get(); a && !sounding && !m_squishOwned && a->isPlaying())
+        a->Pause();
+    // The moment the rubbing has earned its drop.
+    const float before = time_Coin;
     time_Coin += Time::Delta();
+    if (m_state == UI_STATE::SIMULATOR && before < 1.5f && time_Coin >= 1.5f)
+        Haptics::Buzz(Haptics::Kind::Tick, m_bSound);
+    const float dt = Time::Delta();
+    const float height = float(Screen::Height() > 0 ? Screen::Height() : 1);
 
     VectorGrid* grid = m_VectorGrid.get();
     Camera* cam = MainCamera();
@@ -241,7 +248,13 @@ void UIMain::TouchController() {
         }
         Vec3 previous = p;
         for (size_t k = 0; k < known; ++k)
-            if (m_prePos[k].fingerId == touch.fingerId) previous = m_prePos[k].point;
+            if (m_prePos[k].fingerId == touch.fingerId) {
+                previous = m_prePos[k].point;
+                if (dt > 0)
+                    m_fingerSpeed =
+                        std::max(m_fingerSpeed,
+                                 Vec2::Distance(touch.position, m_prePos[k].pixel) / height / dt);
+            }
         if (grid) {
             if (m_state == UI_STATE::ASMR)
                 grid->AddGridColor(p, -0.5f * m_ImplosiveForce, 0.4f, {1, 1, 1, 1});
@@ -249,10 +262,56 @@ void UIMain::TouchController() {
                 grid->AddGridForce(p, previous, -0.5f * m_ImplosiveForce, m_ForceRadius, m_color,
                                    true);
         }
-        m_prePos.push_back({touch.fingerId, p});
+        m_prePos.push_back({touch.fingerId, p, touch.position});
     }
     // Only this frame's fingers are kept: a lifted finger's id may come back elsewhere.
     m_prePos.erase(m_prePos.begin(), m_prePos.begin() + long(known));
+}
+
+void UIMain::Squish() {
+    AudioSource* a = m_audio.get();
+    if (!a) return;
+    if (m_squishHeld && !m_squishOwned) {
+        // From silence: the first frame is heard at volume 0, the fade follows.
+        m_squishOwned = true;
+        m_squish.Reset();
+        a->volume = 0;
+        a->pitch = m_squish.pitch();
+        a->Sync();
+        if (a->isPaused())
+            a->UnPause();
+        else if (!a->isPlaying())
+            a->Play();
+        m_squish.Step(Time::Delta(), true, m_fingerSpeed);
+        return;
+    }
+    if (!m_squishOwned) return;
+    m_squish.Step(Time::Delta(), m_squishHeld, m_fingerSpeed);
+    if (m_squish.silent()) {
+        // One frame at volume 0 before the pause, so the pause cuts nothing off.
+        if (a->volume > 0) {
+            a->volume = 0;
+            a->Sync();
+        } else {
+            ReleaseSquish();
+        }
+        return;
+    }
+    a->volume = m_squish.volume();
+    // A pitch change reschedules the browser's playback: only steps one can hear.
+    if (std::fabs(m_squish.pitch() - a->pitch) > 0.003f) a->pitch = m_squish.pitch();
+    a->Sync();
+}
+
+void UIMain::ReleaseSquish() {
+    AudioSource* a = m_audio.get();
+    m_squishOwned = false;
+    m_squish.Reset();
+    if (!a) return;
+    if (a->isPlaying()) a->Pause();
+    a->volume = 1;
+    a->pitch = 1;
+    a->Sync();
 }
 
 void UIMain::Wait(SceneObject* hitObj) {
@@ -263,6 +322,7 @@ Sequence UIMain::PickUp(Ref<SceneObject> coinObj) {
     if (SceneObject* c = coinObj.get())
         object()->scene().MoveTo(c, kCoinTarget, 0.8f, Scene::Ease::Linear);
     if (AudioManager::instance) AudioManager::instance->playCoinSound();
+    Haptics::Buzz(Haptics::Kind::Coin, m_bSound);
     co_await WaitSeconds{0.8f};
     if (SceneObject* c = coinObj.get()) object()->scene().Remove(c);
     coin = Saved::AddCoins(1);

@@ -20,6 +20,7 @@
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
 #include "shell/game_screen.h"
+#include "shell/touch_feel.h"
 #include "shell/ui_state.h"
 
 class VectorGrid;
@@ -45,6 +46,7 @@ public:
     struct PrePos {
         int fingerId;
         Vec3 point;
+        Vec2 pixel;  // on the screen: the finger's speed for the squish
     };
     std::vector<PrePos> m_prePos;
     int coin = 0;
@@ -57,6 +59,10 @@ public:
     // The touch gate, handed to the slime after every frame step.
     bool m_bDown = false;     // a finger is down on the slime
     float m_fUpDelay = 0.0f;  // seconds of release delay left
+    // The squish loop on m_audio while fingers sound the slime: its fades,
+    // and the fastest finger's speed this frame (screen heights per second).
+    SquishVoice m_squish;
+    bool m_squishOwned = false;  // the squish started m_audio and fades it
 
     // ---- class-wide ----
     static inline bool EffectOn = false;  // random decorations may appear in the simulator
@@ -84,6 +90,7 @@ public:
     Sequence FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bool active,
                              float lerpTime);
 
+    // The fingers on the slime this frame, then the squish loop they sound.
     void TouchController();
     bool isInCircle() const;
     // The point on the slime (world space) under the middle of the paint
@@ -102,6 +109,13 @@ private:
     Camera* MainCamera();
     Vec3 FingerPoint(const Ray& ray, const Camera& cam) const;
     Sequence PickUp(Ref<SceneObject> coinObj);
+    void Fingers();
+    void Squish();
+    // Lets go of m_audio: paused, at its own volume and pitch again.
+    void ReleaseSquish();
+
+    bool m_squishHeld = false;  // this frame, set by Fingers
+    float m_fingerSpeed = 0;
 
     std::array<Ref<GameScreen>, kStates> m_screens;
     std::vector<Ref<ui::Text>> m_coinLabels;

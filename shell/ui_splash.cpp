@@ -5,6 +5,7 @@
 
 #include "data/global.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/canvas.h"
@@ -13,10 +14,19 @@
 #include "shell/ui_main.h"
 #include "shell/widgets_common.h"
 
+void Pulse::OnShow() {
+    t_ = 0;
+    calm_ = System::PrefersReducedMotion();
+}
+
 void Pulse::OnUpdate() {
     t_ += Time::Delta();
-    float s = 1 + amount * std::sin(t_ * 6.2831853f / period);
+    float s = 1 + Depth() * std::sin(t_ * 6.2831853f / Period());
     transform().localScale = {s, s, 1};
+}
+
+float RevealStartScale() {
+    return System::PrefersReducedMotion() ? 0.9f : 0.2f;
 }
 
 void UISplash::OnStart() {
@@ -40,7 +50,8 @@ void UISplash::OnHide() {
             object()->scene().KillTweens(b);
             if (auto* pulse = b->GetComponent<Pulse>())
                 pulse->SetEnabled(false);  // on again after the reveal
-            b->transform().localScale = {0.2f, 0.2f, 1};
+            const float s = RevealStartScale();
+            b->transform().localScale = {s, s, 1};
             b->SetActive(false);
         }
 }
@@ -127,7 +138,8 @@ SceneObject* BuildSplashPanel(SceneObject* canvas, UIMain* main) {
         },
         ui::kPink);
     for (ui::Button* b : {level, play}) {
-        b->object()->transform().localScale = {0.2f, 0.2f, 1};
+        const float s = RevealStartScale();
+        b->object()->transform().localScale = {s, s, 1};
         b->object()->SetActive(false);
     }
     level->object()->AddComponent<Pulse>()->SetEnabled(false);

@@ -8,19 +8,30 @@
 
 class UIMain;
 
-// A gentle breathing scale, switched on once a button has popped in.
+// A gentle breathing scale, switched on once a button has popped in. When the
+// player asked for reduced motion it breathes a third as deep, half again as
+// slow (read each time it shows).
 class Pulse : public Component {
 public:
     float amount = 0.035f;  // share of the size
     float period = 1.4f;    // seconds
+    static constexpr float kCalmDepth = 1.0f / 3, kCalmSlower = 1.5f;
+
+    float Depth() const { return calm_ ? amount * kCalmDepth : amount; }
+    float Period() const { return calm_ ? period * kCalmSlower : period; }
 
 protected:
-    void OnShow() override { t_ = 0; }
+    void OnShow() override;
     void OnUpdate() override;
 
 private:
     float t_ = 0;
+    bool calm_ = false;
 };
+
+// The scale a button pops in from: nearly whole under reduced motion, so the
+// reveal keeps its timing but hardly moves.
+float RevealStartScale();
 
 class UISplash : public GameScreen {
 public:

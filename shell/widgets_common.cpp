@@ -23,3 +23,9 @@ SceneObject* MakeTitledPanel(SceneObject* canvas, std::string name, std::string 
     t->shrinkToFit = true;
     return panel;
 }
+
+void AddTouchPad(SceneObject* control, Vec2 size) {
+    ui::Image* pad =
+        ui::MakeImage(control, "TouchPad", ui::At({0.5f, 0.5f}, {}, size), "", Color::Clear());
+    pad->raycastTarget = true;
+}

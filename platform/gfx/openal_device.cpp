@@ -201,6 +201,9 @@ void OpenAlDevice::SetLoop(uint32_t voice, bool loop) {
 void OpenAlDevice::SetVolume(uint32_t voice, float volume) {
     if (ALuint s = Source(voice)) alSourcef(s, AL_GAIN, volume < 0 ? 0 : volume);
 }
+void OpenAlDevice::SetPitch(uint32_t voice, float pitch) {
+    if (ALuint s = Source(voice)) alSourcef(s, AL_PITCH, pitch > 0 ? pitch : 1);
+}
 bool OpenAlDevice::IsPlaying(uint32_t voice) {
     ALuint s = Source(voice);
     ALint st = AL_STOPPED;

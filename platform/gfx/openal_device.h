@@ -34,6 +34,7 @@ public:
     void Stop(uint32_t voice) override;
     void SetLoop(uint32_t voice, bool loop) override;
     void SetVolume(uint32_t voice, float volume) override;
+    void SetPitch(uint32_t voice, float pitch) override;
     bool IsPlaying(uint32_t voice) override;
     bool IsPaused(uint32_t voice) override;
     float Position(uint32_t voice) override;

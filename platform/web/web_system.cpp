@@ -37,7 +37,34 @@ EM_JS(int, slime_download, (const char* name, const unsigned char* bytes, int si
 });
 // clang-format on
 
+// Where the device has no motor (or the browser no API), nothing happens.
+// clang-format off
+EM_JS(void, slime_vibrate, (int ms), {
+    try {
+        if (typeof navigator.vibrate === "function") navigator.vibrate(ms);
+    } catch (e) {
+    }
+});
+EM_JS(int, slime_prefers_reduced_motion, (), {
+    try {
+        return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
 namespace System {
+void Vibrate(int milliseconds) {
+    slime_vibrate(milliseconds < 1 ? 1 : milliseconds > 200 ? 200 : milliseconds);
+}
+
+bool PrefersReducedMotion() {
+    return slime_prefers_reduced_motion() != 0;
+}
+
+void SetReducedMotion(bool) {}
+
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
         LogLine("system", "refused to open " + LogQuote(url) +

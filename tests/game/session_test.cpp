@@ -121,12 +121,14 @@ TEST_F(Session, BackLeadsHomeAndTheListIsBuiltAgainOnTheNextVisit) {
 }
 
 TEST_F(Session, MuteMakesTouchingSilent) {
-    ASSERT_EQ(Play(std::string(kToList) +
-                   "tap Cell 2\nwait 0.8\n"
-                   "drag 300 700 800 1300 0.5 1\ndump @/loud.json\ntap MuteToggle\nwait 0.2\n"
-                   "drag 300 700 800 1300 0.5 1\ndump @/quiet.json\n"),
-              0);
-    // A release pauses the sound, so what it played shows in its position.
+    ASSERT_EQ(
+        Play(std::string(kToList) +
+             "tap Cell 2\nwait 0.8\n"
+             "drag 300 700 800 1300 0.5 1\nwait 0.3\ndump @/loud.json\ntap MuteToggle\nwait 0.2\n"
+             "drag 300 700 800 1300 0.5 1\ndump @/quiet.json\n"),
+        0);
+    // A release fades the sound out and pauses it, so what it played shows
+    // in its position.
     Json loud = Dump("loud"), quiet = Dump("quiet");
     EXPECT_GT(loud["game"]["slimeSound"]["time"].get<float>(), 0.3f);
     EXPECT_EQ(quiet["game"]["slimeSound"]["muted"], true);

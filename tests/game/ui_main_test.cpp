@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -340,10 +343,15 @@ TEST_F(UIMainSlimeTest, MuteKeepsTheSlimeSilentWhileTheFingerIsDown) {
             main->TouchController();
             EXPECT_EQ(audio->isPlaying(), !muted) << "hold frame " << i;
         }
+        // A release fades it out, then pauses it.
         Input::Queue(Input::EventKind::Up, 0, {p.x, p.y});
-        Input::BeginFrame();
-        main->TouchController();
-        EXPECT_FALSE(audio->isPlaying()) << "a release pauses it";
+        for (int i = 0; i < 12; ++i) {
+            Input::BeginFrame();
+            main->TouchController();
+        }
+        EXPECT_FALSE(audio->isPlaying()) << "a release pauses it within 0.2 s";
+        EXPECT_EQ(audio->isPaused(), !muted);
+        EXPECT_FLOAT_EQ(audio->volume, 1) << "the source's own volume again";
     }
 }
 
@@ -404,5 +412,155 @@ TEST_F(UIMainTest, TheHomeScreenRevealsLevelAfterAThirdOfASecondAndPlaySevenTent
         home->SetActive(true);
     }
     Prefs::Use(nullptr);
+}
+}  // namespace
+
+namespace {
+std::vector<int> g_buzzes;
+
+// Vibrations and the squish through the controller's own frames.
+class UIMainFeelTest : public UIMainSlimeTest {
+protected:
+    void SetUp() override {
+        Prefs::Use(std::make_unique<MemorySettings>());  // a picked coin is saved
+        UIMainSlimeTest::SetUp();
+        Haptics::Reset();
+        Haptics::sink = [](int ms) { g_buzzes.push_back(ms); };
+        g_buzzes.clear();
+        main->m_state = UI_STATE::SIMULATOR;
+        const Vec3 p = Camera::main()->WorldToScreenPoint(Middle().m_Position);
+        at = {p.x, p.y};
+        clip = std::make_shared<AudioClip>();
+        clip->samples.assign(22050 * 4, 0);
+        audio->SetClip(clip);
+        audio->loop = true;
+    }
+    void TearDown() override {
+        Haptics::sink = &System::Vibrate;
+        UIMainSlimeTest::TearDown();
+        Prefs::Use(nullptr);
+    }
+    // One frame of the game with the finger at p (down on the first).
+    void Step(Input::EventKind kind, Vec2 p) {
+        Input::Queue(kind, 0, p);
+        Input::BeginFrame();
+        scene.Frame(1.0f / 60);
+    }
+    int Count(Haptics::Kind k) const {
+        int n = 0;
+        for (int ms : g_buzzes) n += ms == Haptics::Millis(k);
+        return n;
+    }
+    Vec2 at;
+    AudioClipPtr clip;
+};
+
+TEST_F(UIMainFeelTest, APressTheRubsTickAndAPickedCoinVibrateUnlessMuted) {
+    using K = Haptics::Kind;
+    Resources::RegisterTemplate("Prefabs/Effect", [](Scene& s, SceneObject* parent) {
+        SceneObject* o = s.CreateObject("Decoration", parent);
+        o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
+        return o;
+    });
+    for (bool muted : {false, true}) {
+        SCOPED_TRACE(muted ? "muted" : "loud");
+        g_buzzes.clear();
+        Haptics::Reset();
+        main->m_bSound = muted;
+        main->time_Coin = 0;
+        Step(Input::EventKind::Down, at);
+        EXPECT_EQ(Count(K::Press), muted ? 0 : 1) << "the finger lands";
+        EXPECT_EQ(Count(K::Tick), 0);
+        // Rubbing: the tick comes once, when the rub has earned its drop.
+        for (int f = 0; f < 120; ++f) {
+            Step(Input::EventKind::Move, at + Vec2{float(f % 20) * 10, 0});
+            if (f == 80) {
+                EXPECT_EQ(Count(K::Tick), 0) << "1.35 s: not yet";
+            }
+        }
+        EXPECT_EQ(Count(K::Tick), muted ? 0 : 1);
+        Step(Input::EventKind::Up, at);
+        for (int f = 0; f < 30; ++f) Step(Input::EventKind::Move, at);
+
+        SceneObject* coin = scene.CreateObject("coin");
+        main->Wait(coin);
+        EXPECT_EQ(Count(K::Coin), muted ? 0 : 1) << "a picked coin";
+        for (int f = 0; f < 60; ++f) scene.Frame(1.0f / 60);
+        EXPECT_EQ(int(g_buzzes.size()), muted ? 0 : 3);
+    }
+
+    // A press on a button is not a press on the slime.
+    main->m_bSound = false;
+    g_buzzes.clear();
+    Haptics::Reset();
+    Input::SetOverUITest([](Vec2) { return true; });
+    Step(Input::EventKind::Down, at);
+    Step(Input::EventKind::Up, at);
+    Input::SetOverUITest({});
+    EXPECT_TRUE(g_buzzes.empty());
+}
+
+TEST_F(UIMainFeelTest, TheSquishFollowsTheFingersSpeedAndFadesOutBeforeItPauses) {
+    // Half a second at each speed (screen heights per second): still, slow, fast.
+    struct Run {
+        float speed;
+        float volume = 0, pitch = 0;
+    } runs[] = {{0}, {0.3f}, {3.0f}};
+    Step(Input::EventKind::Down, at);
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_FLOAT_EQ(audio->volume, 0) << "heard from silence";
+    Vec2 p = at;
+    float dir = 1;
+    for (Run& r : runs) {
+        for (int f = 0; f < 30; ++f) {
+            const float step = r.speed * float(Screen::Height()) / 60;
+            if (std::fabs(p.y - at.y + dir * step) > 400) dir = -dir;  // back and forth
+            p.y += dir * step;
+            Step(Input::EventKind::Move, p);
+        }
+        r.volume = audio->volume;
+        r.pitch = audio->pitch;
+    }
+    EXPECT_NEAR(runs[0].volume, SquishVoice::kQuiet, 0.02f) << "a still finger: quiet";
+    EXPECT_GT(runs[1].volume, runs[0].volume + 0.05f);
+    EXPECT_GT(runs[2].volume, runs[1].volume + 0.2f);
+    EXPECT_NEAR(runs[2].volume, 1, 0.05f);
+    EXPECT_LT(runs[0].pitch, runs[1].pitch);
+    EXPECT_LT(runs[1].pitch, runs[2].pitch);
+    for (const Run& r : runs) {
+        EXPECT_GE(r.pitch, 1 - SquishVoice::kPitchBand - 1e-4f);
+        EXPECT_LE(r.pitch, 1 + SquishVoice::kPitchBand + 1e-4f);
+    }
+
+    // Let go: the volume falls frame by frame while it still plays, then it pauses.
+    Step(Input::EventKind::Up, p);
+    float last = audio->volume;
+    int fading = 0;
+    while (audio->isPlaying() && fading < 60) {
+        Step(Input::EventKind::Move, p);
+        if (!audio->isPlaying()) break;
+        EXPECT_LE(audio->volume, last);
+        last = audio->volume;
+        ++fading;
+    }
+    EXPECT_GE(fading, 5) << "a fade, not a cut";
+    EXPECT_LE(fading, 12);
+    EXPECT_TRUE(audio->isPaused());
+    EXPECT_FLOAT_EQ(audio->volume, 1) << "the source's own volume for other sounds";
+    EXPECT_FLOAT_EQ(audio->pitch, 1);
+}
+
+TEST_F(UIMainFeelTest, AnotherScreenFadesTheSquishOutInsteadOfCuttingIt) {
+    Step(Input::EventKind::Down, at);
+    for (int f = 0; f < 20; ++f) Step(Input::EventKind::Move, at + Vec2{0, float(f % 2) * 60});
+    const float loud = audio->volume;
+    ASSERT_GT(loud, 0.3f);
+    main->showUI(UI_STATE::SPLASH);  // a second finger's button, say
+    EXPECT_TRUE(audio->isPlaying()) << "not cut off";
+    Step(Input::EventKind::Move, at);
+    EXPECT_TRUE(audio->isPlaying());
+    EXPECT_LT(audio->volume, loud);
+    for (int f = 0; f < 12; ++f) Step(Input::EventKind::Move, at);
+    EXPECT_TRUE(audio->isPaused()) << "silent within 0.2 s";
 }
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "platform/app.h"
 #include "platform/log.h"
 
 namespace {
@@ -34,5 +38,33 @@ TEST(SystemTest, ARefusedAddressIsNamedInTheLog) {
     EXPECT_TRUE(
         Log::Contains("system: refused to open 'market://details?id=x\\x0a': not an http "
                       "or https address"));
+}
+
+// The desktop asks the environment, unless the runner's flag (or a test) said.
+// Last in the file: once set, the process keeps the answer.
+TEST(SystemTest, ReducedMotionComesFromTheEnvironmentOrTheRunnersFlag) {
+    struct Case {
+        const char* env;  // nullptr: unset
+        bool reduced;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+    for (const Case& c : cases) {
+        if (c.env)
+            ::setenv("SLIME_REDUCED_MOTION", c.env, 1);
+        else
+            ::unsetenv("SLIME_REDUCED_MOTION");
+        EXPECT_EQ(System::PrefersReducedMotion(), c.reduced) << (c.env ? c.env : "unset");
+    }
+
+    AppOptions o;
+    std::string err;
+    char a0[] = "slime", a1[] = "--headless", a2[] = "--reduced-motion", a3[] = "--no-save";
+    char* argv[] = {a0, a1, a2, a3};
+    ASSERT_TRUE(ParseAppOptions(4, argv, o, err)) << err;
+    EXPECT_TRUE(o.reducedMotion);
+    ::setenv("SLIME_REDUCED_MOTION", "0", 1);
+    EXPECT_EQ(RunApp(o, [](Scene&) {}), 0);
+    EXPECT_TRUE(System::PrefersReducedMotion()) << "the flag wins over the environment";
+    System::SetReducedMotion(false);
+    ::unsetenv("SLIME_REDUCED_MOTION");
 }
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio.h"
 #include "platform/scene.h"
@@ -95,4 +97,47 @@ TEST(AudioManagerClipsTest, EachSoundPlaysItsClipLoadedByName) {
     Resources::ClearCache();
 }
 
+}  // namespace
+
+namespace {
+// Sounds are made after the first frame, one a frame, or when first asked for.
+TEST(AudioManagerClipsTest, ClipsAreMadeAfterTheFirstFrameOneAFrameOrOnDemand) {
+    Resources::ClearCache();
+    static std::vector<std::string> made;
+    made.clear();
+    AssetGenerator gen;
+    gen.sound = [](std::string_view path, AudioClip& out) {
+        made.emplace_back(path);
+        out.samples.assign(2205, 0);
+        return true;
+    };
+    Resources::SetGenerator(gen);
+    Time::Reset();
+    Audio::SetDevice(nullptr);
+    {
+        Scene scene;
+        SceneObject* o = scene.CreateObject("AudioManager");
+        AudioSource* src = o->AddComponent<AudioSource>();
+        auto* m = o->AddComponent<AudioManager>();
+        EXPECT_TRUE(made.empty()) << "nothing at creation";
+        scene.Frame(1.0f / 60);
+        EXPECT_TRUE(made.empty()) << "nothing in the first frame";
+        // Asked for before its turn: made there and then, and it plays.
+        m->playDoneSound();
+        EXPECT_EQ(made, std::vector<std::string>{"Sounds/done"});
+        EXPECT_TRUE(src->isPlaying());
+        for (int f = 0; f < 3; ++f) {
+            const size_t before = made.size();
+            scene.Frame(1.0f / 60);
+            EXPECT_EQ(made.size(), before + 1) << "one a frame";
+        }
+        for (int f = 0; f < 10; ++f) scene.Frame(1.0f / 60);
+        EXPECT_EQ(made.size(), 6u) << "each once";
+        for (AudioClipPtr* c :
+             {&m->Click, &m->Coin, &m->Win, &m->Lose, &m->Done, &m->keyboardClick})
+            EXPECT_TRUE(*c);
+    }
+    Resources::SetGenerator({});
+    Resources::ClearCache();
+}
 }  // namespace

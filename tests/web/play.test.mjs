@@ -103,7 +103,10 @@ test('the first touch starts the sound', async () => {
   await h.open(page, 'demo');
   await frames(page, 10);
   const before = await page.evaluate(() => window.slime.audioStates());
-  assert.deepEqual(before.filter((s) => s === 'running'), [], 'no sound before the first touch');
+  // No audio context before the first touch (the sound device opens inside
+  // it), and any there might be stays suspended.
+  assert.deepEqual(before, [], 'the sound device waits for the first touch');
+  assert.deepEqual(before.filter((s) => s !== 'suspended'), [], 'no sound before the first touch');
   await touch.tap(200, 420);
   await page.waitForFunction(() => {
     const states = window.slime.audioStates();

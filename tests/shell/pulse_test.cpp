@@ -1,0 +1,61 @@
+// The buttons' breathing, as the player's motion setting asks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene.h"
+#include "platform/system.h"
+#include "platform/time.h"
+#include "shell/ui_splash.h"
+
+namespace {
+
+struct Breath {
+    float depth = 0;   // largest share the scale leaves 1 by
+    float period = 0;  // seconds between upward crossings of 1
+};
+
+Breath Watch(bool reduced) {
+    System::SetReducedMotion(reduced);
+    Time::Reset();
+    Scene scene;
+    SceneObject* o = scene.CreateObject("Button");
+    o->AddComponent<Pulse>();
+    Breath b;
+    float prev = 1, firstUp = -1, lastUp = -1;
+    int ups = 0;
+    for (int f = 1; f <= 600; ++f) {
+        scene.Frame(1.0f / 60);
+        const float s = o->transform().localScale.x;
+        b.depth = std::max(b.depth, std::fabs(s - 1));
+        if (prev < 1 && s >= 1) {
+            lastUp = float(f) / 60;
+            if (firstUp < 0)
+                firstUp = lastUp;
+            else
+                ++ups;
+        }
+        prev = s;
+    }
+    b.period = ups > 0 ? (lastUp - firstUp) / float(ups) : 0;
+    System::SetReducedMotion(false);
+    return b;
+}
+
+TEST(PulseTest, ReducedMotionBreathesShallowerAndSlower) {
+    const Breath normal = Watch(false), calm = Watch(true);
+    Pulse p;
+    EXPECT_NEAR(normal.depth, p.amount, 0.002f);
+    EXPECT_NEAR(normal.period, p.period, 0.05f);
+    EXPECT_LE(calm.depth, normal.depth / 2);
+    EXPECT_GT(calm.depth, 0) << "still alive, only calmer";
+    EXPECT_GE(calm.period, normal.period * 1.4f);
+    // The reveal keeps its timing but starts nearly whole.
+    System::SetReducedMotion(true);
+    EXPECT_GE(RevealStartScale(), 0.85f);
+    System::SetReducedMotion(false);
+    EXPECT_LE(RevealStartScale(), 0.3f);
+}
+
+}  // namespace
