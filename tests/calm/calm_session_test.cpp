@@ -160,8 +160,8 @@ TEST_F(CalmSession, SavingWritesTheScreenWithoutItsControlsAndSaysWhere) {
     EXPECT_EQ(Label(saved, "CompleteDialog/Card/Where"), where);
     EXPECT_EQ(Dump("closed")["game"]["asmr"]["dialog"], false) << "OK closes the dialog";
 
-    // The file is the frame without the controls: the same pixels as the
-    // screenshot before the save everywhere but under the controls.
+    // The file is the frame without the controls and the banner: the same
+    // pixels as the screenshot before the save everywhere but under them.
     Image shot = Png(where), before = Png(dir / "before.png");
     ASSERT_EQ(shot.width, kW);
     ASSERT_EQ(shot.height, kH);
@@ -169,7 +169,10 @@ TEST_F(CalmSession, SavingWritesTheScreenWithoutItsControlsAndSaysWhere) {
     const Json beforeDump = Dump("before");
     for (const Json& o : beforeDump["objects"]) {
         const std::string path = o["path"];
-        if (path.find("ASMR/Controls/") == std::string::npos || !o.contains("rect")) continue;
+        // The ads' banner is left out of the file as the controls are.
+        const bool leftOut =
+            path.find("ASMR/Controls/") != std::string::npos || path.rfind("BannerCanvas/", 0) == 0;
+        if (!leftOut || !o.contains("rect")) continue;
         const Json& r = o["rect"];
         // Shadows and anti-aliasing reach a little past each rectangle.
         int x0 = std::max(0, int(r[0].get<float>()) - 12),
