@@ -267,6 +267,8 @@ public:
     int tweenCount() const { return int(tweens_.size()); }
 
     int sequenceCount() const;
+    // Entries of the update list: the shown components that may update.
+    int updateListSize() const { return int(updates_.size()); }
 
     // The entity behind a handle of this scene; nullptr for a handle of
     // another scene, or one whose target is gone.
