@@ -19,8 +19,14 @@ Color Between(Color v, Color a, Color b) {
 }  // namespace
 
 int SmoothSurface::SamplesFor(int rows) {
+#ifdef SLIME_FLAT_SURFACE
+    // For measuring what the patch costs: every grid drawn as its own mesh.
+    (void)rows;
+    return 1;
+#else
     if (rows < 2) return 1;
     return std::clamp(kTargetRows / (rows - 1), 1, kMaxSamples);
+#endif
 }
 
 std::vector<SmoothSurface::Tap> SmoothSurface::Taps(int n, int samples) {
