@@ -1,6 +1,7 @@
 #include "grid/smooth_surface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -18,8 +19,14 @@ Color Between(Color v, Color a, Color b) {
 }  // namespace
 
 int SmoothSurface::SamplesFor(int rows) {
+#ifdef SLIME_FLAT_SURFACE
+    // For measuring what the patch costs: every grid drawn as its own mesh.
+    (void)rows;
+    return 1;
+#else
     if (rows < 2) return 1;
     return std::clamp(kTargetRows / (rows - 1), 1, kMaxSamples);
+#endif
 }
 
 std::vector<SmoothSurface::Tap> SmoothSurface::Taps(int n, int samples) {
@@ -53,6 +60,25 @@ std::vector<SmoothSurface::Tap> SmoothSurface::Taps(int n, int samples) {
     return taps;
 }
 
+// A settling sheet creeps by less than a millionth of its size per frame for
+// a minute and never stops to the last bit; within these tolerances of what
+// the samples were made from, nothing a pixel could show has changed.
+bool SmoothSurface::Unchanged(const Vec3* positions, const Color* colors) const {
+    const float tp = m_PlaceTolerance;
+    constexpr float tc = kColorTolerance;
+    for (size_t i = 0; i < m_FromP.size(); ++i) {
+        const Vec3 &p = positions[i], &q = m_FromP[i];
+        const Color &c = colors[i], &d = m_FromC[i];
+        // Written so that a value that is not a number counts as a change.
+        if (!(std::fabs(p.x - q.x) <= tp && std::fabs(p.y - q.y) <= tp &&
+              std::fabs(p.z - q.z) <= tp && std::fabs(c.r - d.r) <= tc &&
+              std::fabs(c.g - d.g) <= tc && std::fabs(c.b - d.b) <= tc &&
+              std::fabs(c.a - d.a) <= tc))
+            return false;
+    }
+    return true;
+}
+
 void SmoothSurface::Build(int w, int h, int samples) {
     m_w = std::max(w, 0);
     m_h = std::max(h, 0);
@@ -65,6 +91,9 @@ void SmoothSurface::Build(int w, int h, int samples) {
     m_ColP.assign(size_t(m_w) * size_t(m_H), Vec3{});
     m_ColD.assign(m_ColP.size(), Vec3{});
     m_ColC.assign(m_ColP.size(), Color{});
+    m_FromP.assign(size_t(m_w) * size_t(m_h), Vec3{});
+    m_FromC.assign(m_FromP.size(), Color{});
+    m_Made = m_MadeNormals = false;
     m_Vertices.assign(n, Vec3{});
     m_Normals.assign(n, Vec3{0, 0, -1});
     m_Colors.assign(n, Color{});
@@ -85,7 +114,23 @@ void SmoothSurface::Build(int w, int h, int samples) {
         }
 }
 
-void SmoothSurface::Update(const Vec3* positions, const Color* colors, bool normals) {
+bool SmoothSurface::Update(const Vec3* positions, const Color* colors, bool normals) {
+    const size_t n = m_FromP.size();
+    if (n == 0) return false;
+    if (m_Made && (m_MadeNormals || !normals) && Unchanged(positions, colors)) return false;
+    std::copy(positions, positions + n, m_FromP.begin());
+    std::copy(colors, colors + n, m_FromC.begin());
+    m_Made = true;
+    m_MadeNormals = normals;
+    Vec3 lo = positions[0], hi = positions[0];
+    for (size_t i = 1; i < n; ++i) {
+        lo = {std::min(lo.x, positions[i].x), std::min(lo.y, positions[i].y),
+              std::min(lo.z, positions[i].z)};
+        hi = {std::max(hi.x, positions[i].x), std::max(hi.y, positions[i].y),
+              std::max(hi.z, positions[i].z)};
+    }
+    const Vec3 e = (hi - lo) * 0.5f;
+    m_PlaceTolerance = kPlaceTolerance * std::max({e.x, e.y, e.z});
     // Along each grid column first, then across the columns: the patch is a
     // product of two cubics, so two passes of four taps do it.
     for (int x = 0; x < m_w; ++x) {
@@ -133,4 +178,5 @@ void SmoothSurface::Update(const Vec3* positions, const Color* colors, bool norm
             m_Normals[out + j] = nrm.SqrMagnitude() > 0.0f ? nrm : Vec3{0.0f, 0.0f, -1.0f};
         }
     }
+    return true;
 }

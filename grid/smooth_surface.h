@@ -10,7 +10,8 @@
 //
 // The patch passes through every point: sample Sample(x, y) is point [x, y]
 // bit for bit, and a flat sheet stays flat (linear data is reproduced, the
-// ends extrapolate linearly).
+// ends extrapolate linearly). With one sample per cell (Refines() false) the
+// patch would be the grid itself, and the grid's own mesh is drawn instead.
 #pragma once
 
 #include <array>
@@ -31,7 +32,12 @@ public:
     void Build(int w, int h, int samples);
     // From the grid's positions and colours (w * h each, vertex order).
     // Normals only when asked: otherwise they keep what the last call made.
-    void Update(const Vec3* positions, const Color* colors, bool normals);
+    // Returns false, having done nothing, when no point has moved or changed
+    // colour by more than a pixel could show since the samples were made
+    // (the sheet at rest): they stand as they are. Otherwise sample
+    // Sample(x, y) is point [x, y] bit for bit.
+    bool Update(const Vec3* positions, const Color* colors, bool normals);
+    bool Refines() const { return m_S > 1; }
 
     int Width() const { return m_W; }   // sample columns
     int Height() const { return m_H; }  // sample rows
@@ -57,6 +63,16 @@ private:
     int m_w = 0, m_h = 0;           // the grid
     int m_W = 0, m_H = 0, m_S = 1;  // the samples
     std::vector<Tap> m_TapsX, m_TapsY;
+    // What the samples were made from, and whether with normals. The
+    // tolerances are the renderer's for skipping a frame: a 4-millionth of
+    // the sheet's size in place, and a sixteenth of a colour level.
+    static constexpr float kPlaceTolerance = 4e-6f;
+    static constexpr float kColorTolerance = 1.0f / 4096;
+    bool Unchanged(const Vec3* positions, const Color* colors) const;
+    std::vector<Vec3> m_FromP;
+    std::vector<Color> m_FromC;
+    float m_PlaceTolerance = 0;
+    bool m_Made = false, m_MadeNormals = false;
     // The pass along each grid column, at every sample row: value, slope, colour.
     std::vector<Vec3> m_ColP, m_ColD;
     std::vector<Color> m_ColC;

@@ -228,6 +228,9 @@ void VectorGrid::BuildMesh() {
     else
         m_Smooth.Build(0, 0, 1);
     m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(), true);
+    // A grid dense enough to gain nothing from the patch is drawn as it is.
+    if (auto* holder = object()->GetComponent<MeshHolder>())
+        holder->display = m_Smooth.Refines() ? m_Display : nullptr;
     if (!m_Display) return;
     m_Display->Clear();
     m_Display->SetUVs(m_Smooth.UVs());
@@ -268,16 +271,23 @@ void VectorGrid::RecalculateNormals() {
 void VectorGrid::UpdateMesh() {
     GridState& s = m_VectorGridPoints;
     const size_t n = size_t(s.count());
+    bool normalsMade = false;
     if (m_RenderMode == RenderMode::Plane) {
         // Switched to Plane after the build: build the buffers once.
         if (m_Vertices.size() != n || m_VertexColors.size() != n) BuildMesh();
         grid_detail::CopyToMesh(s, m_Vertices.data(), m_VertexColors.data());
-        m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(), m_CalculateNormals);
+        const bool refines = m_Smooth.Refines();
+        const bool moved = refines && m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(),
+                                                      m_CalculateNormals);
+        if (!refines && m_CalculateNormals) {
+            RecalculateNormals();
+            normalsMade = true;
+        }
 
         // Decorations and coins ride 0.2 in front of their point, where the
-        // smooth surface passes through it, facing along that surface's
+        // drawn surface passes through it, facing along that surface's
         // normal (this frame's, or the build's when normals stay).
-        const std::vector<Vec3>& normals = m_Smooth.Normals();
+        const std::vector<Vec3>& normals = refines ? m_Smooth.Normals() : m_Normals;
         const int rows = std::max(s.h, 1);
         auto carry = [&](const Ref<SceneObject>& ref, size_t i) {
             if (ref.handle().index == 0) return;  // never set: skip the lookup
@@ -285,7 +295,7 @@ void VectorGrid::UpdateMesh() {
             if (!o) return;
             o->transform().localPosition = Vec3{s.px[i], s.py[i], s.pz[i]} + kRiderOffset;
             // SetForward(-normal), through the last rotation made for this normal.
-            const size_t at = m_Smooth.Sample(int(i) / rows, int(i) % rows);
+            const size_t at = refines ? m_Smooth.Sample(int(i) / rows, int(i) % rows) : i;
             const Vec3 normal = at < normals.size() ? normals[at] : Vec3{0.0f, 0.0f, -1.0f};
             if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {
                 s.facingNormal[i] = normal;
@@ -304,17 +314,17 @@ void VectorGrid::UpdateMesh() {
             m_Mesh->SetTriangles(m_Triangles);
             m_MeshTopology = m_Mesh->topology();
         }
-        if (m_Display && m_Display->topology() != m_DisplayTopology) {
+        if (refines && m_Display && m_Display->topology() != m_DisplayTopology) {
             m_Display->SetTriangles(m_Smooth.Triangles());
             m_DisplayTopology = m_Display->topology();
         }
-        UpdateSurface(m_CalculateNormals);
+        if (moved) UpdateSurface(m_CalculateNormals);
     }
     if (!m_Mesh) return;
     m_Mesh->SetVertices(m_Vertices);
     m_Mesh->SetColors(m_VertexColors);
     m_Mesh->RecalculateBounds();
-    if (m_CalculateNormals) RecalculateNormals();
+    if (m_CalculateNormals && !normalsMade) RecalculateNormals();
 }
 
 void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius,

@@ -177,9 +177,10 @@ public:
     const std::vector<int>& Triangles() const { return m_Triangles; }
     const std::vector<Vec2>& UVs() const { return m_UVs; }
     const MeshPtr& mesh() const { return m_Mesh; }
-    // What is drawn in its place (the holder's display mesh): the smooth patch
-    // through the same points, finer, with the same colours and texture.
-    const MeshPtr& surfaceMesh() const { return m_Display; }
+    // What is drawn: the smooth patch through the same points, finer, with
+    // the same colours and texture (the holder's display mesh), or on a grid
+    // too dense to gain from it, the mesh itself.
+    const MeshPtr& surfaceMesh() const { return m_Smooth.Refines() ? m_Display : m_Mesh; }
     const SmoothSurface& surface() const { return m_Smooth; }
 
     // Where point [x, y] rests: (s x - s W / 2, s y - s H / 2, 0), s = m_GridScale.

@@ -1,5 +1,7 @@
 #include "modes/ui_simulator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "data/global.h"
@@ -61,6 +63,45 @@ void UISimulator::OnShow() {
     if (ui::Text* t = Coin_text.get()) t->text = std::to_string(Saved::Coins());
 }
 
+void UISimulator::OnUpdate() {
+    ActivateCellsNearView();
+}
+
+void UISimulator::ForgetCells() {
+    for (auto& ref : m_contentsList)
+        if (Cell* c = ref.get()) object()->scene().Remove(c->object());
+    m_contentsList.clear();
+    activeFrom_ = activeTo_ = 0;
+}
+
+// The cells lie kCellWidth apart from the content's left edge. A view's width
+// of cells on either side stays active, more than a fling moves in a frame,
+// so a cell is there before it scrolls in.
+void UISimulator::ActivateCellsNearView() {
+    SceneObject* content = m_transContent.get();
+    SceneObject* view = content ? content->parent() : nullptr;
+    const int n = int(m_contentsList.size());
+    if (!view || n == 0) return;
+    const float left = -ui::Rt(content)->anchoredPosition().x;
+    const float width = std::max(0.0f, ui::Rt(view)->rect().w);
+    if (!std::isfinite(left) || !std::isfinite(width)) return;
+    const float margin = std::ceil(width / kCellWidth);
+    const float first = std::floor(left / kCellWidth) - margin;
+    const float last = std::floor((left + width) / kCellWidth) + margin;
+    const int from = int(std::clamp(first, 0.0f, float(n)));
+    const int to = int(std::clamp(last + 1, float(from), float(n)));
+    if (from == activeFrom_ && to == activeTo_) return;
+    auto set = [this](int i, bool on) {
+        if (Cell* c = m_contentsList[size_t(i)].get()) c->object()->SetActive(on);
+    };
+    for (int i = activeFrom_; i < activeTo_; ++i)
+        if (i < from || i >= to) set(i, false);
+    for (int i = from; i < to; ++i)
+        if (i < activeFrom_ || i >= activeTo_) set(i, true);
+    activeFrom_ = from;
+    activeTo_ = to;
+}
+
 bool UISimulator::CellsShowList() const {
     const auto& list = Global::m_slimeData.m_slimeList;
     if (m_contentsList.size() != list.size()) return false;
@@ -77,9 +118,7 @@ void UISimulator::loadCell() {
         if (CellsShowList()) return;
         // A slime was saved meanwhile (the creator can be reached without
         // going home): cells of the old list would pick the wrong records.
-        for (auto& ref : m_contentsList)
-            if (Cell* c = ref.get()) object()->scene().Remove(c->object());
-        m_contentsList.clear();
+        ForgetCells();
     }
     const Template* tmpl = ResMgr::GetCell("Cell");
     if (!tmpl) LogLine("simulator", "no template \"Prefabs/Cell\"; the slime list stays empty");
@@ -112,6 +151,9 @@ void UISimulator::loadCell() {
         cell->object()->transform().localScale = {1, 1, 1};
         x += kCellWidth;
     }
+    activeFrom_ = 0;  // spawned active
+    activeTo_ = int(m_contentsList.size());
+    ActivateCellsNearView();
 }
 
 void UISimulator::onClickFood(int nIndex) {
@@ -168,9 +210,7 @@ void UISimulator::onClickBack() {
 
 void UISimulator::OnSlimeMenuBackClick() {
     Click();
-    for (auto& ref : m_contentsList)
-        if (Cell* c = ref.get()) object()->scene().Remove(c->object());
-    m_contentsList.clear();
+    ForgetCells();
     if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SPLASH);
 }
 

@@ -7,7 +7,9 @@
 // The list is built once per visit from the saved list (newest first) and
 // kept while the player moves between the menu and the play view; going home
 // removes it, so the next visit shows slimes saved meanwhile, and a list that
-// no longer matches the saved one is built again.
+// no longer matches the saved one is built again. Only the cells within a
+// view's width of what the list shows are active, so a list of thousands
+// costs a frame about what a short one does.
 #pragma once
 
 #include <vector>
@@ -62,9 +64,13 @@ public:
 
 protected:
     void OnShow() override;
+    void OnUpdate() override;
 
 private:
     bool CellsShowList() const;  // one cell per saved slime, in order
+    void ActivateCellsNearView();
+    void ForgetCells();
+    int activeFrom_ = 0, activeTo_ = 0;  // the cells [from, to) are active
 };
 
 // The slime menu: the list, its back button and now and then a promotion.

@@ -139,6 +139,10 @@ void Component::SetEnabled(bool on) {
         object_->scene().Hide(this);
 }
 
+void Component::OnUpdate() {
+    noUpdate_ = true;
+}
+
 void Component::StartSequence(Sequence seq) {
     object_->StartSequence(std::move(seq));
 }
@@ -222,9 +226,9 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     raw->seq_ = scene_->nextSeq_++;
+    raw->order_ = raw->StartOrder();
     components_.push_back(std::move(c));
     scene_->Register(raw);
-    scene_->newComponents_.push_back(raw);
     if (scene_->batchDepth_ > 0)
         scene_->batchCreated_.push_back(raw);
     else
@@ -349,13 +353,41 @@ void Scene::Created(Component* c) {
 void Scene::Show(Component* c) {
     if (c->shown_ || !c->created_) return;
     c->shown_ = true;
+    Enlist(c);
     c->OnShow();
 }
 
 void Scene::Hide(Component* c) {
     if (!c->shown_) return;
     c->shown_ = false;
+    if (c->listed_) updatesStale_ = true;
     c->OnHide();
+}
+
+void Scene::Enlist(Component* c) {
+    const Queued q{c->order_, c->seq_, c->handle()};
+    if (!c->started_ && !c->queued_) {
+        c->queued_ = true;
+        toStart_.push_back(q);
+    }
+    if (c->noUpdate_ || c->listed_) return;
+    c->listed_ = true;
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), q);
+    // Shown during the update loop: it is updated this frame only if it comes
+    // after the one updating now, as if it had been in the list all along.
+    if (updateAt_ != kNotUpdating && size_t(at - updates_.begin()) <= updateAt_) ++updateAt_;
+    updates_.insert(at, q);
+}
+
+void Scene::DropStaleUpdates() {
+    updatesStale_ = false;
+    std::erase_if(updates_, [this](const Queued& q) {
+        Component* c = ComponentAt(q.h);
+        if (!c) return true;
+        if (c->shown_ && !c->noUpdate_) return false;
+        c->listed_ = false;
+        return true;
+    });
 }
 
 // Show and hide hooks may add, remove or reorder components and children, so
@@ -414,15 +446,14 @@ void Scene::Destroy(SceneObject* o) {
         Component* c = it->get();
         if (c->created_) c->OnRemove();
     }
+    // The update and start lists hold handles, which read as gone from here
+    // on: removing an object costs nothing per listed component.
     for (auto& c : o->components_) {
         Component* raw = c.get();
-        components_.erase(std::remove(components_.begin(), components_.end(), raw),
-                          components_.end());
-        newComponents_.erase(std::remove(newComponents_.begin(), newComponents_.end(), raw),
-                             newComponents_.end());
-        toStart_.erase(std::remove(toStart_.begin(), toStart_.end(), raw), toStart_.end());
-        batchCreated_.erase(std::remove(batchCreated_.begin(), batchCreated_.end(), raw),
-                            batchCreated_.end());
+        if (raw->listed_) updatesStale_ = true;
+        if (!batchCreated_.empty())
+            batchCreated_.erase(std::remove(batchCreated_.begin(), batchCreated_.end(), raw),
+                                batchCreated_.end());
         Unregister(raw);
     }
     o->components_.clear();
@@ -442,52 +473,38 @@ SceneObject* Scene::FindIncludingInactive(std::string_view name) const {
     return WalkRoots(true, named);
 }
 
-bool Scene::UpdateOrder(const Component* a, const Component* b) {
-    int oa = a->StartOrder(), ob = b->StartOrder();
-    return oa != ob ? oa < ob : a->seq_ < b->seq_;
-}
-
 void Scene::Step(float dt) {
     Time::Advance(dt);
+    if (updatesStale_) DropStaleUpdates();
 
-    // Components added since the last frame join the update list.
-    for (Component* c : newComponents_) {
-        components_.insert(std::upper_bound(components_.begin(), components_.end(), c, UpdateOrder),
-                           c);
-        toStart_.push_back(c);
-    }
-    assert((newComponents_.empty() ||
-            std::is_sorted(components_.begin(), components_.end(), UpdateOrder)) &&
-           "the update list keeps its order");
-    newComponents_.clear();
-
-    // Start every component that is active now, in start order. The order
-    // breaks ties by creation, so an in-place sort is stable enough; the
-    // scratch list keeps its capacity, so steady frames allocate nothing.
-    std::sort(toStart_.begin(), toStart_.end(), UpdateOrder);
+    // Start every component that is active now, in start order; the ones
+    // shown by these starts wait for the next frame. A component queued and
+    // hidden again leaves the queue, and its next show queues it again.
     starting_.clear();
-    for (size_t i = 0; i < toStart_.size();) {
-        Component* c = toStart_[i];
-        if (c->created_ && c->enabled_ && c->object_->activeInHierarchy()) {
-            starting_.emplace_back(c);
-            toStart_.erase(toStart_.begin() + long(i));
-        } else {
-            ++i;
-        }
+    for (const Queued& q : toStart_) {
+        Component* c = ComponentAt(q.h);
+        if (!c) continue;
+        c->queued_ = false;
+        if (!c->started_ && c->created_ && c->enabled_ && c->object_->activeInHierarchy())
+            starting_.push_back(q);
     }
+    toStart_.clear();
+    std::sort(starting_.begin(), starting_.end());
     for (size_t i = 0; i < starting_.size(); ++i)
-        if (Component* c = starting_[i].get()) {
-            assert(!c->started_ && "a component starts once");
+        if (Component* c = ComponentAt(starting_[i].h))
             if (!c->started_) c->started_ = true, c->OnStart();
-        }
 
-    // Update: components added meanwhile wait in newComponents_, so the list
-    // does not change under the loop; removal is deferred to EndFrame.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->enabled_ && !c->object_->removing_ && c->object_->activeInHierarchy())
+    // Update, by index: hooks may show components, which join the list in
+    // place (see Enlist); removal is deferred to EndFrame.
+    for (updateAt_ = 0; updateAt_ < updates_.size(); ++updateAt_) {
+        Component* c = ComponentAt(updates_[updateAt_].h);
+        if (c && c->started_ && c->enabled_ && !c->object_->removing_ &&
+            c->object_->activeInHierarchy()) {
             c->OnUpdate();
+            if (c->noUpdate_) updatesStale_ = true;
+        }
     }
+    updateAt_ = kNotUpdating;
 
     AdvanceTweens(dt);
     RunSequences(Sequence::Wait::Seconds);

@@ -12,6 +12,11 @@
 // first OnUpdate; lower StartOrder() first), OnUpdate (every frame while active
 // and enabled), OnHide (stops the object's sequences), OnRemove.
 //
+// A frame costs what the shown components with an update cost, not what the
+// scene holds: the scene lists the shown components that update (one that
+// keeps the default OnUpdate leaves that list after its first frame) and the
+// ones waiting for their start.
+//
 // Removal is deferred to EndFrame. Objects and components are reached through
 // Ref<T>, a generation-checked handle that reads as empty once its target is
 // gone, once its scene has ended, and in any scene other than its own; raw
@@ -120,7 +125,8 @@ protected:
     virtual void OnCreate() {}
     virtual void OnShow() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
+    // The default tells the scene this component has nothing to update.
+    virtual void OnUpdate();
     virtual void OnHide() {}
     virtual void OnRemove() {}
 
@@ -129,10 +135,14 @@ private:
     friend class SceneObject;
     SceneObject* object_ = nullptr;
     uint64_t seq_ = 0;  // creation order
+    int order_ = 0;     // StartOrder() when added
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool shown_ = false;  // OnShow delivered and no OnHide since
+    bool shown_ = false;     // OnShow delivered and no OnHide since
+    bool noUpdate_ = false;  // its OnUpdate is the default one
+    bool listed_ = false;    // in the scene's update list
+    bool queued_ = false;    // in the scene's list of starts to come
 };
 
 class SceneObject : public Entity {
@@ -257,6 +267,8 @@ public:
     int tweenCount() const { return int(tweens_.size()); }
 
     int sequenceCount() const;
+    // Entries of the update list: the shown components that may update.
+    int updateListSize() const { return int(updates_.size()); }
 
     // The entity behind a handle of this scene; nullptr for a handle of
     // another scene, or one whose target is gone.
@@ -270,6 +282,16 @@ private:
     struct Slot {
         Entity* ptr = nullptr;
         uint32_t gen = 1;
+    };
+    // A component in the update or start list: its place in the update order
+    // and a handle, so a removed one reads as gone rather than dangling.
+    struct Queued {
+        int order;
+        uint64_t seq;
+        Handle h;
+        bool operator<(const Queued& o) const {
+            return order != o.order ? order < o.order : seq < o.seq;
+        }
     };
     struct Running {
         Ref<SceneObject> owner;
@@ -294,12 +316,14 @@ private:
     void HideTree(SceneObject* o);
     void Show(Component* c);
     void Hide(Component* c);
+    void Enlist(Component* c);  // a component just shown joins the lists it belongs in
+    void DropStaleUpdates();
+    Component* ComponentAt(Handle h) const { return static_cast<Component*>(Resolve(h)); }
     void KillSequences(SceneObject* owner);
     void StartSequence(SceneObject* owner, Sequence seq);
     void Destroy(SceneObject* o);
     void RunSequences(Sequence::Wait phase);
     void AdvanceTweens(float dt);
-    static bool UpdateOrder(const Component* a, const Component* b);
     // Depth-first from o, by index, passing over objects born at or after
     // bornBefore; returns the first object `stop` accepts.
     template <class Stop>
@@ -312,11 +336,15 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> components_;     // sorted by update order
-    std::vector<Component*> newComponents_;  // joined at the next Step
+    // Shown components that may have an update, in update order; hidden,
+    // removed and update-less ones leave at the next Step.
+    std::vector<Queued> updates_;
+    size_t updateAt_ = kNotUpdating;  // the entry being updated
+    static constexpr size_t kNotUpdating = ~size_t(0);
+    bool updatesStale_ = false;
+    std::vector<Queued> toStart_;   // shown and never started
+    std::vector<Queued> starting_;  // scratch of Step
     std::vector<Component*> batchCreated_;
-    std::vector<Component*> toStart_;
-    std::vector<Ref<Component>> starting_;  // scratch of Step
     std::vector<Running> sequences_;
     std::vector<TweenState> tweens_;
     std::vector<Ref<SceneObject>> removals_;

@@ -116,6 +116,8 @@ SceneObject* HitNode(SceneObject* o, const Affine2& parentM, Vec2 pt, bool root,
         const Rect* kidsShown = p.mask ? &maskRect : shown;
         const auto& kids = o->children();
         for (size_t i = kids.size(); i-- > 0;) {
+            // Inactive children first: a long list keeps most of its cells so.
+            if (!kids[i]->activeSelf()) continue;
             if (kidsShown && OutsideMask(kids[i], m, *kidsShown)) continue;
             if (SceneObject* hit = HitNode(kids[i], m, pt, false, kidsShown)) return hit;
         }
@@ -192,7 +194,7 @@ void DrawNode(SceneObject* o, const DrawState& parent, bool root, DrawContext& c
     }
     Rect shown{float(s.clip[0]), float(s.clip[1]), float(s.clip[2]), float(s.clip[3])};
     for (SceneObject* child : o->children())
-        if (!OutsideMask(child, s.m, shown)) DrawNode(child, s, false, ctx);
+        if (child->activeSelf() && !OutsideMask(child, s.m, shown)) DrawNode(child, s, false, ctx);
 }
 
 void BuildDrawList() {

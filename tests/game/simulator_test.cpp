@@ -135,4 +135,54 @@ TEST_F(SimulatorTest, RecordsWithNothingBehindTheirFieldsPlayWithoutCrashing) {
     EXPECT_FALSE(main->m_audio->clip) << "an unknown sound leaves the source without a clip";
     EXPECT_EQ(main->m_color, (Color{1, 1, 1, 0})) << "an unreadable colour keeps the default";
 }
+// A long list keeps only the cells near its view active; as it scrolls, by a
+// jump or a fling, every cell that shows any part of itself is active.
+TEST_F(SimulatorTest, ALongListActivatesTheCellsNearItsViewAsItScrolls) {
+    std::vector<SlimeInfo> list;
+    for (int i = 0; i < 400; ++i) list.push_back(Record(1 + i % 5, "#FFFFFF00", i % 3 ? -1 : 2));
+    Show(list);
+    ASSERT_EQ(sim->m_contentsList.size(), 400u);
+    ui::RectTransform* content = ui::Rt(sim->m_transContent.get());
+    ui::ScrollRect* view = sim->m_transContent->parent()->GetComponent<ui::ScrollRect>();
+    ASSERT_TRUE(view);
+    const float width = ui::Rt(view->object())->rect().w;
+    ASSERT_GT(width, UISimulator::kCellWidth);
+    auto check = [&](const char* when) {
+        const float left = -content->anchoredPosition().x;
+        int active = 0;
+        for (size_t i = 0; i < sim->m_contentsList.size(); ++i) {
+            SceneObject* o = sim->m_contentsList[i]->object();
+            active += o->activeSelf() ? 1 : 0;
+            const float x = float(i) * UISimulator::kCellWidth;
+            if (x < left + width && x + UISimulator::kCellWidth > left) {
+                EXPECT_TRUE(o->activeSelf()) << when << ": cell " << i << " shows";
+            }
+        }
+        EXPECT_LE(active, 3 * int(width / UISimulator::kCellWidth) + 4) << when;
+    };
+    check("opened");
+    EXPECT_FALSE(sim->m_contentsList[200]->object()->activeSelf());
+    content->SetAnchoredPosition({-UISimulator::kCellWidth * 200.5f, 0});
+    scene.Frame(1.0f / 60);
+    check("after a jump to the middle");
+    EXPECT_FALSE(sim->m_contentsList[0]->object()->activeSelf());
+    // A fling back at a speed no finger reaches.
+    view->velocity = {30000, 0};
+    for (int f = 0; f < 120; ++f) {
+        scene.Frame(1.0f / 60);
+        check("flinging");
+    }
+    // Picking an out-of-view slime still works through its cell.
+    sim->m_contentsList[300]->onClick();
+    EXPECT_EQ(UISimulator::index, 300);
+    // Back home and in again: a fresh list, opened at its start.
+    sim->OnSlimeMenuBackClick();
+    scene.EndFrame();
+    panel->SetActive(false);
+    Show(list);
+    content->SetAnchoredPosition({0, 0});
+    scene.Frame(1.0f / 60);
+    check("opened again");
+}
+
 }  // namespace

@@ -77,4 +77,60 @@ TEST_F(SmoothSurfaceTest, DecorationsSitOnItAndFaceAlongItsNormal) {
     EXPECT_LT(deco->transform().forward().z, 0.999f) << "tilted by the dent";
 }
 
+// A sheet at rest is not refined again: the drawn mesh keeps its version (no
+// upload, nothing to draw) until a finger moves the sheet, and then the
+// surface passes through the points again. After a reset it rests again.
+TEST_F(SmoothSurfaceTest, ASheetAtRestIsNotRefinedAgainUntilItMoves) {
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_CalculateNormals = true; });
+    const Mesh& m = *grid->surfaceMesh();
+    auto rests = [&](const char* when) {
+        for (int i = 0; i < 300; ++i) scene.Frame(0.02f);  // the colours ease in
+        const uint64_t still = m.version();
+        for (int i = 0; i < 30; ++i) scene.Frame(0.02f);
+        EXPECT_EQ(m.version(), still) << when;
+    };
+    rests("as built");
+    grid->m_TouchGate.m_bDown = true;
+    for (int i = 0; i < 4; ++i) {
+        const uint64_t before = m.version();
+        grid->AddGridForce({0.05f * float(i), 0, 0}, {0, 0, 0}, -1, 0.4f, {}, false);
+        scene.Frame(0.02f);
+        EXPECT_NE(m.version(), before) << "a finger moves it, frame " << i;
+    }
+    for (int x = 0; x < grid->PointsWidth(); ++x)
+        for (int y = 0; y < grid->PointsHeight(); ++y)
+            ASSERT_EQ(m.vertices()[grid->surface().Sample(x, y)], grid->Point(x, y)->m_Position)
+                << x << "," << y;
+    grid->m_TouchGate.m_bDown = false;
+    grid->Reset(Color(0.2f, 0.6f, 0.9f, 1));
+    rests("after a reset");
+}
+
+// A grid with enough rows of its own gains nothing from the patch: its mesh
+// is drawn as it is, and riders face along the mesh's normals.
+TEST_F(SmoothSurfaceTest, ADenseGridIsDrawnAsItsOwnMesh) {
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) {
+        g.m_CalculateNormals = true;
+        g.m_GridHeight = 64;
+        g.m_GridWidth = 36;
+    });
+    ASSERT_GE(grid->PointsHeight(), 49);
+    EXPECT_FALSE(grid->surface().Refines());
+    EXPECT_EQ(grid->surfaceMesh(), grid->mesh());
+    const MeshHolder* holder = grid->object()->GetComponent<MeshHolder>();
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(holder->display) << "the renderer draws the mesh";
+    SceneObject* deco = scene.CreateObject("deco");
+    grid->Point(10, 30)->m_objEffect = deco;
+    grid->m_TouchGate.m_bDown = true;
+    for (int i = 0; i < 8; ++i) {
+        grid->AddGridForce({0.2f, 0.1f, 0}, {0, 0, 0}, -1, 0.5f, {}, false);
+        scene.Frame(0.02f);
+        const size_t at = size_t(10 * grid->PointsHeight() + 30);
+        const Vec3 n = grid->mesh()->normals()[at];
+        EXPECT_GT(Vec3::Dot(deco->transform().forward(), -n), 0.9999f) << i;
+    }
+    EXPECT_LT(deco->transform().forward().z, 0.999f) << "tilted by the dent";
+}
+
 }  // namespace
