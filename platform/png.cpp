@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "platform/text.h"
 #include "resources.h"
 
 namespace {
@@ -164,7 +164,6 @@ bool EncodePng(const Image& img, std::vector<uint8_t>& out) {
 bool WritePng(const std::string& path, const Image& img) {
     std::vector<uint8_t> bytes;
     if (!EncodePng(img, bytes)) return false;
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(f);
+    return text::WriteFile(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "log.h"
+#include "platform/text.h"
 
 // ---- pictures ----
 
@@ -23,8 +22,6 @@ std::shared_ptr<Material> Material::Parse(std::string name, std::string_view tex
                                           std::string_view source) {
     auto m = std::make_shared<Material>();
     m->name = std::move(name);
-    std::istringstream in{std::string(text)};
-    std::string line;
     int number = 0;
     // The line stays as far as it was understood; the rest of the material loads.
     auto bad = [&](const std::string& why) {
@@ -32,25 +29,34 @@ std::shared_ptr<Material> Material::Parse(std::string name, std::string_view tex
                 "material '" + m->name + "' line " + std::to_string(number) + ": " + why + " (in " +
                     (source.empty() ? std::string("its text") : std::string(source)) + ")");
     };
-    while (std::getline(in, line)) {
+    for (std::string_view line : text::Lines(text)) {
         ++number;
-        std::istringstream ls(line);
-        std::string key;
-        if (!(ls >> key) || key[0] == '#') continue;
+        const std::vector<std::string_view> words = text::Words(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        const std::string key(words[0]);
         if (key == "shader") {
-            if (!(ls >> m->shader)) bad("'shader' without a name");
+            if (words.size() < 2)
+                bad("'shader' without a name");
+            else
+                m->shader = words[1];
         } else if (key == "texture") {
-            std::string path;
-            if (!(ls >> path)) {
+            if (words.size() < 2) {
                 bad("'texture' without a name");
                 continue;
             }
+            const std::string path(words[1]);
             m->mainTexture = Resources::LoadTexture(path);
             if (!m->mainTexture) bad("no texture '" + path + "'");
         } else if (key == "color" || key == "tint") {
+            // Read as far as the numbers go; what follows a bad one stays 1.
             Color c{1, 1, 1, 1};
-            ls >> c.r >> c.g >> c.b >> c.a;
-            if (!ls) bad("'" + key + "' wants four numbers R G B A: '" + line + "'");
+            float* channel[] = {&c.r, &c.g, &c.b, &c.a};
+            size_t read = 0;
+            while (read < 4 && read + 1 < words.size() &&
+                   text::ParseFloat(words[read + 1], *channel[read]))
+                ++read;
+            if (read < 4)
+                bad("'" + key + "' wants four numbers R G B A: '" + std::string(line) + "'");
             m->SetColor(key == "color" ? "_Color" : "_TintColor", c);
         } else {
             bad("unknown key '" + key + "'");
@@ -230,21 +236,7 @@ bool IsSafePath(std::string_view p) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    if (limit != SIZE_MAX) {
-        f.seekg(0, std::ios::end);
-        const std::streamoff size = f.tellg();
-        f.seekg(0, std::ios::beg);
-        if (size < 0 || uint64_t(size) > limit) {
-            if (why)
-                *why = "it has " + std::to_string(size) + " bytes, more than the " +
-                       std::to_string(limit) + " it may have";
-            return false;
-        }
-    }
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return true;
+    return text::ReadFile(path, out, limit, why);
 }
 
 // On a miss, `where` says what was tried.

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -144,16 +144,14 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
     pc_ = 0;
     frame_ = 0;
     settle_ = 0;
-    std::istringstream in{std::string(script)};
-    std::string raw;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (std::string_view rawLine : text::Lines(script)) {
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream ls(line);
+        if (!rawLine.empty() && rawLine.back() == '\r') rawLine.remove_suffix(1);
+        const std::string raw(rawLine);
         std::vector<std::string> t;
-        for (std::string w; ls >> w;) t.push_back(w);
+        for (std::string_view w : text::Words(rawLine.substr(0, rawLine.find('#'))))
+            t.emplace_back(w);
         if (t.empty()) continue;
 
         Step s;
@@ -228,14 +226,12 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
 }
 
 bool ScriptPlayer::Load(const std::string& path, std::string& error) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
+    std::string body;
+    if (!text::ReadFile(path, body)) {
         error = "cannot read the script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    if (!Parse(ss.str(), error)) {
+    if (!Parse(body, error)) {
         error = path + " " + error;
         return false;
     }
@@ -375,9 +371,8 @@ void ScriptPlayer::AfterDraw(Backend& backend) {
             else if (!WritePng(s.name, img))
                 Fail(s, "cannot write " + s.name, 1, code);
         } else {
-            std::ofstream f(s.name, std::ios::binary);
-            f << Dump().dump(2) << "\n";
-            if (!f) Fail(s, "cannot write " + s.name, 1, code);
+            if (!text::WriteFile(s.name, Dump().dump(2) + "\n"))
+                Fail(s, "cannot write " + s.name, 1, code);
         }
         if (code) deferredExit_ = code;
     }
