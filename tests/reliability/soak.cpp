@@ -25,6 +25,7 @@
 
 #include "app/game_scene.h"
 #include "app/game_setup.h"
+#include "data/global.h"
 #include "grid/vector_grid.h"
 #include "platform/app.h"
 #include "platform/json.h"
@@ -233,6 +234,14 @@ int main(int argc, char** argv) {
               {"heapHighestBytes", highest},
               {"heapGrowthBytes", grew},
               {"heapSlackBytes", slack},
+              {"savedSlimes", Global::m_slimeData.m_slimeList.size()},
+              {"logLines", Log::Lines().size()},
+              {"heapAtVisitsKiB",
+               [&] {
+                   Json v = Json::array();
+                   for (const auto& [f, bytes] : visits) v.push_back({f, bytes / 1024});
+                   return v;
+               }()},
               {"peakRssKiB", PeakRssKiB()},
               {"ok", ok}};
     std::printf("%s\n", j.dump(1).c_str());
