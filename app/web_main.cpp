@@ -41,9 +41,9 @@
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/system.h"
-#include "platform/ui/graphic.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/script.h"
+#include "platform/ui_draw.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
 
@@ -55,6 +55,7 @@ AppHooks g_hooks;
 std::unique_ptr<Backend> g_opened;  // opened by main, handed to the run by its hook
 bool g_sliceQueued = false;         // a slice of late pictures is on its way
 bool g_warmedUp = false;            // the first frame's programs drawn with out of sight
+int g_settled = 0;                  // settling steps taken
 
 // Frame timing for the page's measurements, kept in fixed buffers so the
 // record itself allocates nothing per frame.
@@ -149,43 +150,29 @@ void Tick() {
     QueueSlice();
 }
 
-// The labels the first frame shows, laid out before it (their glyphs
-// rasterised into the atlas).
-void LayOutFirstLabels() {
-    if (Scene* scene = g_run.scene())
-        scene->ForEachObject(
-            [](SceneObject* o) {
-                if (auto* t = o->GetComponent<ui::Text>(); t && t->enabled()) t->Prepare();
-            },
-            false);
-}
-
-// The pictures the first frame shows, made before it, one a task: the
-// slime's and those of the UI shown at start. False when none is left.
+// The pictures the first frame shows, made before it, one a task: the 3D
+// scene's and those in the UI's draw list of the last (undrawn) step, which
+// the first frame draws again. Each goes to the GPU while the next is made;
+// with the last, the pictures drawn there that need no making (the labels'
+// glyph atlas). False when none is left.
 bool MakeOneFirstPicture() {
     Scene* scene = g_run.scene();
     if (!scene) return false;
-    bool made = false;
+    std::vector<TexturePtr> shown;
     scene->ForEachObject(
         [&](SceneObject* o) {
-            if (made) return;
-            for (const auto& c : o->components()) {
-                if (made || !c->enabled()) continue;
-                TexturePtr tex;
-                if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) {
-                    if (r->material()) tex = r->material()->mainTexture;
-                } else if (auto* img = dynamic_cast<ui::Image*>(c.get())) {
-                    img->LoadPendingSprite();
-                    if (img->sprite) tex = img->sprite->texture;
-                }
-                if (tex && LatePictures::Make(*tex)) {
-                    WebPrepareTexture(tex);  // to the GPU while the next is made
-                    made = true;
-                }
-            }
+            if (auto* r = o->GetComponent<MeshRenderer>(); r && r->enabled() && r->material())
+                shown.push_back(r->material()->mainTexture);
         },
         false);
-    return made;
+    for (const UiBatch& b : UiDrawList::Current().batches) shown.push_back(b.texture);
+    for (const TexturePtr& tex : shown)
+        if (tex && LatePictures::Make(*tex)) {
+            WebPrepareTexture(tex);
+            return true;
+        }
+    for (const TexturePtr& tex : shown) WebPrepareTexture(tex);
+    return false;
 }
 
 // The title made as wide as the screen shows it (preserveAspect in its
@@ -317,27 +304,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         return;
     }
     if (stage == kSettle) {
-        // The scene's first steps, not drawn: every component starts (the
-        // home screen hides what it reveals later, the ad band is reserved),
-        // so the first frame drawn shows the screen as it stays, and its
-        // pictures are those made next.
-        WebStepUndrawn(kSettleSteps);
-        for (int i = 0; i < kSettleSteps; ++i) g_run.Frame();
-        slime_post(kFirstPictures);
+        // The scene's first steps, not drawn, one a task: every component
+        // starts (the home screen hides what it reveals later, the ad band is
+        // reserved), so the first frame drawn shows the screen as it stays,
+        // and its pictures are those made next.
+        WebStepUndrawn(1);
+        g_run.Frame();
+        slime_post(++g_settled < kSettleSteps ? kSettle : kFirstPictures);
         return;
     }
     if (stage == kFirstPictures) {
-        if (!g_warmedUp) {
-            // The programs' link is done by now: drawn with out of sight, the
-            // GPU readies them while the pictures are made.
-            WebWarmUp();
-            g_warmedUp = true;
-        }
+        // The first frame's programs drawn with out of sight once their
+        // link is done, the GPU readying them while the pictures are made.
+        if (!g_warmedUp) g_warmedUp = WebWarmUp();
         if (MakeOneFirstPicture()) {
             slime_post(kFirstPictures);
             return;
         }
-        LayOutFirstLabels();
         slime_mark("slime:pictures");
         // 0 fps: the browser's animation frame paces the loop.
         emscripten_set_main_loop(Tick, 0, false);

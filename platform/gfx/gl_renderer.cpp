@@ -245,6 +245,9 @@ void NormalMatrix(const Mat4& model, float out[9]) {
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.m[r * 4 + c];
 }
 
+// KHR_parallel_shader_compile's query: is the program compiled and linked?
+constexpr GLenum kCompletionStatus = 0x91B1;
+
 // Light from the upper left, on the camera's side of the slime.
 constexpr Vec3 kLightDir{-0.4f, 0.6f, -1.0f};
 }  // namespace
@@ -268,6 +271,7 @@ struct GlRenderer::Impl {
     // change only the UI start from it (made on the first such frame).
     GLuint cacheFbo = 0, cacheRb = 0;
     bool sceneCached = false;
+    bool msaaHoldsScene = false;  // the multisampled frame holds the 3D scene alone
     bool haveTarget = false;
     int width = 0, height = 0, samples = 0;
     GLint maxSamples = -1;
@@ -314,6 +318,9 @@ struct GlRenderer::Impl {
     void Fill(const TexturePtr& tex);
     bool UiSame(const UiDrawList& ui) const;
     Damage UiDamage(const UiDrawList& ui);
+    template <class Put>
+    bool QuadsChanged(const UiDrawList& ui, Put& put);
+    std::vector<uint32_t> oldQuadBatch, newQuadBatch;  // scratch of QuadsChanged
     void KeepUi(const UiDrawList& ui);
     void Shutdown();
     bool EnsureTarget(int w, int h);
@@ -460,7 +467,7 @@ void GlRenderer::Impl::DeleteTarget() {
     for (GLuint rb : rbs)
         if (rb) glDeleteRenderbuffers(1, &rb);
     fbo = resolveFbo = colorRb = depthRb = resolveRb = cacheFbo = cacheRb = 0;
-    sceneCached = false;
+    sceneCached = msaaHoldsScene = false;
     haveTarget = false;
     width = height = 0;
     lastUi.valid = false;  // the next frame is drawn whole
@@ -829,13 +836,12 @@ bool GlRenderer::Impl::UiSame(const UiDrawList& ui) const {
 // of them moved, recoloured or with a new picture, differs from it: the
 // pixels those triangles covered then and cover now (a pixel or two more,
 // for the filtering at their edges), as a few rectangles, so that two
-// buttons pulsing apart do not draw everything between them. The whole
-// frame when the list itself changed shape.
+// buttons pulsing apart do not draw everything between them. A list that
+// changed shape differs where its changed quads lie (QuadsChanged); the
+// whole frame when it is not made of quads.
 Damage GlRenderer::Impl::UiDamage(const UiDrawList& ui) {
     const Damage whole = Damage::Whole(width, height);
-    if (!lastUi.valid || ui.batches.size() != lastUi.batches.size() ||
-        ui.vertices.size() != lastUi.vertices.size() || ui.indices != lastUi.indices)
-        return whole;
+    if (!lastUi.valid) return whole;
     std::vector<UiBounds>& boxes = changedBoxes;
     boxes.clear();
     // Near boxes are one: each rectangle costs a pass over the frame's draws.
@@ -849,8 +855,12 @@ Damage GlRenderer::Impl::UiDamage(const UiDrawList& ui) {
             }
         boxes.push_back(b);
     };
+    const bool sameShape = ui.batches.size() == lastUi.batches.size() &&
+                           ui.vertices.size() == lastUi.vertices.size() &&
+                           ui.indices == lastUi.indices;
+    if (!sameShape && !QuadsChanged(ui, put)) return whole;
     const uint32_t nv = uint32_t(ui.vertices.size());
-    for (size_t i = 0; i < ui.batches.size(); ++i) {
+    for (size_t i = 0; sameShape && i < ui.batches.size(); ++i) {
         const UiBatch& batch = ui.batches[i];
         UiShot::Batch now = ShotOf(batch);
         if (!SamePlace(now, lastUi.batches[i])) return whole;
@@ -907,6 +917,70 @@ Damage GlRenderer::Impl::UiDamage(const UiDrawList& ui) {
     // Most of the screen: as well the whole of it, in one pass.
     if (d.pixels() * 2 > int64_t(width) * height) return whole;
     return d;
+}
+
+namespace {
+// Whether the indices are AddQuad's: six a quad, 0 1 2 2 3 0 of its four
+// vertices, quad after quad.
+bool QuadIndices(const std::vector<uint32_t>& idx, size_t vertices) {
+    if (vertices % 4 != 0 || idx.size() != vertices / 4 * 6) return false;
+    static constexpr uint32_t kCorner[6] = {0, 1, 2, 2, 3, 0};
+    for (size_t k = 0; k < idx.size(); ++k)
+        if (idx[k] != uint32_t(k / 6 * 4) + kCorner[k % 6]) return false;
+    return true;
+}
+
+// Each quad's batch; false when the batches do not cover the quads one by one.
+template <class Batches>
+bool QuadBatches(const Batches& batches, size_t quads, std::vector<uint32_t>& out) {
+    out.assign(quads, UINT32_MAX);
+    for (size_t b = 0; b < batches.size(); ++b) {
+        uint32_t first = batches[b].firstIndex, count = batches[b].indexCount;
+        if (first % 6 != 0 || count % 6 != 0 || size_t(first + count) / 6 > quads) return false;
+        for (uint32_t q = first / 6; q < (first + count) / 6; ++q) out[q] = uint32_t(b);
+    }
+    for (uint32_t b : out)
+        if (b == UINT32_MAX) return false;
+    return true;
+}
+}  // namespace
+
+// A UI list that changed shape (a button shown, a label of another length):
+// as quads, what the last frame and this one have alike at the start and at
+// the end of the list stands, the quads between changed. Their places, then
+// and now, go to put; false when the lists are not AddQuad's quads.
+template <class Put>
+bool GlRenderer::Impl::QuadsChanged(const UiDrawList& ui, Put& put) {
+    if (!QuadIndices(ui.indices, ui.vertices.size()) ||
+        !QuadIndices(lastUi.indices, lastUi.vertices.size()))
+        return false;
+    const size_t nNew = ui.vertices.size() / 4, nOld = lastUi.vertices.size() / 4;
+    if (!QuadBatches(ui.batches, nNew, newQuadBatch) ||
+        !QuadBatches(lastUi.batches, nOld, oldQuadBatch))
+        return false;
+    auto same = [&](size_t o, size_t n) {
+        const UiShot::Batch& a = lastUi.batches[oldQuadBatch[o]];
+        const UiShot::Batch b = ShotOf(ui.batches[newQuadBatch[n]]);
+        return SameTexture(a, b) && a.clipX == b.clipX && a.clipY == b.clipY &&
+               a.clipW == b.clipW && a.clipH == b.clipH &&
+               std::memcmp(&lastUi.vertices[o * 4], &ui.vertices[n * 4], 4 * sizeof(UiVertex)) == 0;
+    };
+    size_t head = 0;
+    while (head < nOld && head < nNew && same(head, head)) ++head;
+    size_t tail = 0;
+    while (tail < nOld - head && tail < nNew - head && same(nOld - 1 - tail, nNew - 1 - tail))
+        ++tail;
+    for (size_t q = head; q < nOld - tail; ++q) {
+        UiBounds b;
+        for (int c = 0; c < 4; ++c) b.Add(lastUi.vertices[q * 4 + size_t(c)].pos);
+        put(b);
+    }
+    for (size_t q = head; q < nNew - tail; ++q) {
+        UiBounds b;
+        for (int c = 0; c < 4; ++c) b.Add(ui.vertices[q * 4 + size_t(c)].pos);
+        put(b);
+    }
+    return true;
 }
 
 void GlRenderer::Impl::KeepUi(const UiDrawList& ui) {
@@ -1317,28 +1391,34 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
     const bool partial = damage.pixels() < int64_t(width) * height;
     if (partial) {
         // The 3D scene has not changed: its pixels come from the copy kept
-        // of it, drawn once, the first time the scene stood still.
+        // of it, made the first time a frame needs it: resolved from the
+        // multisampled frame, which still holds the scene alone, or drawn.
         if (!d.sceneCached) {
             if (d.samples > 1) {
-                scene3d(d.fbo, whole);
+                if (!d.msaaHoldsScene) scene3d(d.fbo, whole);
                 copy(d.fbo, d.cacheFbo, whole);
-                glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-                glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, msaaBuffers);
             } else {
                 scene3d(d.cacheFbo, whole);
                 glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, depthOnly);
             }
             d.sceneCached = true;
         }
-        for (int k = 0; k < damage.count; ++k) copy(d.cacheFbo, uiInto, damage.rects[k]);
-    } else {
-        d.sceneCached = false;
-        scene3d(d.fbo, whole);
-        if (d.samples > 1) {
-            copy(d.fbo, d.resolveFbo, whole);
+        if (d.samples > 1 && (d.msaaHoldsScene || !d.sceneCached)) {
             // Tiled GPUs need not write the multisampled buffers back.
             glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
             glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, msaaBuffers);
+        }
+        d.msaaHoldsScene = false;
+        for (int k = 0; k < damage.count; ++k) copy(d.cacheFbo, uiInto, damage.rects[k]);
+    } else {
+        if (!sameScene) d.sceneCached = false;  // the scene changed: its copy is out of date
+        scene3d(d.fbo, whole);
+        if (d.samples > 1) {
+            copy(d.fbo, d.resolveFbo, whole);
+            // The multisampled frame keeps the scene alone for a next frame
+            // that changes only the UI; a frame that changes the scene again
+            // draws over it anyway.
+            d.msaaHoldsScene = true;
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, uiInto);
@@ -1378,9 +1458,21 @@ void GlRenderer::CompileRest() {
     if (any) glFlush();
 }
 
-void GlRenderer::WarmUp(int width, int height) {
+bool GlRenderer::WarmUp(int width, int height) {
     Impl& d = *impl_;
-    if (!d.ready) return;
+    if (!d.ready) return true;
+    // Asking for a program's status waits for its link; with parallel
+    // compiling the driver says first whether it is done.
+    if (d.options.parallelCompile) {
+        auto done = [](GLuint program) {
+            GLint complete = GL_TRUE;
+            if (program) glGetProgramiv(program, kCompletionStatus, &complete);
+            return complete == GL_TRUE;
+        };
+        if (!d.uiChecked && !done(d.uiPending.program)) return false;
+        for (const Program& p : d.programs)
+            if (p.state == Program::State::kStarted && !done(p.pending.program)) return false;
+    }
     // The frame of that size made and cleared now: its memory is the GPU's
     // before the first frame (a software GPU touches every page of it once).
     if (width > 0 && height > 0 && !d.haveTarget && d.EnsureTarget(width, height)) {
@@ -1399,12 +1491,12 @@ void GlRenderer::WarmUp(int width, int height) {
     // Programs are drawn with once their status is known (a program's first
     // use asks for it, which waits for its link).
     std::string error;
-    if (!d.CheckUi(error)) return;  // the first frame says so
+    if (!d.CheckUi(error)) return true;  // the first frame says so
     bool any = false;
     for (Program& p : d.programs)
         if (p.state == Program::State::kStarted || (p.state == Program::State::kReady && !p.warmed))
             any = d.Finish(p, error) || any;
-    if (!any && d.warmFbo) return;
+    if (!any && d.warmFbo) return true;
     const int samples = d.SamplesWanted();
     if (d.warmFbo) {
         // The programs compiled since: decorations and coins, drawn blended.
@@ -1424,7 +1516,7 @@ void GlRenderer::WarmUp(int width, int height) {
         glDisable(GL_DEPTH_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFlush();
-        return;
+        return true;
     }
     // A frame of the real one's formats and samples.
     glGenFramebuffers(1, &d.warmFbo);
@@ -1556,6 +1648,7 @@ void GlRenderer::WarmUp(int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glFlush();
     d.CheckGl("warm-up");
+    return true;
 }
 
 void GlRenderer::PrepareTexture(const TexturePtr& texture) {

@@ -67,6 +67,10 @@ public:
         bool targetKeeps = false;  // the target keeps its pixels between frames
         // Mesh programs (material shader names) compiled at Init; empty: all.
         std::vector<std::string> firstPrograms;
+        // The driver compiles in the background and answers whether a
+        // program is done without waiting (KHR_parallel_shader_compile
+        // enabled): WarmUp then leaves a program not done for later.
+        bool parallelCompile = false;
         // Makes a picture not made yet (a size, no pixels): fills its image,
         // bumps its version.
         std::function<void(Texture&)> fillTexture;
@@ -104,8 +108,9 @@ public:
     // their status is read when they are first drawn with (or by WarmUp).
     void CompileRest();
     // See above: nothing reaches the target. With a size, the frame of that
-    // size is made (and cleared) too.
-    void WarmUp(int width = 0, int height = 0);
+    // size is made (and cleared) too. False when a program was not compiled
+    // yet (Options::parallelCompile): call it again later.
+    bool WarmUp(int width = 0, int height = 0);
     // Uploads the picture now (with its mipmaps), ahead of its first frame.
     void PrepareTexture(const TexturePtr& texture);
     // Multisampling for frames from now on (the frame is made again).

@@ -92,8 +92,12 @@ public:
 #ifndef NDEBUG
         LogLine("web", "GL " + v);
 #endif
+        // Programs compile in the background and say when they are done.
+        const bool parallel =
+            emscripten_webgl_enable_extension(ctx_, "KHR_parallel_shader_compile") == EM_TRUE;
         renderer_ = MakeWebRenderer();
         WebRenderer::Options ro;
+        ro.parallelCompile = parallel;
         ro.samples = samples_;
         ro.firstPrograms = options_.firstPrograms;
         ro.fillTexture = options_.fillTexture;
@@ -116,17 +120,6 @@ public:
 
     bool Pump() override {
         Resize();
-        // The programs the first frame did not need, once it is on the
-        // screen and the GPU has its next frames in hand; drawn with out of
-        // sight some frames later, when their link is done.
-        if (!restCompiled_ && presented_ >= kRestAfterFrames) {
-            renderer_->CompileRest();
-            restCompiled_ = true;
-        }
-        if (!restWarmed_ && presented_ >= kWarmRestAfterFrames) {
-            renderer_->WarmUp(0, 0);
-            restWarmed_ = true;
-        }
         return true;
     }
 
@@ -153,7 +146,6 @@ public:
     void Present() override {
         if (!drawn_) return;
         renderer_->Present();
-        if (presented_ < kWarmRestAfterFrames) ++presented_;
     }
 
     double WallSeconds() override {
@@ -163,8 +155,8 @@ public:
     void PrepareTexture(const TexturePtr& texture) {
         if (renderer_) renderer_->PrepareTexture(texture);
     }
-    void WarmUp() {
-        if (renderer_) renderer_->WarmUp(width_, height_);
+    bool WarmUp() {
+        return !renderer_ || renderer_->WarmUp(width_, height_);
     }
 
     WebRenderer::Counts counts() const {
@@ -219,6 +211,11 @@ private:
         auto once = std::move(options_.firstTouch);
         options_.firstTouch = nullptr;
         once();
+        // The programs the first frames did not need (decorations, coins),
+        // which the player's touches bring: the driver compiles them while
+        // the finger rubs (a software GPU would hold frames of an untouched
+        // home screen up for them).
+        if (renderer_) renderer_->CompileRest();
     }
 
     bool OnTouch(int type, const EmscriptenTouchEvent& e) {
@@ -348,9 +345,6 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx_ = 0;
     bool drawn_ = false;
     int undrawn_ = 0;  // frames to step without drawing (StepUndrawn)
-    static constexpr int kRestAfterFrames = 10, kWarmRestAfterFrames = 40;
-    int presented_ = 0;  // frames shown, counted up to kWarmRestAfterFrames
-    bool restCompiled_ = false, restWarmed_ = false;
     std::unique_ptr<WebRenderer> renderer_;
     int width_ = 0, height_ = 0;
     int samples_ = 0;
@@ -364,8 +358,8 @@ void WebPrepareTexture(const TexturePtr& texture) {
     if (g_backend) g_backend->PrepareTexture(texture);
 }
 
-void WebWarmUp() {
-    if (g_backend) g_backend->WarmUp();
+bool WebWarmUp() {
+    return !g_backend || g_backend->WarmUp();
 }
 
 void WebStepUndrawn(int frames) {

@@ -37,8 +37,8 @@ struct WebBackendOptions {
     // only allow after a gesture (the sound device) starts here.
     std::function<void()> firstTouch;
     // The mesh programs (material shader names) the first frame draws with,
-    // compiled with the context; the others a few frames after the first.
-    // Empty: all at once.
+    // compiled with the context; the others at the first touch (or when
+    // first drawn with). Empty: all at once.
     std::vector<std::string> firstPrograms;
     // Makes a picture the game named but did not make yet (a texture with a
     // size and no pixels, see gl_renderer.h) when a frame is about to show it.
@@ -51,9 +51,9 @@ std::unique_ptr<Backend> MakeWebBackend(WebBackendOptions options = {});
 // backend's renderer; nothing without one).
 void WebPrepareTexture(const TexturePtr& texture);
 // Draws with the first frame's programs out of sight, so the GPU prepares
-// for them (GlRenderer::WarmUp): once their link is done, before the first
-// frame.
-void WebWarmUp();
+// for them (GlRenderer::WarmUp), before the first frame. False while their
+// link is not done yet: ask again later.
+bool WebWarmUp();
 // The next `frames` frames step the scene but draw nothing (nor show
 // anything): steps before the first frame, so it shows the screen settled.
 void WebStepUndrawn(int frames);

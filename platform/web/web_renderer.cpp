@@ -25,6 +25,7 @@ public:
         o.targetKeeps = true;
         o.firstPrograms = options.firstPrograms;
         o.fillTexture = options.fillTexture;
+        o.parallelCompile = options.parallelCompile;
         return gl_.Init(o, error);
     }
     bool Draw(Scene& scene, int width, int height) override {
@@ -33,7 +34,7 @@ public:
     void Present() override { gl_.Present(0); }
     void SetSamples(int samples) override { gl_.SetSamples(samples); }
     void CompileRest() override { gl_.CompileRest(); }
-    void WarmUp(int width, int height) override { gl_.WarmUp(width, height); }
+    bool WarmUp(int width, int height) override { return gl_.WarmUp(width, height); }
     void PrepareTexture(const TexturePtr& t) override { gl_.PrepareTexture(t); }
     bool Read(Image& out) override { return gl_.ReadPixels(out); }
     Counts counts() const override {

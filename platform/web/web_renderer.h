@@ -24,6 +24,7 @@ public:
         // made late.
         std::vector<std::string> firstPrograms;
         std::function<void(Texture&)> fillTexture;
+        bool parallelCompile = false;
     };
     virtual ~WebRenderer() = default;
     // With the context current; false (and why) when the GL side cannot start.
@@ -38,7 +39,7 @@ public:
     // The programs Init left out.
     virtual void CompileRest() = 0;
     // Draws with the first frame's programs out of sight (GlRenderer::WarmUp).
-    virtual void WarmUp(int /*width*/, int /*height*/) {}
+    virtual bool WarmUp(int /*width*/, int /*height*/) { return true; }
     // The picture to the GPU now.
     virtual void PrepareTexture(const TexturePtr&) {}
     // The last drawn frame, row 0 at the top.

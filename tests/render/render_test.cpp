@@ -462,10 +462,25 @@ TEST_F(RenderTest, AUiChangeRedrawsItsPlaceAndLooksLikeAWholeFrame) {
     for (size_t i = 0; i < part.rgba.size(); ++i) differ += part.rgba[i] != whole.rgba[i];
     EXPECT_EQ(differ, 0u);
 
-    // A change of the list's shape, or of the 3D scene, draws everything.
-    UiDrawList::Current().AddQuad(nullptr, uv, uv, Color::White());
+    // A quad more (a button shown) draws its place; the 3D scene's
+    // changing draws everything.
+    const Vec2 more[4] = {{200, 300}, {260, 300}, {260, 330}, {200, 330}};
+    UiDrawList::Current().AddQuad(pic, more, uv, Color::White());
+    ASSERT_TRUE(backend_->Draw(s));
+    EXPECT_EQ(st.partialFrames, partial + 2);
+    EXPECT_LT(st.damagedPixels, 70 * 40);
+    Image added;
+    ASSERT_TRUE(backend_->Capture(added));
+    cam->background = {0, 0, 0, 1};
     ASSERT_TRUE(backend_->Draw(s));
     EXPECT_EQ(st.damagedPixels, kW * kH);
+    cam->background = kBackground;
+    ASSERT_TRUE(backend_->Draw(s));
+    Image wholeAdded;
+    ASSERT_TRUE(backend_->Capture(wholeAdded));
+    differ = 0;
+    for (size_t i = 0; i < added.rgba.size(); ++i) differ += added.rgba[i] != wholeAdded.rgba[i];
+    EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace
