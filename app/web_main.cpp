@@ -28,23 +28,34 @@
 #include <string>
 #include <vector>
 
+#include "app/asset_bridge.h"
 #include "app/demo_scene.h"
 #include "app/game_scene.h"
 #include "app/game_setup.h"
+#include "assetgen.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/gfx/openal_device.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/ui/rect.h"
 #include "platform/ui/script.h"
+#include "platform/ui_draw.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
 
 namespace {
 AppRun g_run;
 bool g_running = false;
+AppOptions g_opt;
+AppHooks g_hooks;
+std::unique_ptr<Backend> g_opened;  // opened by main, handed to the run by its hook
+bool g_sliceQueued = false;         // a slice of late pictures is on its way
+bool g_warmedUp = false;            // the first frame's programs drawn with out of sight
+int g_settled = 0;                  // settling steps taken
 
 // Frame timing for the page's measurements, kept in fixed buffers so the
 // record itself allocates nothing per frame.
@@ -93,6 +104,33 @@ EM_JS(void, slime_notify_stopped, (int code), {
 });
 // clang-format on
 
+// Start-up runs as a few tasks, the browser free to draw and answer between
+// them: each slime_post(stage) calls slime_stage(stage) from a task of its
+// own (a message, which no timer clamp delays); slime_post_idle(), the same
+// for a slice of late pictures, after any frame due.
+// clang-format off
+EM_JS(void, slime_post, (int stage), {
+    if (!Module["slimeTasks"]) {
+        var ch = new MessageChannel();
+        ch.port1.onmessage = function (e) { Module["_slime_stage"](e.data); };
+        Module["slimeTasks"] = ch.port2;
+    }
+    Module["slimeTasks"].postMessage(stage);
+});
+EM_JS(void, slime_post_idle, (), {
+    setTimeout(function () { Module["_slime_stage"](-1); }, 0);
+});
+// clang-format on
+
+// A slice of the pictures named and not made yet, between frames: a few
+// milliseconds' worth, so a frame is never held up for long.
+constexpr double kSliceMs = 6;
+void QueueSlice() {
+    if (g_sliceQueued || LatePictures::Waiting() == 0) return;
+    g_sliceQueued = true;
+    slime_post_idle();
+}
+
 void Tick() {
     double start = emscripten_get_now();
     if (!g_run.Frame()) {
@@ -109,6 +147,47 @@ void Tick() {
     g_lastStart = start;
     ++g_timed;
     if (++g_frames == 1) slime_notify_first_frame();
+    QueueSlice();
+}
+
+// The pictures the first frame shows, made before it, one a task: the 3D
+// scene's and those in the UI's draw list of the last (undrawn) step, which
+// the first frame draws again. Each goes to the GPU while the next is made;
+// with the last, the pictures drawn there that need no making (the labels'
+// glyph atlas). False when none is left.
+bool MakeOneFirstPicture() {
+    Scene* scene = g_run.scene();
+    if (!scene) return false;
+    std::vector<TexturePtr> shown;
+    scene->ForEachObject(
+        [&](SceneObject* o) {
+            if (auto* r = o->GetComponent<MeshRenderer>(); r && r->enabled() && r->material())
+                shown.push_back(r->material()->mainTexture);
+        },
+        false);
+    for (const UiBatch& b : UiDrawList::Current().batches) shown.push_back(b.texture);
+    for (const TexturePtr& tex : shown)
+        if (tex && LatePictures::Make(*tex)) {
+            WebPrepareTexture(tex);
+            return true;
+        }
+    for (const TexturePtr& tex : shown) WebPrepareTexture(tex);
+    return false;
+}
+
+// The title made as wide as the screen shows it (preserveAspect in its
+// rectangle), not wider: on a phone that is most of its 1024 pixels, in a
+// small window a fraction of the work.
+void SizeTheTitle() {
+    Scene* scene = g_run.scene();
+    SceneObject* canvas = scene ? scene->Find("Canvas") : nullptr;
+    SceneObject* title = canvas ? canvas->FindChild("Home/Title") : nullptr;
+    auto* rect = title ? title->GetComponent<ui::RectTransform>() : nullptr;
+    int fullW = 0, fullH = 0;
+    if (!rect || !assetgen::ImageSize("Sprites/ui/title", fullW, fullH) || fullH <= 0) return;
+    ui::Rect r = rect->ScreenRect();
+    float shown = std::min(r.w, r.h * float(fullW) / float(fullH));
+    if (shown > 0) assetgen::SetTitleWidth(std::max(256, int(std::ceil(shown))));
 }
 
 double Percentile(const double* v, int n, double q, std::vector<double>& scratch) {
@@ -201,6 +280,53 @@ EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
 }
 }
 
+// Start-up, stage by stage (each its own task).
+enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3 };
+constexpr int kSettleSteps = 2;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
+    if (stage < 0) {  // a slice of late pictures
+        g_sliceQueued = false;
+        if (g_running) LatePictures::MakeSome(kSliceMs);
+        return;
+    }
+    if (stage == kBuild) {
+        // The backend main() opened is the run's (Open finds it open).
+        g_hooks.makeGraphics = [](bool) { return std::move(g_opened); };
+        if (!g_run.Start(g_opt, g_opt.demo ? BuildDemoScene : BuildGameScene, std::move(g_hooks))) {
+            slime_notify_stopped(g_run.exitCode());
+            return;
+        }
+        g_running = true;
+        slime_mark("slime:scene");
+        SizeTheTitle();
+        slime_post(kSettle);
+        return;
+    }
+    if (stage == kSettle) {
+        // The scene's first steps, not drawn, one a task: every component
+        // starts (the home screen hides what it reveals later, the ad band is
+        // reserved), so the first frame drawn shows the screen as it stays,
+        // and its pictures are those made next.
+        WebStepUndrawn(1);
+        g_run.Frame();
+        slime_post(++g_settled < kSettleSteps ? kSettle : kFirstPictures);
+        return;
+    }
+    if (stage == kFirstPictures) {
+        // The first frame's programs drawn with out of sight once their
+        // link is done, the GPU readying them while the pictures are made.
+        if (!g_warmedUp) g_warmedUp = WebWarmUp();
+        if (MakeOneFirstPicture()) {
+            slime_post(kFirstPictures);
+            return;
+        }
+        slime_mark("slime:pictures");
+        // 0 fps: the browser's animation frame paces the loop.
+        emscripten_set_main_loop(Tick, 0, false);
+    }
+}
+
 int main() {
 #ifdef NDEBUG
     // The game's own debug texts stay in the log (the dumps read it) but not
@@ -210,7 +336,7 @@ int main() {
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
 
-    AppOptions opt;  // a live, windowed run: wall clock, no frame limit
+    AppOptions& opt = g_opt;  // a live, windowed run: wall clock, no frame limit
     opt.demo = slime_page_wants_demo() != 0;
     // "?seed=N": the same random draws on every load (pictures to compare).
     if (double seed = slime_page_number("seed", -1); seed >= 0) {
@@ -218,7 +344,9 @@ int main() {
         opt.seedGiven = true;
     }
     PrepareGame(opt.demo);
-    AppHooks hooks;
+    // Building every screen names its pictures; each is made when a frame
+    // first shows it, or between frames (LatePictures).
+    LatePictures::SetOn(true);
     WebBackendOptions web;
     web.maxPixelRatio = slime_page_number("pixelratio", web.maxPixelRatio);
     web.samples = int(slime_page_number("samples", web.samples));
@@ -227,8 +355,11 @@ int main() {
     // touch (the silent device keeps the game's sounds in step until then),
     // and the page resumes it when that touch ends.
     web.firstTouch = [] { OpenSoundDevice(); };
-    hooks.makeGraphics = [web](bool) { return MakeWebBackend(web); };
-    hooks.afterDraw = [](Backend& backend) {
+    // The home screen draws the slime and the UI: their programs compile
+    // with the context, the others (decorations, coins) a few frames later.
+    web.firstPrograms = {"slime"};
+    web.fillTexture = [](Texture& t) { LatePictures::Make(t); };
+    g_hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;
         name.swap(g_savePicture);
@@ -236,13 +367,16 @@ int main() {
         if (!backend.Capture(img) || !System::SavePicture(name, img).ok)
             LogLine("web", "the capture failed");
     };
-    if (!g_run.Start(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks))) {
-        slime_notify_stopped(g_run.exitCode());
-        return g_run.exitCode();
+    // The context first, in this task: its programs compile in the GPU
+    // process while the next builds the scene.
+    g_opened = MakeWebBackend(web);
+    std::string err;
+    if (!g_opened->Open(opt, err)) {
+        std::fprintf(stderr, "slime: %s\n", err.c_str());
+        slime_notify_stopped(1);
+        return 1;
     }
-    g_running = true;
-    slime_mark("slime:scene");
-    // 0 fps: the browser's animation frame paces the loop.
-    emscripten_set_main_loop(Tick, 0, false);
+    slime_mark("slime:context");
+    slime_post(kBuild);
     return 0;
 }

@@ -36,8 +36,20 @@ uint8_t UnitByte(float v) {
 static_assert(sizeof(UiVertex) == 32, "UI vertices are uploaded as they are");
 static_assert(offsetof(UiVertex, uv) == 8 && offsetof(UiVertex, color) == 16, "UI vertex layout");
 
+// Programs are compiled and linked without asking how it went: on the web
+// every such question waits for the GPU process. Their status is read once,
+// when they are first needed, and the logs only when one failed.
+struct PendingProgram {
+    GLuint program = 0, vertex = 0, fragment = 0;
+};
+
 struct Program {
+    enum class State { kIdle, kStarted, kReady, kFailed };
     const char* name = nullptr;
+    const char* fragment = nullptr;
+    State state = State::kIdle;
+    bool warmed = false;     // drawn with by WarmUp
+    PendingProgram pending;  // while kStarted
     GLuint id = 0;
     GLint model = -1, viewProj = -1, normalMatrix = -1, mainTex = -1, color = -1, tint = -1,
           cameraPos = -1, lightDir = -1, keyLightPos = -1, uvSize = -1;
@@ -103,11 +115,85 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-// Programs are compiled and linked without asking how it went: on the web
-// every such question waits for the GPU process. Their status is read once,
-// when they are first needed, and the logs only when one failed.
-struct PendingProgram {
-    GLuint program = 0, vertex = 0, fragment = 0;
+// The UI draw list of the last drawn frame, to find what a new one changed.
+struct UiShot {
+    struct Batch {
+        const Texture* texture = nullptr;
+        uint32_t gpu = 0, version = 0;
+        int width = 0, height = 0;
+        uint32_t firstIndex = 0, indexCount = 0;
+        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
+    };
+    bool valid = false;
+    std::vector<UiVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<Batch> batches;
+};
+
+UiShot::Batch ShotOf(const UiBatch& b) {
+    UiShot::Batch s;
+    if (const Texture* t = b.texture.get()) {
+        s.texture = t;
+        s.gpu = t->gpu;
+        s.version = t->version;
+        s.width = t->image.width;
+        s.height = t->image.height;
+    }
+    s.firstIndex = b.firstIndex;
+    s.indexCount = b.indexCount;
+    s.clipX = b.clipX, s.clipY = b.clipY, s.clipW = b.clipW, s.clipH = b.clipH;
+    return s;
+}
+bool SameTexture(const UiShot::Batch& a, const UiShot::Batch& b) {
+    return a.texture == b.texture && a.gpu == b.gpu && a.version == b.version &&
+           a.width == b.width && a.height == b.height;
+}
+bool SamePlace(const UiShot::Batch& a, const UiShot::Batch& b) {
+    return a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.clipX == b.clipX &&
+           a.clipY == b.clipY && a.clipW == b.clipW && a.clipH == b.clipH;
+}
+
+// A rectangle of the frame in pixels, origin bottom-left.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// Grows as points are added; float pixels.
+struct UiBounds {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    void Add(Vec2 p) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    void Add(const UiBounds& b) {
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0);
+        x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+    bool empty() const { return x1 < x0 || y1 < y0; }
+    float area() const { return empty() ? 0.f : (x1 - x0) * (y1 - y0); }
+};
+UiBounds Union(UiBounds a, const UiBounds& b) {
+    a.Add(b);
+    return a;
+}
+
+// What a frame draws again: a few rectangles (the whole frame is one).
+struct Damage {
+    static constexpr int kMax = 4;
+    PixelRect rects[kMax];
+    int count = 0;
+    int64_t pixels() const {
+        int64_t n = 0;
+        for (int i = 0; i < count; ++i) n += int64_t(rects[i].w) * rects[i].h;
+        return n;
+    }
+    static Damage Whole(int w, int h) {
+        Damage d;
+        d.rects[0] = {0, 0, w, h};
+        d.count = 1;
+        return d;
+    }
 };
 
 PendingProgram StartProgram(const char* vs, const char* fs) {
@@ -159,6 +245,9 @@ void NormalMatrix(const Mat4& model, float out[9]) {
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.m[r * 4 + c];
 }
 
+// KHR_parallel_shader_compile's query: is the program compiled and linked?
+constexpr GLenum kCompletionStatus = 0x91B1;
+
 // Light from the upper left, on the camera's side of the slime.
 constexpr Vec3 kLightDir{-0.4f, 0.6f, -1.0f};
 }  // namespace
@@ -168,20 +257,32 @@ struct GlRenderer::Impl {
     Stats stats;
     bool ready = false;
 
-    std::vector<Program> programs;  // [0] is the fallback
+    std::vector<Program> programs;  // kMeshPrograms' order: [0] is the fallback
     GLuint uiProgram = 0;
     GLint uiProjection = -1, uiMainTex = -1;
     GLuint white = 0;
-    // Programs issued by Init whose status nobody has read yet.
-    std::vector<PendingProgram> pending;  // the mesh programs' order, then the UI's
-    bool programsChecked = false;
+    PendingProgram uiPending;  // issued by Init, status not read yet
+    bool uiChecked = false;
 
     // The frame: drawn into `fbo` (multisampled when samples > 1), resolved
     // into `resolveFbo`; `readFbo` is whichever holds the finished picture.
     GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
+    // The 3D scene alone, as it stood when it stopped changing: frames that
+    // change only the UI start from it (made on the first such frame).
+    GLuint cacheFbo = 0, cacheRb = 0;
+    bool sceneCached = false;
+    bool msaaHoldsScene = false;  // the multisampled frame holds the 3D scene alone
+    bool haveTarget = false;
     int width = 0, height = 0, samples = 0;
     GLint maxSamples = -1;
     GLuint readFbo() const { return samples > 1 ? resolveFbo : fbo; }
+    int SamplesWanted();
+    // WarmUp's: a tiny frame like the real one, a triangle of each vertex
+    // layout, a picture like the game's.
+    GLuint warmFbo = 0, warmColor = 0, warmDepth = 0, warmResolveFbo = 0, warmResolve = 0;
+    GLuint warmVao = 0, warmUiVao = 0, warmVbo = 0, warmUiVbo = 0, warmIbo = 0, warmTex = 0;
+    void Warm(const Program* mesh, bool blend, bool depth, GLuint vao);  // nullptr: the UI
+    void DeleteWarm();
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<GLuint, GpuTexture> textures;
@@ -189,11 +290,16 @@ struct GlRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<uint32_t> transparentOrder;
     const Camera* camera = nullptr;
-    FrameKey key, lastKey;  // this frame's, and the last drawn frame's
+    FrameKey key, lastKey;               // the 3D scene's, this frame's and the last drawn frame's
+    UiShot lastUi;                       // the UI of the last drawn frame
+    Damage damage;                       // what the last drawn frame drew again
+    std::vector<UiBounds> changedBoxes;  // scratch of UiDamage
     uint64_t stamps = 0;
 
     GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
     size_t uiVertexBytes = 0, uiIndexBytes = 0;
+    bool uiDrawable = false;            // this frame's list is in the buffers
+    std::vector<UiBounds> batchBounds;  // where each UI batch draws, this frame
 
     uint64_t frames = 0;
     bool warnedIndices = false, warnedGl = false;
@@ -205,7 +311,17 @@ struct GlRenderer::Impl {
     GLuint boundProgram = 0;
 
     bool Init(std::string& error);
-    bool CheckPrograms(std::string& error);
+    void Start(Program& p);
+    bool Finish(Program& p, std::string& error);
+    bool CheckUi(std::string& error);
+    Program* ProgramFor(const Material* m);
+    void Fill(const TexturePtr& tex);
+    bool UiSame(const UiDrawList& ui) const;
+    Damage UiDamage(const UiDrawList& ui);
+    template <class Put>
+    bool QuadsChanged(const UiDrawList& ui, Put& put);
+    std::vector<uint32_t> oldQuadBatch, newQuadBatch;  // scratch of QuadsChanged
+    void KeepUi(const UiDrawList& ui);
     void Shutdown();
     bool EnsureTarget(int w, int h);
     void DeleteTarget();
@@ -215,9 +331,9 @@ struct GlRenderer::Impl {
     void PutTexture(const TexturePtr& tex);
     void BuildKey(int w, int h);
     GLuint EnsureTexture(const TexturePtr& tex);
-    const Program& ProgramFor(const Material* m) const;
     void DrawItemNow(const DrawItem& item);
-    void DrawUi();
+    void UploadUi();
+    void DrawUi(const PixelRect& r);
     void Sweep();
     void CheckGl(const char* where);
 };
@@ -229,10 +345,24 @@ bool GlRenderer::Impl::Init(std::string& error) {
         error = std::string("need OpenGL ES 3, got ") + (version ? version : "no context");
         return false;
     }
-    // Compiled and linked by the driver while the game builds its scene.
-    for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s)
-        pending.push_back(StartProgram(gfx_shaders::kMeshVertex, s->fragment));
-    pending.push_back(StartProgram(gfx_shaders::kUiVertex, gfx_shaders::kUiFragment));
+    // Compiled and linked by the driver while the game builds its scene:
+    // the UI's and the first frame's; the others when asked for
+    // (CompileRest) or first drawn with. Checked builds compile everything
+    // now, to learn of a broken shader at once.
+    programs.clear();
+    for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s) {
+        Program p;
+        p.name = s->name;
+        p.fragment = s->fragment;
+        programs.push_back(p);
+    }
+    const auto& first = options.firstPrograms;
+    for (Program& p : programs)
+        if (options.checkErrors || first.empty() ||
+            std::find(first.begin(), first.end(), p.name) != first.end())
+            Start(p);
+    uiPending = StartProgram(gfx_shaders::kUiVertex, gfx_shaders::kUiFragment);
+    uiChecked = false;
     glFlush();  // on to the driver now, not when the first frame asks
 
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -262,7 +392,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
     if (!options.checkErrors) return true;
     // Checked builds learn of a broken shader or context at once.
-    if (!CheckPrograms(error)) return false;
+    if (!CheckUi(error)) return false;
+    for (Program& p : programs)
+        if (!Finish(p, error)) return false;
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
         error = "GL error " + std::to_string(err) + " while setting up the renderer";
@@ -271,46 +403,45 @@ bool GlRenderer::Impl::Init(std::string& error) {
     return true;
 }
 
-bool GlRenderer::Impl::CheckPrograms(std::string& error) {
-    if (programsChecked) return !programs.empty();
-    programsChecked = true;
-    bool ok = true;
-    size_t i = 0;
-    for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s, ++i) {
-        Program p;
-        p.name = s->name;
-        p.id = ok ? FinishProgram(pending[i], s->name, error) : 0;
-        if (!p.id) {
-            ok = false;
-            continue;
-        }
-        p.model = glGetUniformLocation(p.id, "uModel");
-        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
-        p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
-        p.mainTex = glGetUniformLocation(p.id, "uMainTex");
-        p.color = glGetUniformLocation(p.id, "uColor");
-        p.tint = glGetUniformLocation(p.id, "uTint");
-        p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
-        p.lightDir = glGetUniformLocation(p.id, "uLightDir");
-        p.keyLightPos = glGetUniformLocation(p.id, "uKeyLightPos");
-        p.uvSize = glGetUniformLocation(p.id, "uUvSize");
-        glUseProgram(p.id);
-        glUniform1i(p.mainTex, 0);
-        programs.push_back(p);
-    }
-    if (ok) uiProgram = FinishProgram(pending[i], "ui", error);
-    ok = ok && uiProgram;
-    for (PendingProgram& p : pending) {  // what a failure left unread
-        if (p.vertex) glDeleteShader(p.vertex);
-        if (p.fragment) glDeleteShader(p.fragment);
-        if (p.program) glDeleteProgram(p.program);
-    }
-    pending.clear();
-    if (!ok) {
-        for (auto& p : programs) glDeleteProgram(p.id);
-        programs.clear();
+void GlRenderer::Impl::Start(Program& p) {
+    if (p.state != Program::State::kIdle) return;
+    p.pending = StartProgram(gfx_shaders::kMeshVertex, p.fragment);
+    p.state = Program::State::kStarted;
+}
+
+// The program ready to draw with (its status read, its uniforms found), or
+// false with the compiler's words.
+bool GlRenderer::Impl::Finish(Program& p, std::string& error) {
+    if (p.state == Program::State::kReady) return true;
+    if (p.state == Program::State::kFailed) return false;
+    Start(p);
+    p.id = FinishProgram(p.pending, p.name, error);
+    if (!p.id) {
+        p.state = Program::State::kFailed;
         return false;
     }
+    p.model = glGetUniformLocation(p.id, "uModel");
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.normalMatrix = glGetUniformLocation(p.id, "uNormalMatrix");
+    p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+    p.color = glGetUniformLocation(p.id, "uColor");
+    p.tint = glGetUniformLocation(p.id, "uTint");
+    p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.keyLightPos = glGetUniformLocation(p.id, "uKeyLightPos");
+    p.uvSize = glGetUniformLocation(p.id, "uUvSize");
+    glUseProgram(p.id);
+    glUniform1i(p.mainTex, 0);
+    glUseProgram(0);
+    p.state = Program::State::kReady;
+    return true;
+}
+
+bool GlRenderer::Impl::CheckUi(std::string& error) {
+    if (uiChecked) return uiProgram != 0;
+    uiChecked = true;
+    uiProgram = FinishProgram(uiPending, "ui", error);
+    if (!uiProgram) return false;
     uiProjection = glGetUniformLocation(uiProgram, "uProjection");
     uiMainTex = glGetUniformLocation(uiProgram, "uMainTex");
     glUseProgram(uiProgram);
@@ -319,21 +450,39 @@ bool GlRenderer::Impl::CheckPrograms(std::string& error) {
     return true;
 }
 
+// The material's program, else the fallback; nullptr when neither built.
+Program* GlRenderer::Impl::ProgramFor(const Material* m) {
+    Program* p = &programs[0];
+    if (m)
+        for (Program& q : programs)
+            if (m->shader == q.name) p = &q;
+    return p->state == Program::State::kReady ? p : nullptr;
+}
+
 void GlRenderer::Impl::DeleteTarget() {
-    if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (resolveFbo) glDeleteFramebuffers(1, &resolveFbo);
-    GLuint rbs[3] = {colorRb, depthRb, resolveRb};
+    GLuint fbos[3] = {fbo, resolveFbo, cacheFbo};
+    for (GLuint f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    GLuint rbs[4] = {colorRb, depthRb, resolveRb, cacheRb};
     for (GLuint rb : rbs)
         if (rb) glDeleteRenderbuffers(1, &rb);
-    fbo = resolveFbo = colorRb = depthRb = resolveRb = 0;
+    fbo = resolveFbo = colorRb = depthRb = resolveRb = cacheFbo = cacheRb = 0;
+    sceneCached = msaaHoldsScene = false;
+    haveTarget = false;
     width = height = 0;
+    lastUi.valid = false;  // the next frame is drawn whole
+}
+
+int GlRenderer::Impl::SamplesWanted() {
+    if (options.samples <= 1) return 0;
+    if (maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    return std::min(options.samples, int(maxSamples));
 }
 
 bool GlRenderer::Impl::EnsureTarget(int w, int h) {
-    if (w == width && h == height && fbo) return true;
+    if (w == width && h == height && haveTarget) return true;
     DeleteTarget();
-    if (maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    int want = options.samples > 1 ? std::min(options.samples, int(maxSamples)) : 0;
+    int want = SamplesWanted();
     for (;;) {
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colorRb);
@@ -366,12 +515,29 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
             ok = !options.checkErrors ||
                  glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
+        if (ok) {
+            // The 3D scene's copy; drawn into directly when not
+            // multisampling, so it shares the frame's depth buffer.
+            glGenFramebuffers(1, &cacheFbo);
+            glGenRenderbuffers(1, &cacheRb);
+            glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo);
+            glBindRenderbuffer(GL_RENDERBUFFER, cacheRb);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      cacheRb);
+            if (want <= 1)
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                          depthRb);
+            ok = !options.checkErrors ||
+                 glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         if (ok) {
             width = w;
             height = h;
             samples = want > 1 ? want : 0;
             stats.samples = samples;
+            haveTarget = true;
             return true;
         }
         DeleteTarget();
@@ -385,17 +551,21 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
 
 void GlRenderer::Impl::Shutdown() {
     if (!ready) return;
-    for (PendingProgram& p : pending) {  // issued, never asked about
-        glDeleteShader(p.vertex);
-        glDeleteShader(p.fragment);
-        glDeleteProgram(p.program);
+    auto drop = [](PendingProgram& p) {  // issued, never asked about
+        if (p.vertex) glDeleteShader(p.vertex);
+        if (p.fragment) glDeleteShader(p.fragment);
+        if (p.program) glDeleteProgram(p.program);
+        p = {};
+    };
+    for (Program& p : programs) {
+        drop(p.pending);
+        if (p.id) glDeleteProgram(p.id);
     }
-    pending.clear();
-    for (auto& p : programs) glDeleteProgram(p.id);
     programs.clear();
+    drop(uiPending);
     if (uiProgram) glDeleteProgram(uiProgram);
     uiProgram = 0;
-    programsChecked = false;
+    uiChecked = false;
     for (auto& [m, g] : meshes) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -412,6 +582,7 @@ void GlRenderer::Impl::Shutdown() {
     uiVao = uiVbo = uiIbo = 0;
     uiVertexBytes = uiIndexBytes = 0;
     DeleteTarget();
+    DeleteWarm();
     key.Clear();
     lastKey.Clear();
     ready = false;
@@ -597,7 +768,14 @@ void GlRenderer::Impl::Upload(GpuMesh& g, const Mesh& m) {
     glBindVertexArray(0);
 }
 
+// A picture not made yet (a size, no pixels) is made before anything looks at it.
+void GlRenderer::Impl::Fill(const TexturePtr& tex) {
+    if (tex && tex->image.rgba.empty() && !tex->image.empty() && options.fillTexture)
+        options.fillTexture(*tex);
+}
+
 void GlRenderer::Impl::PutTexture(const TexturePtr& tex) {
+    Fill(tex);
     key.Put(tex.get());
     if (!tex) return;
     key.Put(tex->gpu);
@@ -606,8 +784,8 @@ void GlRenderer::Impl::PutTexture(const TexturePtr& tex) {
     key.Put(tex->image.height);
 }
 
-// The frame as bytes, and what the items need for drawing (their model
-// matrices and prepared meshes). No GL calls.
+// The 3D scene as bytes, and what the items need for drawing (their model
+// matrices and prepared meshes). No GL calls. The UI is compared apart.
 void GlRenderer::Impl::BuildKey(int w, int h) {
     key.Clear();
     key.Put(w);
@@ -639,20 +817,178 @@ void GlRenderer::Impl::BuildKey(int w, int h) {
         }
         PutTexture(mat->mainTexture);
     }
-    const UiDrawList& ui = UiDrawList::Current();
-    key.Put(ui.vertices.size());
-    key.Put(ui.vertices.data(), ui.vertices.size() * sizeof(UiVertex));
-    key.Put(ui.indices.size());
-    key.Put(ui.indices.data(), ui.indices.size() * sizeof(uint32_t));
-    for (const UiBatch& b : ui.batches) {
-        PutTexture(b.texture);
-        key.Put(b.firstIndex);
-        key.Put(b.indexCount);
-        key.Put(b.clipX);
-        key.Put(b.clipY);
-        key.Put(b.clipW);
-        key.Put(b.clipH);
+}
+
+// Whether the UI draws exactly what the last drawn frame's did.
+bool GlRenderer::Impl::UiSame(const UiDrawList& ui) const {
+    if (!lastUi.valid || ui.batches.size() != lastUi.batches.size() ||
+        ui.vertices.size() != lastUi.vertices.size() || ui.indices != lastUi.indices)
+        return false;
+    for (size_t i = 0; i < ui.batches.size(); ++i) {
+        UiShot::Batch b = ShotOf(ui.batches[i]);
+        if (!SameTexture(b, lastUi.batches[i]) || !SamePlace(b, lastUi.batches[i])) return false;
     }
+    return ui.vertices.empty() || std::memcmp(ui.vertices.data(), lastUi.vertices.data(),
+                                              ui.vertices.size() * sizeof(UiVertex)) == 0;
+}
+
+// Where a UI that draws the same triangles as the last drawn frame's, some
+// of them moved, recoloured or with a new picture, differs from it: the
+// pixels those triangles covered then and cover now (a pixel or two more,
+// for the filtering at their edges), as a few rectangles, so that two
+// buttons pulsing apart do not draw everything between them. A list that
+// changed shape differs where its changed quads lie (QuadsChanged); the
+// whole frame when it is not made of quads.
+Damage GlRenderer::Impl::UiDamage(const UiDrawList& ui) {
+    const Damage whole = Damage::Whole(width, height);
+    if (!lastUi.valid) return whole;
+    std::vector<UiBounds>& boxes = changedBoxes;
+    boxes.clear();
+    // Near boxes are one: each rectangle costs a pass over the frame's draws.
+    constexpr float kNear = 24;
+    auto put = [&](const UiBounds& b) {
+        for (UiBounds& c : boxes)
+            if (b.x0 <= c.x1 + kNear && c.x0 <= b.x1 + kNear && b.y0 <= c.y1 + kNear &&
+                c.y0 <= b.y1 + kNear) {
+                c.Add(b);
+                return;
+            }
+        boxes.push_back(b);
+    };
+    const bool sameShape = ui.batches.size() == lastUi.batches.size() &&
+                           ui.vertices.size() == lastUi.vertices.size() &&
+                           ui.indices == lastUi.indices;
+    if (!sameShape && !QuadsChanged(ui, put)) return whole;
+    const uint32_t nv = uint32_t(ui.vertices.size());
+    for (size_t i = 0; sameShape && i < ui.batches.size(); ++i) {
+        const UiBatch& batch = ui.batches[i];
+        UiShot::Batch now = ShotOf(batch);
+        if (!SamePlace(now, lastUi.batches[i])) return whole;
+        bool picture = !SameTexture(now, lastUi.batches[i]);
+        uint32_t end =
+            std::min<uint32_t>(batch.firstIndex + batch.indexCount, uint32_t(ui.indices.size()));
+        for (uint32_t k = batch.firstIndex; k + 2 < end; k += 3) {
+            const uint32_t* t = &ui.indices[k];
+            if (t[0] >= nv || t[1] >= nv || t[2] >= nv) return whole;
+            bool changed = picture;
+            for (int c = 0; c < 3 && !changed; ++c)
+                changed =
+                    std::memcmp(&ui.vertices[t[c]], &lastUi.vertices[t[c]], sizeof(UiVertex)) != 0;
+            if (!changed) continue;
+            UiBounds b;
+            for (int c = 0; c < 3; ++c) {
+                b.Add(ui.vertices[t[c]].pos);
+                b.Add(lastUi.vertices[t[c]].pos);
+            }
+            put(b);
+        }
+    }
+    // Boxes that grew into each other are one; then at most kMax, joining
+    // the pair that adds the least.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t a = 0; a < boxes.size() && !joined; ++a)
+            for (size_t b = a + 1; b < boxes.size() && !joined; ++b)
+                if (Union(boxes[a], boxes[b]).area() <= boxes[a].area() + boxes[b].area()) {
+                    boxes[a].Add(boxes[b]);
+                    boxes.erase(boxes.begin() + std::ptrdiff_t(b));
+                    joined = true;
+                }
+    }
+    while (boxes.size() > size_t(Damage::kMax)) {
+        size_t ba = 0, bb = 1;
+        float best = 1e30f;
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b) {
+                float cost = Union(boxes[a], boxes[b]).area() - boxes[a].area() - boxes[b].area();
+                if (cost < best) best = cost, ba = a, bb = b;
+            }
+        boxes[ba].Add(boxes[bb]);
+        boxes.erase(boxes.begin() + std::ptrdiff_t(bb));
+    }
+    Damage d;
+    for (const UiBounds& b : boxes) {
+        int lx = std::max(0, int(std::floor(b.x0)) - 2),
+            ly = std::max(0, int(std::floor(b.y0)) - 2);
+        int hx = std::min(width, int(std::ceil(b.x1)) + 2),
+            hy = std::min(height, int(std::ceil(b.y1)) + 2);
+        if (hx > lx && hy > ly) d.rects[d.count++] = {lx, ly, hx - lx, hy - ly};
+    }
+    // Most of the screen: as well the whole of it, in one pass.
+    if (d.pixels() * 2 > int64_t(width) * height) return whole;
+    return d;
+}
+
+namespace {
+// Whether the indices are AddQuad's: six a quad, 0 1 2 2 3 0 of its four
+// vertices, quad after quad.
+bool QuadIndices(const std::vector<uint32_t>& idx, size_t vertices) {
+    if (vertices % 4 != 0 || idx.size() != vertices / 4 * 6) return false;
+    static constexpr uint32_t kCorner[6] = {0, 1, 2, 2, 3, 0};
+    for (size_t k = 0; k < idx.size(); ++k)
+        if (idx[k] != uint32_t(k / 6 * 4) + kCorner[k % 6]) return false;
+    return true;
+}
+
+// Each quad's batch; false when the batches do not cover the quads one by one.
+template <class Batches>
+bool QuadBatches(const Batches& batches, size_t quads, std::vector<uint32_t>& out) {
+    out.assign(quads, UINT32_MAX);
+    for (size_t b = 0; b < batches.size(); ++b) {
+        uint32_t first = batches[b].firstIndex, count = batches[b].indexCount;
+        if (first % 6 != 0 || count % 6 != 0 || size_t(first + count) / 6 > quads) return false;
+        for (uint32_t q = first / 6; q < (first + count) / 6; ++q) out[q] = uint32_t(b);
+    }
+    for (uint32_t b : out)
+        if (b == UINT32_MAX) return false;
+    return true;
+}
+}  // namespace
+
+// A UI list that changed shape (a button shown, a label of another length):
+// as quads, what the last frame and this one have alike at the start and at
+// the end of the list stands, the quads between changed. Their places, then
+// and now, go to put; false when the lists are not AddQuad's quads.
+template <class Put>
+bool GlRenderer::Impl::QuadsChanged(const UiDrawList& ui, Put& put) {
+    if (!QuadIndices(ui.indices, ui.vertices.size()) ||
+        !QuadIndices(lastUi.indices, lastUi.vertices.size()))
+        return false;
+    const size_t nNew = ui.vertices.size() / 4, nOld = lastUi.vertices.size() / 4;
+    if (!QuadBatches(ui.batches, nNew, newQuadBatch) ||
+        !QuadBatches(lastUi.batches, nOld, oldQuadBatch))
+        return false;
+    auto same = [&](size_t o, size_t n) {
+        const UiShot::Batch& a = lastUi.batches[oldQuadBatch[o]];
+        const UiShot::Batch b = ShotOf(ui.batches[newQuadBatch[n]]);
+        return SameTexture(a, b) && a.clipX == b.clipX && a.clipY == b.clipY &&
+               a.clipW == b.clipW && a.clipH == b.clipH &&
+               std::memcmp(&lastUi.vertices[o * 4], &ui.vertices[n * 4], 4 * sizeof(UiVertex)) == 0;
+    };
+    size_t head = 0;
+    while (head < nOld && head < nNew && same(head, head)) ++head;
+    size_t tail = 0;
+    while (tail < nOld - head && tail < nNew - head && same(nOld - 1 - tail, nNew - 1 - tail))
+        ++tail;
+    for (size_t q = head; q < nOld - tail; ++q) {
+        UiBounds b;
+        for (int c = 0; c < 4; ++c) b.Add(lastUi.vertices[q * 4 + size_t(c)].pos);
+        put(b);
+    }
+    for (size_t q = head; q < nNew - tail; ++q) {
+        UiBounds b;
+        for (int c = 0; c < 4; ++c) b.Add(ui.vertices[q * 4 + size_t(c)].pos);
+        put(b);
+    }
+    return true;
+}
+
+void GlRenderer::Impl::KeepUi(const UiDrawList& ui) {
+    lastUi.vertices.assign(ui.vertices.begin(), ui.vertices.end());
+    lastUi.indices.assign(ui.indices.begin(), ui.indices.end());
+    lastUi.batches.clear();
+    for (const UiBatch& b : ui.batches) lastUi.batches.push_back(ShotOf(b));
+    lastUi.valid = true;
 }
 GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
     if (!tex) return white;
@@ -691,19 +1027,14 @@ GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
     return t.id;
 }
 
-const Program& GlRenderer::Impl::ProgramFor(const Material* m) const {
-    if (m)
-        for (const Program& p : programs)
-            if (m->shader == p.name) return p;
-    return programs[0];
-}
-
 void GlRenderer::Impl::DrawItemNow(const DrawItem& item) {
     GpuMesh* g = item.gpu;
     if (!g || g->indexCount == 0 || g->maxIndex >= int64_t(g->vertexCount)) return;
-    Upload(*g, **item.mesh);
     const Material* mat = item.renderer->material().get();
-    const Program& p = ProgramFor(mat);
+    const Program* prog = ProgramFor(mat);
+    if (!prog) return;
+    const Program& p = *prog;
+    Upload(*g, **item.mesh);
     if (boundProgram != p.id) {
         glUseProgram(p.id);
         boundProgram = p.id;
@@ -744,7 +1075,10 @@ void GlRenderer::Impl::DrawItemNow(const DrawItem& item) {
     ++stats.drawCalls;
 }
 
-void GlRenderer::Impl::DrawUi() {
+// The frame's UI draw list into its buffers; uiDrawable says whether it
+// can be drawn.
+void GlRenderer::Impl::UploadUi() {
+    uiDrawable = false;
     const UiDrawList& ui = UiDrawList::Current();
     if (ui.batches.empty() || ui.vertices.empty()) return;
     uint32_t nv = uint32_t(ui.vertices.size());
@@ -755,6 +1089,15 @@ void GlRenderer::Impl::DrawUi() {
             warnedIndices = true;
             return;
         }
+    // A frame drawn again in part draws only the batches that reach into it.
+    batchBounds.resize(ui.batches.size());
+    for (size_t k = 0; k < ui.batches.size(); ++k) {
+        const UiBatch& b = ui.batches[k];
+        UiBounds& bb = batchBounds[k];
+        bb = {};
+        size_t end = std::min(ui.indices.size(), size_t(b.firstIndex) + b.indexCount);
+        for (size_t i = b.firstIndex; i < end; ++i) bb.Add(ui.vertices[ui.indices[i]].pos);
+    }
     glBindVertexArray(uiVao);
     size_t vb = ui.vertices.size() * sizeof(UiVertex), ib = ui.indices.size() * sizeof(uint32_t);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -776,7 +1119,15 @@ void GlRenderer::Impl::DrawUi() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexBytes), nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), ui.indices.data());
+    glBindVertexArray(0);
+    uiDrawable = true;
+}
 
+// The UI over the frame, within r.
+void GlRenderer::Impl::DrawUi(const PixelRect& r) {
+    if (!uiDrawable) return;
+    const UiDrawList& ui = UiDrawList::Current();
+    glBindVertexArray(uiVao);
     glUseProgram(uiProgram);
     boundProgram = uiProgram;
     Mat4 proj = Mat4::Ortho(0, float(width), 0, float(height), -1, 1);
@@ -784,15 +1135,23 @@ void GlRenderer::Impl::DrawUi() {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
-    for (const UiBatch& b : ui.batches) {
+    for (size_t k = 0; k < ui.batches.size(); ++k) {
+        const UiBatch& b = ui.batches[k];
         if (b.indexCount == 0 || size_t(b.firstIndex) + b.indexCount > ui.indices.size()) continue;
+        const UiBounds& bb = batchBounds[k];
+        if (bb.empty() || bb.x1 < float(r.x) - 1 || bb.x0 > float(r.x + r.w) + 1 ||
+            bb.y1 < float(r.y) - 1 || bb.y0 > float(r.y + r.h) + 1)
+            continue;
+        // The batch's clip within what this frame draws again.
+        int x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
         if (b.clipW > 0) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(b.clipX, b.clipY, b.clipW, std::max(0, b.clipH));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+            x0 = std::max(x0, b.clipX), y0 = std::max(y0, b.clipY);
+            x1 = std::min(x1, b.clipX + b.clipW), y1 = std::min(y1, b.clipY + std::max(0, b.clipH));
         }
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
         glBindTexture(GL_TEXTURE_2D, EnsureTexture(b.texture));
         glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(b.firstIndex) * sizeof(uint32_t)));
@@ -822,6 +1181,59 @@ void GlRenderer::Impl::Sweep() {
             ++it;
         }
     }
+}
+
+void GlRenderer::Impl::DeleteWarm() {
+    GLuint fbos[2] = {warmFbo, warmResolveFbo};
+    for (GLuint f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    GLuint rbs[3] = {warmColor, warmDepth, warmResolve};
+    for (GLuint rb : rbs)
+        if (rb) glDeleteRenderbuffers(1, &rb);
+    GLuint vaos[2] = {warmVao, warmUiVao};
+    for (GLuint v : vaos)
+        if (v) glDeleteVertexArrays(1, &v);
+    GLuint bufs[3] = {warmVbo, warmUiVbo, warmIbo};
+    for (GLuint b : bufs)
+        if (b) glDeleteBuffers(1, &b);
+    if (warmTex) glDeleteTextures(1, &warmTex);
+    warmFbo = warmColor = warmDepth = warmResolveFbo = warmResolve = 0;
+    warmVao = warmUiVao = warmVbo = warmUiVbo = warmIbo = warmTex = 0;
+}
+
+// One triangle over the warm frame with the program in the frame's state for
+// it (matrices of identity, the rest as it comes: a GPU that culls what
+// covers no pixel would skip the very work this is for).
+void GlRenderer::Impl::Warm(const Program* mesh, bool blend, bool depth, GLuint vao) {
+    GLuint program = mesh ? mesh->id : uiProgram;
+    if (!program) return;
+    glUseProgram(program);
+    const Mat4 id;
+    if (mesh) {
+        const float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        glUniformMatrix4fv(mesh->model, 1, GL_FALSE, id.m);
+        glUniformMatrix4fv(mesh->viewProj, 1, GL_FALSE, id.m);
+        glUniformMatrix3fv(mesh->normalMatrix, 1, GL_FALSE, nm);
+        glUniform4f(mesh->color, 1, 1, 1, 1);
+        glUniform4f(mesh->tint, 1, 1, 1, 1);
+    } else {
+        glUniformMatrix4fv(uiProjection, 1, GL_FALSE, id.m);
+    }
+    if (depth) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(depth && !blend ? GL_TRUE : GL_FALSE);
+    if (blend) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
 }
 
 // ---- GlRenderer ----
@@ -857,30 +1269,58 @@ const GlRenderer::Stats& GlRenderer::stats() const {
 bool GlRenderer::Render(const Scene& scene, int width, int height) {
     Impl& d = *impl_;
     if (!d.ready || width <= 0 || height <= 0) return false;
-    if (!d.programsChecked) {
-        std::string error;
-        if (!d.CheckPrograms(error)) {
-            LogLine("render", "the shaders did not build, nothing is drawn: " + error);
-            d.Shutdown();
-            return false;
-        }
+    std::string error;
+    if (!d.CheckUi(error)) {
+        LogLine("render", "the shaders did not build, nothing is drawn: " + error);
+        d.Shutdown();
+        return false;
     }
     d.items.clear();
     d.camera = nullptr;
     for (const SceneObject* root : scene.roots()) d.Collect(root);
     d.BuildKey(width, height);
-    if (d.fbo && d.width == width && d.height == height && d.key == d.lastKey) {
+    const UiDrawList& ui = UiDrawList::Current();
+    for (const UiBatch& b : ui.batches) d.Fill(b.texture);
+    const bool sameTarget = d.haveTarget && d.width == width && d.height == height;
+    const bool sameScene = sameTarget && d.key == d.lastKey;
+    if (sameScene && d.UiSame(ui)) {
         // Nothing that shows has changed: the last picture stands.
         ++d.stats.framesSkipped;
         return false;
     }
+    // Only the UI changed: what it changed is drawn again, over the last
+    // picture, which the frame keeps.
+    Damage damage = Damage::Whole(width, height);
+    if (sameScene) damage = d.UiDamage(ui);
     d.key.swap(d.lastKey);
+    if (damage.count == 0) {  // what changed is off the screen
+        d.KeepUi(ui);
+        ++d.stats.framesSkipped;
+        return false;
+    }
+    // Every program this frame draws with, before anything is drawn.
+    for (const DrawItem& it : d.items) {
+        const Material* mat = it.renderer->material().get();
+        Program* p = &d.programs[0];
+        if (mat)
+            for (Program& q : d.programs)
+                if (mat->shader == q.name) p = &q;
+        if (!d.Finish(*p, error)) {
+            LogLine("render", "the shaders did not build, nothing is drawn: " + error);
+            d.Shutdown();
+            return false;
+        }
+    }
 
     if (!d.EnsureTarget(width, height)) {
         d.CheckGl("frame set-up");
         d.lastKey.Clear();
+        d.lastUi.valid = false;
         return false;
     }
+    if (damage.pixels() < int64_t(width) * height) ++d.stats.partialFrames;
+    d.damage = damage;
+    d.stats.damagedPixels = int(damage.pixels());
     d.stats.drawCalls = 0;
     d.stats.meshUploads = 0;
     d.boundProgram = 0;
@@ -888,13 +1328,9 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);  // sheets and quads are seen from either side
-    glDepthMask(GL_TRUE);
     Color bg = d.camera ? d.camera->background : Color{0, 0, 0, 1};
     glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     if (d.camera) {
         const Camera& cam = *d.camera;
         d.aspect = float(width) / float(height);
@@ -908,17 +1344,9 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
             Vec3 c = (*it.mesh)->bounds().center;
             it.depth = d.view.MultiplyPoint(it.model.MultiplyPoint(c)).z;
         }
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
         d.transparentOrder.clear();
-        for (const DrawItem& it : d.items) {
-            if (it.renderer->transparent)
-                d.transparentOrder.push_back(uint32_t(it.seq));
-            else
-                d.DrawItemNow(it);
-        }
+        for (const DrawItem& it : d.items)
+            if (it.renderer->transparent) d.transparentOrder.push_back(uint32_t(it.seq));
         // Lower sorting orders first; within one, far to near; ties keep scene order.
         std::sort(d.transparentOrder.begin(), d.transparentOrder.end(),
                   [&](uint32_t a, uint32_t b) {
@@ -927,29 +1355,84 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
                       if (x.depth != y.depth) return x.depth > y.depth;
                       return x.seq < y.seq;
                   });
+    }
+    // The 3D scene into `into` within r: cleared, opaque, then transparent.
+    auto scene3d = [&](GLuint into, const PixelRect& r) {
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.x, r.y, r.w, r.h);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!d.camera) return;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        d.boundProgram = 0;
+        for (const DrawItem& it : d.items)
+            if (!it.renderer->transparent) d.DrawItemNow(it);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (uint32_t i : d.transparentOrder) d.DrawItemNow(d.items[i]);
+    };
+    auto copy = [](GLuint from, GLuint to, const PixelRect& r) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    };
+    const GLenum depthOnly[1] = {GL_DEPTH_ATTACHMENT};
+    const GLenum msaaBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    // The UI goes over the finished (resolved) 3D picture, single-sampled:
+    // its pictures' edges are their own soft alpha.
+    const GLuint uiInto = d.readFbo();
+    const PixelRect whole{0, 0, width, height};
+    const bool partial = damage.pixels() < int64_t(width) * height;
+    if (partial) {
+        // The 3D scene has not changed: its pixels come from the copy kept
+        // of it, made the first time a frame needs it: resolved from the
+        // multisampled frame, which still holds the scene alone, or drawn.
+        if (!d.sceneCached) {
+            if (d.samples > 1) {
+                if (!d.msaaHoldsScene) scene3d(d.fbo, whole);
+                copy(d.fbo, d.cacheFbo, whole);
+            } else {
+                scene3d(d.cacheFbo, whole);
+                glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, depthOnly);
+            }
+            d.sceneCached = true;
+        }
+        if (d.samples > 1 && (d.msaaHoldsScene || !d.sceneCached)) {
+            // Tiled GPUs need not write the multisampled buffers back.
+            glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+            glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, msaaBuffers);
+        }
+        d.msaaHoldsScene = false;
+        for (int k = 0; k < damage.count; ++k) copy(d.cacheFbo, uiInto, damage.rects[k]);
+    } else {
+        if (!sameScene) d.sceneCached = false;  // the scene changed: its copy is out of date
+        scene3d(d.fbo, whole);
+        if (d.samples > 1) {
+            copy(d.fbo, d.resolveFbo, whole);
+            // The multisampled frame keeps the scene alone for a next frame
+            // that changes only the UI; a frame that changes the scene again
+            // draws over it anyway.
+            d.msaaHoldsScene = true;
+        }
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, uiInto);
+    glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    d.DrawUi();
+    d.UploadUi();
+    for (int k = 0; k < damage.count; ++k) d.DrawUi(damage.rects[k]);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-
-    if (d.samples > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        // Tiled GPUs need not write the multisampled buffers back.
-        const GLenum discard[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    if (d.samples <= 1) {
         glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
-        glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, discard);
-    } else {
-        const GLenum discard[1] = {GL_DEPTH_ATTACHMENT};
-        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, discard);
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, depthOnly);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
@@ -959,7 +1442,243 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
     // the frame as it stands, so the next one like it is not drawn again.
     d.BuildKey(width, height);
     d.key.swap(d.lastKey);
+    d.KeepUi(ui);
     return true;
+}
+
+void GlRenderer::CompileRest() {
+    Impl& d = *impl_;
+    if (!d.ready) return;
+    bool any = false;
+    for (Program& p : d.programs)
+        if (p.state == Program::State::kIdle) {
+            d.Start(p);
+            any = true;
+        }
+    if (any) glFlush();
+}
+
+bool GlRenderer::WarmUp(int width, int height) {
+    Impl& d = *impl_;
+    if (!d.ready) return true;
+    // Asking for a program's status waits for its link; with parallel
+    // compiling the driver says first whether it is done.
+    if (d.options.parallelCompile) {
+        auto done = [](GLuint program) {
+            GLint complete = GL_TRUE;
+            if (program) glGetProgramiv(program, kCompletionStatus, &complete);
+            return complete == GL_TRUE;
+        };
+        if (!d.uiChecked && !done(d.uiPending.program)) return false;
+        for (const Program& p : d.programs)
+            if (p.state == Program::State::kStarted && !done(p.pending.program)) return false;
+    }
+    // The frame of that size made and cleared now: its memory is the GPU's
+    // before the first frame (a software GPU touches every page of it once).
+    if (width > 0 && height > 0 && !d.haveTarget && d.EnsureTarget(width, height)) {
+        GLuint fbos[3] = {d.fbo, d.resolveFbo, d.cacheFbo};
+        glClearColor(0, 0, 0, 1);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_SCISSOR_TEST);
+        for (GLuint f : fbos) {
+            if (!f) continue;
+            glBindFramebuffer(GL_FRAMEBUFFER, f);
+            glClear(GL_COLOR_BUFFER_BIT |
+                    (f == d.fbo || (f == d.cacheFbo && d.samples <= 1) ? GL_DEPTH_BUFFER_BIT : 0));
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // Programs are drawn with once their status is known (a program's first
+    // use asks for it, which waits for its link).
+    std::string error;
+    if (!d.CheckUi(error)) return true;  // the first frame says so
+    bool any = false;
+    for (Program& p : d.programs)
+        if (p.state == Program::State::kStarted || (p.state == Program::State::kReady && !p.warmed))
+            any = d.Finish(p, error) || any;
+    if (!any && d.warmFbo) return true;
+    const int samples = d.SamplesWanted();
+    if (d.warmFbo) {
+        // The programs compiled since: decorations and coins, drawn blended.
+        glBindFramebuffer(GL_FRAMEBUFFER, d.warmFbo);
+        glViewport(0, 0, 4, 4);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, d.warmTex);
+        for (Program& p : d.programs)
+            if (p.state == Program::State::kReady && !p.warmed) {
+                d.Warm(&p, true, true, d.warmVao);
+                p.warmed = true;
+            }
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFlush();
+        return true;
+    }
+    // A frame of the real one's formats and samples.
+    glGenFramebuffers(1, &d.warmFbo);
+    glGenRenderbuffers(1, &d.warmColor);
+    glGenRenderbuffers(1, &d.warmDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.warmFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.warmColor);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, 4, 4);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.warmColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.warmDepth);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, 4, 4);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.warmDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    // A picture as the game's are: RGBA, with mipmaps (made here, as theirs).
+    const uint8_t px[16] = {255, 255, 255, 255, 255, 255, 255, 255,
+                            255, 255, 255, 255, 255, 255, 255, 255};
+    glGenTextures(1, &d.warmTex);
+    glBindTexture(GL_TEXTURE_2D, d.warmTex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glGenerateMipmap(GL_TEXTURE_2D);
+
+    // A triangle over the frame in each vertex layout, the meshes' and the
+    // UI's, in clip space (the matrices are identities).
+    GpuVertex mesh[3] = {};
+    UiVertex quad[3] = {};
+    const float corners[3][2] = {{-1, -1}, {3, -1}, {-1, 3}};
+    for (int i = 0; i < 3; ++i) {
+        mesh[i].position[0] = corners[i][0], mesh[i].position[1] = corners[i][1];
+        mesh[i].normal[2] = -1;
+        mesh[i].uv[0] = mesh[i].uv[1] = 0.5f;
+        mesh[i].color[0] = mesh[i].color[1] = mesh[i].color[2] = mesh[i].color[3] = 255;
+        quad[i].pos = {corners[i][0], corners[i][1]};
+        quad[i].uv = {0.5f, 0.5f};
+        quad[i].color = Color::White();
+    }
+    const uint32_t tri[3] = {0, 1, 2};
+    glGenVertexArrays(1, &d.warmVao);
+    glGenVertexArrays(1, &d.warmUiVao);
+    glGenBuffers(1, &d.warmVbo);
+    glGenBuffers(1, &d.warmUiVbo);
+    glGenBuffers(1, &d.warmIbo);
+    glBindVertexArray(d.warmVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.warmVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof mesh, mesh, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.warmIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    {
+        using namespace gfx_shaders;
+        const GLsizei stride = sizeof(GpuVertex);
+        glEnableVertexAttribArray(kPosition);
+        glEnableVertexAttribArray(kNormal);
+        glEnableVertexAttribArray(kUV);
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    }
+    glBindVertexArray(d.warmUiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.warmUiVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.warmIbo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+
+    // The frame's states: cleared, the programs started so far opaque, the
+    // UI blended within a scissor, then resolved as a frame is.
+    glViewport(0, 0, 4, 4);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 4);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.warmTex);
+    for (Program& p : d.programs)
+        if (p.state == Program::State::kReady && !p.warmed) {
+            d.Warm(&p, false, true, d.warmVao);
+            p.warmed = true;
+        }
+    glDisable(GL_SCISSOR_TEST);
+    // The UI goes over the single-sampled picture: the frame itself, or what
+    // the multisampled one resolves into (a frame of colour alone), which
+    // is also how the kept 3D scene is copied in.
+    glGenFramebuffers(1, &d.warmResolveFbo);
+    glGenRenderbuffers(1, &d.warmResolve);
+    glBindFramebuffer(GL_FRAMEBUFFER, d.warmResolveFbo);
+    glBindRenderbuffer(GL_RENDERBUFFER, d.warmResolve);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, d.warmResolve);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.warmFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.warmResolveFbo);
+    glBlitFramebuffer(0, 0, 4, 4, 0, 0, 4, 4, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? d.warmResolveFbo : d.warmFbo);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(1, 1, 2, 2);
+    d.Warm(nullptr, true, false, d.warmUiVao);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFlush();
+    d.CheckGl("warm-up");
+    return true;
+}
+
+void GlRenderer::PrepareTexture(const TexturePtr& texture) {
+    Impl& d = *impl_;
+    if (!d.ready || !texture || texture->image.rgba.empty()) return;
+    GLuint id = d.EnsureTexture(texture);
+    // Sampled once out of sight, as the frame will: a GPU may set a picture
+    // up for sampling on its first use.
+    if (d.warmFbo && d.uiProgram) {
+        const int samples = d.SamplesWanted();
+        glBindFramebuffer(GL_FRAMEBUFFER, samples > 1 ? d.warmResolveFbo : d.warmFbo);
+        glViewport(0, 0, 4, 4);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(1, 1, 2, 2);
+        d.Warm(nullptr, true, false, d.warmUiVao);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.warmFbo);
+        for (const Program& p : d.programs)
+            if (p.state == Program::State::kReady && p.warmed) d.Warm(&p, false, true, d.warmVao);
+        glDisable(GL_SCISSOR_TEST);
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFlush();
 }
 
 void GlRenderer::SetSamples(int samples) {
@@ -971,18 +1690,24 @@ void GlRenderer::SetSamples(int samples) {
 
 void GlRenderer::Present(uint32_t framebuffer) {
     Impl& d = *impl_;
-    if (!d.ready || !d.fbo) return;
+    if (!d.ready || !d.haveTarget) return;
+    // A target that keeps its pixels needs only what the frame drew again.
+    Damage copy = Damage::Whole(d.width, d.height);
+    if (d.options.targetKeeps && d.damage.count > 0) copy = d.damage;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    for (int k = 0; k < copy.count; ++k) {
+        const PixelRect& r = copy.rects[k];
+        glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.CheckGl("present");
 }
 
 bool GlRenderer::ReadPixels(Image& out) {
     Impl& d = *impl_;
-    if (!d.ready || !d.fbo) return false;
+    if (!d.ready || !d.haveTarget) return false;
     out.width = d.width;
     out.height = d.height;
     size_t row = size_t(d.width) * 4;

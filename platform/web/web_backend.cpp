@@ -19,6 +19,8 @@
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
+class WebBackend;
+WebBackend* g_backend = nullptr;  // the open one, for slime_debug_render
 // Phones report up to 3 (some 3.5); more pixels than that cost fill rate and
 // look no sharper.
 constexpr double kMaxPixelRatio = 3.0;
@@ -37,6 +39,7 @@ class WebBackend : public Backend {
 public:
     explicit WebBackend(WebBackendOptions options) : options_(std::move(options)) {}
     ~WebBackend() override {
+        if (g_backend == this) g_backend = nullptr;
         RemoveCallbacks();
 #if SLIME_WEB_HAVE_GFX
         ScreenCapture::SetReader(nullptr);
@@ -46,18 +49,23 @@ public:
     }
 
     bool Open(const AppOptions&, std::string& error) override {
+        if (renderer_) return true;  // opened before the run started
         EmscriptenWebGLContextAttributes attrs;
         emscripten_webgl_init_context_attributes(&attrs);
         attrs.majorVersion = 2;
         attrs.minorVersion = 0;
         attrs.alpha = EM_FALSE;  // opaque: the page behind never shows through
-        // The renderer draws into its own multisampled, depth-tested frame and
-        // copies it to the canvas: the canvas needs neither.
+        // The renderer draws into its own frame (multisampled by pixel
+        // density) and copies it to the canvas, which needs neither depth nor
+        // antialiasing. The canvas keeps its pixels between frames, so a
+        // frame that changes one button copies one button. web/index.html
+        // makes this context before the game has loaded, with the same
+        // attributes; asking again here finds it.
         attrs.depth = EM_FALSE;
         attrs.stencil = EM_FALSE;
         attrs.antialias = EM_FALSE;
         attrs.premultipliedAlpha = EM_TRUE;
-        attrs.preserveDrawingBuffer = EM_FALSE;
+        attrs.preserveDrawingBuffer = EM_TRUE;
         attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
         attrs.failIfMajorPerformanceCaveat = EM_FALSE;
         // WebGL 2 has all the renderer needs; asking for every extension
@@ -84,9 +92,15 @@ public:
 #ifndef NDEBUG
         LogLine("web", "GL " + v);
 #endif
+        // Programs compile in the background and say when they are done.
+        const bool parallel =
+            emscripten_webgl_enable_extension(ctx_, "KHR_parallel_shader_compile") == EM_TRUE;
         renderer_ = MakeWebRenderer();
         WebRenderer::Options ro;
+        ro.parallelCompile = parallel;
         ro.samples = samples_;
+        ro.firstPrograms = options_.firstPrograms;
+        ro.fillTexture = options_.fillTexture;
 #ifndef NDEBUG
         ro.checkErrors = true;
 #endif
@@ -95,7 +109,9 @@ public:
             error = "renderer: " + rerr;
             return false;
         }
+
         AddCallbacks();
+        g_backend = this;
 #if SLIME_WEB_HAVE_GFX
         ScreenCapture::SetReader([this](Image& out) { return renderer_ && renderer_->Read(out); });
 #endif
@@ -108,8 +124,17 @@ public:
     }
 
     bool Draw(Scene& scene) override {
+        if (undrawn_ > 0) {  // a step before the first frame: nothing is drawn
+            --undrawn_;
+            drawn_ = false;
+            return false;
+        }
         drawn_ = renderer_->Draw(scene, width_, height_);
         return drawn_;
+    }
+
+    void StepUndrawn(int frames) {
+        undrawn_ = frames;
     }
 
     bool Capture(Image& out) override {
@@ -119,11 +144,23 @@ public:
     // The browser shows the canvas when the frame callback returns; a canvas
     // not drawn to keeps showing its last picture.
     void Present() override {
-        if (drawn_) renderer_->Present();
+        if (!drawn_) return;
+        renderer_->Present();
     }
 
     double WallSeconds() override {
         return emscripten_get_now() / 1000.0;
+    }
+
+    void PrepareTexture(const TexturePtr& texture) {
+        if (renderer_) renderer_->PrepareTexture(texture);
+    }
+    bool WarmUp() {
+        return !renderer_ || renderer_->WarmUp(width_, height_);
+    }
+
+    WebRenderer::Counts counts() const {
+        return renderer_ ? renderer_->counts() : WebRenderer::Counts{};
     }
 
 private:
@@ -174,6 +211,11 @@ private:
         auto once = std::move(options_.firstTouch);
         options_.firstTouch = nullptr;
         once();
+        // The programs the first frames did not need (decorations, coins),
+        // which the player's touches bring: the driver compiles them while
+        // the finger rubs (a software GPU would hold frames of an untouched
+        // home screen up for them).
+        if (renderer_) renderer_->CompileRest();
     }
 
     bool OnTouch(int type, const EmscriptenTouchEvent& e) {
@@ -302,6 +344,7 @@ private:
     WebBackendOptions options_;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx_ = 0;
     bool drawn_ = false;
+    int undrawn_ = 0;  // frames to step without drawing (StepUndrawn)
     std::unique_ptr<WebRenderer> renderer_;
     int width_ = 0, height_ = 0;
     int samples_ = 0;
@@ -310,6 +353,33 @@ private:
     int mouseFinger_ = -1;
 };
 }  // namespace
+
+void WebPrepareTexture(const TexturePtr& texture) {
+    if (g_backend) g_backend->PrepareTexture(texture);
+}
+
+bool WebWarmUp() {
+    return !g_backend || g_backend->WarmUp();
+}
+
+void WebStepUndrawn(int frames) {
+    if (g_backend) g_backend->StepUndrawn(frames);
+}
+
+// JSON of the renderer's counts, for the page (window.slime.render()) and
+// the browser tests: frames drawn, skipped and drawn in part, the pixels the
+// last frame drew, texture uploads.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* slime_debug_render() {
+    static std::string out;
+    WebRenderer::Counts c = g_backend ? g_backend->counts() : WebRenderer::Counts{};
+    out = "{\"drawn\":" + std::to_string(c.drawn) + ",\"skipped\":" + std::to_string(c.skipped) +
+          ",\"partial\":" + std::to_string(c.partial) +
+          ",\"textureUploads\":" + std::to_string(c.textureUploads) +
+          ",\"damagedPixels\":" + std::to_string(c.damagedPixels) +
+          ",\"drawCalls\":" + std::to_string(c.drawCalls) +
+          ",\"samples\":" + std::to_string(c.samples) + "}";
+    return out.c_str();
+}
 
 std::unique_ptr<Backend> MakeWebBackend(WebBackendOptions options) {
     return std::make_unique<WebBackend>(std::move(options));

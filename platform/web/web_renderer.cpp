@@ -20,6 +20,12 @@ public:
         GlRenderer::Options o;
         o.samples = options.samples;
         o.checkErrors = options.checkErrors;
+        // The canvas is made with preserveDrawingBuffer: what a frame drew
+        // again is all Present copies.
+        o.targetKeeps = true;
+        o.firstPrograms = options.firstPrograms;
+        o.fillTexture = options.fillTexture;
+        o.parallelCompile = options.parallelCompile;
         return gl_.Init(o, error);
     }
     bool Draw(Scene& scene, int width, int height) override {
@@ -27,7 +33,22 @@ public:
     }
     void Present() override { gl_.Present(0); }
     void SetSamples(int samples) override { gl_.SetSamples(samples); }
+    void CompileRest() override { gl_.CompileRest(); }
+    bool WarmUp(int width, int height) override { return gl_.WarmUp(width, height); }
+    void PrepareTexture(const TexturePtr& t) override { gl_.PrepareTexture(t); }
     bool Read(Image& out) override { return gl_.ReadPixels(out); }
+    Counts counts() const override {
+        const GlRenderer::Stats& st = gl_.stats();
+        Counts c;
+        c.drawn = st.framesDrawn;
+        c.skipped = st.framesSkipped;
+        c.partial = st.partialFrames;
+        c.textureUploads = st.textureUploads;
+        c.damagedPixels = st.damagedPixels;
+        c.drawCalls = st.drawCalls;
+        c.samples = st.samples;
+        return c;
+    }
 
 private:
     GlRenderer gl_;
@@ -49,6 +70,7 @@ public:
     }
     void Present() override {}
     void SetSamples(int) override {}
+    void CompileRest() override {}
     bool Read(Image& out) override {
         // The canvas's buffer: valid until the browser presents it.
         if (width_ <= 0 || height_ <= 0) return false;

@@ -89,6 +89,21 @@ TEST(AssetNames, EverySoundAndMaterialTheGameLooksUpExists) {
     }
 }
 
+TEST(AssetNames, EveryPicturesSizeIsKnownWithoutMakingIt) {
+    for (const std::string& name : assetgen::ImageNames()) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0;
+        ASSERT_TRUE(assetgen::ImageSize(name, w, h));
+        Image img = Picture(name);
+        EXPECT_EQ(w, img.width);
+        EXPECT_EQ(h, img.height);
+    }
+    int w = 0, h = 0;
+    EXPECT_FALSE(assetgen::ImageSize("Textures/23", w, h));
+    EXPECT_FALSE(assetgen::ImageSize("Sprites/ui/nope", w, h));
+    EXPECT_FALSE(assetgen::ImageSize("Sounds/slime", w, h));
+}
+
 TEST(AssetNames, UnknownNamesAreRefused) {
     const char* bad[] = {"",
                          "Textures/",
@@ -327,6 +342,47 @@ TEST(AssetPictures, NineSlicesStretchWithoutSeams) {
     for (const char* name : {"Sprites/ui/coin", "Textures/1", "Sprites/food0", "nothing"}) {
         EXPECT_EQ(assetgen::NineSliceBorder(name), 0) << name;
     }
+}
+
+// The title made for a smaller screen is the full-size one made smaller:
+// the same letters, rims and gloss in the same places.
+TEST(AssetPictures, TheTitleAtAnyWidthLooksLikeTheFullOneScaledDown) {
+    const Image full = Picture("Sprites/ui/title");
+    ASSERT_EQ(full.width, 1024);
+    ASSERT_EQ(full.height, 400);
+    assetgen::SetTitleWidth(512);
+    int w = 0, h = 0;
+    ASSERT_TRUE(assetgen::ImageSize("Sprites/ui/title", w, h));
+    const Image half = Picture("Sprites/ui/title");
+    assetgen::SetTitleWidth(0);
+    EXPECT_EQ(w, 512);
+    EXPECT_EQ(h, 200);
+    ASSERT_EQ(half.width, 512);
+    ASSERT_EQ(half.height, 200);
+    // Against the full picture averaged over 2 x 2 blocks (colour weighted by
+    // alpha): mean difference of a few levels, at edges only.
+    double sum = 0;
+    int far = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 512; ++x) {
+            double ref[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const uint8_t* p = Px(full, 2 * x + dx, 2 * y + dy);
+                    for (int k = 0; k < 3; ++k) ref[k] += p[k] * p[3];
+                    ref[3] += p[3];
+                }
+            const uint8_t* q = Px(half, x, y);
+            double a = ref[3] / 4, d = std::fabs(a - q[3]);
+            for (int k = 0; k < 3; ++k)
+                if (ref[3] > 0)
+                    d += std::fabs(ref[k] / ref[3] - q[k]) * std::min(a, double(q[3])) / 255;
+            sum += d;
+            far += d > 96;
+        }
+    EXPECT_LT(sum / (512 * 200), 4.0);
+    EXPECT_LT(far, 512 * 200 / 100);
+    EXPECT_EQ(Picture("Sprites/ui/title").width, 1024) << "back to the default";
 }
 
 TEST(AssetPictures, BottleLiquidSitsInsideTheGlass) {

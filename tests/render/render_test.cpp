@@ -411,4 +411,76 @@ TEST_F(RenderTest, AFrameLikeTheLastIsNotDrawnAndEveryVisibleChangeIs) {
     r.SetSamples(GlRenderer::Options{}.samples);
 }
 
+// A frame in which only part of the UI changed is drawn again only around
+// what changed, and gives the very pixels a whole frame would.
+TEST_F(RenderTest, AUiChangeRedrawsItsPlaceAndLooksLikeAWholeFrame) {
+    Scene s;
+    Camera* cam = rt::AddCamera(s, kBackground);
+    rt::AddMeshObject(s, "VectorGrid", rt::Sheet(9, 16, 0.7f), "slime",
+                      rt::TopBottom({0.9f, 0.7f, 0.9f, 1}, {0.6f, 0.9f, 0.8f, 1}));
+    TexturePtr pic = rt::TopBottom({1, 0.8f, 0, 1}, {0, 0.4f, 1, 1});
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    auto ui = [&](float grow, Color c) {
+        UiDrawList& list = UiDrawList::Current();
+        list.Clear();
+        const Vec2 back[4] = {{20, 400}, {340, 400}, {340, 600}, {20, 600}};
+        list.AddQuad(nullptr, back, uv, {1, 1, 1, 0.5f});
+        const Vec2 button[4] = {{120 - grow, 100 - grow},
+                                {240 + grow, 100 - grow},
+                                {240 + grow, 160 + grow},
+                                {120 - grow, 160 + grow}};
+        list.AddQuad(pic, button, uv, c);
+        const Vec2 over[4] = {{100, 120}, {260, 120}, {260, 140}, {100, 140}};
+        list.AddQuad(nullptr, over, uv, {0, 0, 0, 0.4f});
+        const Vec2 corner[4] = {{10, 610}, {40, 610}, {40, 630}, {10, 630}};
+        list.AddQuad(nullptr, corner, uv, c);
+    };
+    GlRenderer& r = backend_->renderer();
+    const GlRenderer::Stats& st = r.stats();
+    ui(0, Color::White());
+    ASSERT_TRUE(backend_->Draw(s));
+    const uint64_t partial = st.partialFrames;
+    ui(6.5f, {1, 0.9f, 0.9f, 1});
+    ASSERT_TRUE(backend_->Draw(s));
+    EXPECT_EQ(st.partialFrames, partial + 1);
+    EXPECT_LT(st.damagedPixels, 150 * 90 + 40 * 30) << "around the button and the corner, apart";
+    EXPECT_GE(st.damagedPixels, 133 * 73 + 30 * 20);
+    Image part;
+    ASSERT_TRUE(backend_->Capture(part));
+
+    // The same frame drawn whole: the scene changes and changes back.
+    cam->background = {0, 0, 0, 1};
+    ASSERT_TRUE(backend_->Draw(s));
+    cam->background = kBackground;
+    ASSERT_TRUE(backend_->Draw(s));
+    EXPECT_EQ(st.partialFrames, partial + 1);
+    EXPECT_EQ(st.damagedPixels, kW * kH);
+    Image whole;
+    ASSERT_TRUE(backend_->Capture(whole));
+    ASSERT_EQ(part.rgba.size(), whole.rgba.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < part.rgba.size(); ++i) differ += part.rgba[i] != whole.rgba[i];
+    EXPECT_EQ(differ, 0u);
+
+    // A quad more (a button shown) draws its place; the 3D scene's
+    // changing draws everything.
+    const Vec2 more[4] = {{200, 300}, {260, 300}, {260, 330}, {200, 330}};
+    UiDrawList::Current().AddQuad(pic, more, uv, Color::White());
+    ASSERT_TRUE(backend_->Draw(s));
+    EXPECT_EQ(st.partialFrames, partial + 2);
+    EXPECT_LT(st.damagedPixels, 70 * 40);
+    Image added;
+    ASSERT_TRUE(backend_->Capture(added));
+    cam->background = {0, 0, 0, 1};
+    ASSERT_TRUE(backend_->Draw(s));
+    EXPECT_EQ(st.damagedPixels, kW * kH);
+    cam->background = kBackground;
+    ASSERT_TRUE(backend_->Draw(s));
+    Image wholeAdded;
+    ASSERT_TRUE(backend_->Capture(wholeAdded));
+    differ = 0;
+    for (size_t i = 0; i < added.rgba.size(); ++i) differ += added.rgba[i] != wholeAdded.rgba[i];
+    EXPECT_EQ(differ, 0u);
+}
+
 }  // namespace

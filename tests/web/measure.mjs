@@ -3,7 +3,7 @@
 // stderr.
 //
 //   node tests/web/measure.mjs [--runs 7] [--rub 10] [--soak 60] [--only size,visit,start,rub,idle,list,soak]
-//                              [--bench frame_bench.json]
+//                              [--bench frame_bench.json] [--before folder]
 //
 // - size: every file of the site as served, gzip and brotli;
 // - visit: every byte the server sent for a first visit, the service worker's
@@ -13,6 +13,8 @@
 //   in the same run and interleaved with it, for a minimal WebGL 2 page
 //   (tests/web/minimal/): the page's own marker (set when its first frame's
 //   work is done) and the first screencast frame in which its picture shows;
+//   with --before, another build of the site (an older one) is loaded in the
+//   same runs, in turn with the two, so both builds meet the same load;
 // - rub: the game's own main-thread time per frame while two fingers rub;
 // - idle: a frame with nothing moving (the slime at rest, no finger): WebGL
 //   calls and main-thread time per frame;
@@ -41,6 +43,7 @@ const arg = (name, dflt) => {
 const RUNS = Number(arg('runs', 7)), RUB_S = Number(arg('rub', 10)), SOAK_S = Number(arg('soak', 60));
 const ONLY = new Set(String(arg('only', 'size,visit,start,rub,idle,list,soak')).split(','));
 const BENCH = arg('bench', '');
+const BEFORE = arg('before', '') && path.resolve(arg('before', ''));
 const DPR = 3;
 
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
@@ -209,21 +212,23 @@ if (ONLY.has('visit')) {
 // ---- start-up, side by side with the minimal page ----
 if (ONLY.has('start')) {
   const game = await serve(SITE, 0);
+  const before = BEFORE ? await serve(BEFORE, 0) : null;
   const minimal = await serve(path.join(here, 'minimal'), 0);
-  const r = { game: { cold: [], warm: [] }, minimal: { cold: [], warm: [] } };
+  const r = { game: { cold: [], warm: [] }, before: { cold: [], warm: [] }, minimal: { cold: [], warm: [] } };
   const loadAtStart = load();
+  const pages = before ? ['game', 'before', 'minimal'] : ['game', 'minimal'];
   try {
     for (let i = 0; i < RUNS; ++i) {
-      // Alternate which goes first, so neither always meets a busier machine.
-      const order = i % 2 ? ['minimal', 'game'] : ['game', 'minimal'];
+      // Rotate which goes first, so none always meets a busier machine.
+      const order = pages.map((_, k) => pages[(k + i) % pages.length]);
       for (const which of order) {
         const browser = await chromium.launch(launchOptions());
         try {
           const context = await phoneContext(browser, 'allow');
-          const url = which === 'game' ? game.url : minimal.url;
-          const marker = which === 'game' ? 'slimeFirstFrameAt' : 'firstFrameAt';
+          const url = { game: game.url, before: before?.url, minimal: minimal.url }[which];
+          const marker = which === 'minimal' ? 'firstFrameAt' : 'slimeFirstFrameAt';
           const cold = await timedLoad(context, url, marker);
-          if (which === 'game') await waitWorker(cold.page);
+          if (which !== 'minimal') await waitWorker(cold.page);
           await cold.page.close();
           const warm = await timedLoad(context, url, marker);
           await warm.page.close();
@@ -239,6 +244,7 @@ if (ONLY.has('start')) {
     }
   } finally {
     await game.close();
+    await before?.close();
     await minimal.close();
   }
   say();
@@ -248,22 +254,33 @@ if (ONLY.has('start')) {
       `median (min–max) of ${RUNS} runs each, the two pages interleaved. Cold: a fresh browser, nothing cached; ` +
       'warm: the next visit in the same browser (the game from its service worker, the minimal page from the HTTP cache).');
   say();
-  say('| | game | minimal WebGL 2 page | game / minimal (medians) |');
-  say('|---|---:|---:|---:|');
+  if (before) {
+    say(`The build before (${BEFORE}) was loaded in the same runs, in turn with the others.`);
+    say();
+    say('| | game | minimal WebGL 2 page | game / minimal (medians) | build before | before / minimal |');
+    say('|---|---:|---:|---:|---:|---:|');
+  } else {
+    say('| | game | minimal WebGL 2 page | game / minimal (medians) |');
+    say('|---|---:|---:|---:|');
+  }
   const cell = (v) => `${ms(median(v))} (${Math.min(...v).toFixed(0)}–${Math.max(...v).toFixed(0)})`;
   for (const when of ['cold', 'warm'])
     for (const what of ['marker', 'visible']) {
       const g = r.game[when].map((x) => x[what]), m = r.minimal[when].map((x) => x[what]);
+      const b = r.before[when].map((x) => x[what]);
       say(`| ${when}, ${what === 'marker' ? 'first-frame marker' : 'first visible pixels'} | ${cell(g)} | ${cell(m)} | ` +
-          `**${(median(g) / median(m)).toFixed(2)} ×** |`);
+          `**${(median(g) / median(m)).toFixed(2)} ×** |` +
+          (before ? ` ${cell(b)} | ${(median(b) / median(m)).toFixed(2)} × |` : ''));
     }
-  const names = ['slime:wasm', 'slime:runtime', 'slime:scene', 'slime:first-frame'];
+  const names = ['slime:wasm', 'slime:runtime', 'slime:context', 'slime:scene', 'slime:pictures', 'slime:first-frame'];
   const seen = names.filter((n) => r.game.cold.every((x) => x.marks[n] !== undefined));
   if (seen.length) {
     say();
     say('The game\'s cold start, milestones (medians): ' + seen.map((n) =>
       `${n.slice(6)} ${ms(median(r.game.cold.map((x) => x.marks[n])))}`).join(', ') +
-      ' (wasm: compiled and instantiated; runtime: the data file too, main() starts; scene: main() is done).');
+      ' (wasm: compiled and instantiated; runtime: the data file too, main() starts; context: main() is done, ' +
+      'the WebGL context and the first programs made; scene: every screen built; pictures: the pictures and ' +
+      'labels the first frame shows made; first-frame: that frame drawn).');
   }
 }
 

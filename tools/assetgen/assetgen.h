@@ -41,4 +41,13 @@ std::vector<std::string> TextNames();
 // as a nine-slice; 0 when the picture is not a nine-slice.
 int NineSliceBorder(std::string_view path);
 
+// The size MakeImage gives the picture, without making it (a few
+// comparisons); false when there is no such picture.
+bool ImageSize(std::string_view path, int& width, int& height);
+
+// "Sprites/ui/title" is made this many pixels across (its height follows:
+// 1024 x 400 at the default, 1024; 64 to 1024), for a screen that shows it
+// smaller. Pictures made before keep their size.
+void SetTitleWidth(int width);
+
 }  // namespace assetgen

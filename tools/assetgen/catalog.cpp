@@ -116,6 +116,33 @@ std::vector<std::string> TextNames() {
     return v;
 }
 
+bool ImageSize(std::string_view path, int& width, int& height) {
+    int i = 0;
+    if (StartsWith(path, "Textures/effect")) {
+        if (!ParseIndex(path.substr(15), kEffectCount, i)) return false;
+        width = height = kEffectSize;
+        return true;
+    }
+    if (StartsWith(path, "Textures/")) {
+        if (!ParseIndex(path.substr(9), kSlimeTextureCount, i)) return false;
+        width = kTexW;
+        height = kTexH;
+        return true;
+    }
+    if (StartsWith(path, "Sprites/food")) {
+        if (!ParseIndex(path.substr(12), kSlimeTextureCount, i)) return false;
+        width = height = kThumbSize;
+        return true;
+    }
+    if (const UiSprite* ui = FindUi(path)) {
+        width = ui->width;
+        height = ui->height;
+        if (path == "Sprites/ui/title") TitleSize(width, height);
+        return true;
+    }
+    return false;
+}
+
 int NineSliceBorder(std::string_view path) {
     const UiSprite* ui = FindUi(path);
     return ui ? ui->border : 0;

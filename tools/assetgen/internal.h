@@ -24,11 +24,14 @@ Canvas Effect(int index);
 Canvas FoodThumb(int index);
 
 struct UiSprite {
-    const char* name;  // below "Sprites/ui/"
-    int border;        // nine-slice border in pixels, 0 when not nine-slice
+    const char* name;   // below "Sprites/ui/"
+    int border;         // nine-slice border in pixels, 0 when not nine-slice
+    int width, height;  // what draw() makes (the title: at its default width)
     Canvas (*draw)();
 };
 const UiSprite* UiSprites(int& count);
+// What the title's draw() makes now (SetTitleWidth).
+void TitleSize(int& width, int& height);
 
 // Shared drawing for sprites: a glossy slime blob whose surface is the
 // given texture, centred at (cx, cy).

@@ -100,7 +100,41 @@ public:
                 d_[static_cast<size_t>(j) * w_ + i] =
                     sd(x0_ + i * step_ + 0.5f, y0_ + j * step_ + 0.5f);
     }
-    float operator()(float x, float y) const {
+    // The same grid holding the distance, less r, to the nearest of the
+    // segments (ax, ay, bx, by each) -- a union of round-capped strokes of
+    // radius r -- but each segment worked out only where it lies within
+    // `reach` of a sample: farther samples keep reach - r, so a shape read
+    // only up to that far out gets the very values the functor would give,
+    // for a fraction of the work.
+    Baked(Box b, const std::vector<float>& seg, float r, float reach, int step = 1)
+        : x0_(Floor(b.x0)),
+          y0_(Floor(b.y0)),
+          step_(static_cast<float>(step)),
+          w_(static_cast<int>((b.x1 - x0_) / step) + 3),
+          h_(static_cast<int>((b.y1 - y0_) / step) + 3),
+          d_(static_cast<size_t>(w_) * h_, reach - r) {
+        for (size_t k = 0; k + 3 < seg.size(); k += 4) {
+            const float ax = seg[k], ay = seg[k + 1], bx = seg[k + 2], by = seg[k + 3];
+            auto first = [&](float lo, float o) {
+                return std::max(0, static_cast<int>(std::ceil((lo - 0.5f - o) / step_)));
+            };
+            auto last = [&](float hi, float o, int n) {
+                return std::min(n - 1, static_cast<int>(Floor((hi - 0.5f - o) / step_)));
+            };
+            const int i0 = first(std::min(ax, bx) - reach, x0_),
+                      i1 = last(std::max(ax, bx) + reach, x0_, w_);
+            const int j0 = first(std::min(ay, by) - reach, y0_),
+                      j1 = last(std::max(ay, by) + reach, y0_, h_);
+            for (int j = j0; j <= j1; ++j) {
+                float* row = &d_[static_cast<size_t>(j) * w_];
+                const float py = y0_ + j * step_ + 0.5f;
+                for (int i = i0; i <= i1; ++i)
+                    row[i] =
+                        std::min(row[i], SdSegment(x0_ + i * step_ + 0.5f, py, ax, ay, bx, by, r));
+            }
+        }
+    }
+    SLIME_ASSETGEN_INLINE float operator()(float x, float y) const {
         float fx = (x - 0.5f - x0_) / step_, fy = (y - 0.5f - y0_) / step_;
         float ix = Floor(fx), iy = Floor(fy);
         int i = static_cast<int>(ix), j = static_cast<int>(iy);

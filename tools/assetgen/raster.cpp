@@ -225,57 +225,67 @@ Image Canvas::ToImage() const {
         return img;
     }
 
-    std::vector<float> rgb(n * 3, 0.f);
+    // Drawn pixels (alpha above zero in 8 bits) take their own colour;
+    // transparent ones next to a drawn one the mean colour of those drawn
+    // neighbours, so bilinear filtering at the outline blends towards the
+    // shape's own colour; the others the mean colour of the whole picture.
     std::vector<uint8_t> known(n, 0);
     double sum[3] = {0, 0, 0};
     size_t count = 0;
+    auto colour = [&](size_t i, int k) { return Clamp01(px_[i * 4 + k] / px_[i * 4 + 3]); };
     for (size_t i = 0; i < n; ++i) {
-        const float* p = &px_[i * 4];
-        uint8_t a8 = q(p[3]);
+        uint8_t a8 = q(px_[i * 4 + 3]);
         img.rgba[i * 4 + 3] = a8;
         if (a8 > 0) {
             for (int k = 0; k < 3; ++k) {
-                rgb[i * 3 + k] = Clamp01(p[k] / p[3]);
-                sum[k] += rgb[i * 3 + k];
+                float v = colour(i, k);
+                sum[k] += v;
+                img.rgba[i * 4 + k] = q(v);
             }
             known[i] = 1;
             ++count;
         }
     }
-    // Spread edge colours one pixel into the transparent area, so bilinear
-    // filtering at the outline blends towards the shape's own colour.
-    std::vector<uint8_t> grown = known;
-    for (int y = 0; y < h_; ++y) {
-        for (int x = 0; x < w_; ++x) {
-            size_t i = static_cast<size_t>(y) * w_ + x;
-            if (known[i]) continue;
-            float acc[3] = {0, 0, 0};
-            int m = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                int yy = y + dy;
-                if (yy < 0 || yy >= h_) continue;
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int xx = x + dx;
-                    if (xx < 0 || xx >= w_) continue;
-                    size_t j = static_cast<size_t>(yy) * w_ + xx;
-                    if (!known[j]) continue;
-                    for (int c = 0; c < 3; ++c) acc[c] += rgb[j * 3 + c];
-                    ++m;
-                }
-            }
-            if (m) {
-                for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = acc[c] / m;
-                grown[i] = 1;
-            }
-        }
-    }
-    known.swap(grown);
     float fill[3] = {1, 1, 1};
     if (count) {
         for (int k = 0; k < 3; ++k) fill[k] = static_cast<float>(sum[k] / count);
     }
-    for (size_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) img.rgba[i * 4 + k] = q(known[i] ? rgb[i * 3 + k] : fill[k]);
+    const uint8_t fill8[3] = {q(fill[0]), q(fill[1]), q(fill[2])};
+    // any[x + 1]: a drawn pixel in column x of the three rows around y.
+    std::vector<uint8_t> any(static_cast<size_t>(w_) + 2, 0);
+    for (int y = 0; y < h_; ++y) {
+        const int ya = std::max(0, y - 1), yb = std::min(h_ - 1, y + 1);
+        for (int x = 0; x < w_; ++x) {
+            uint8_t v = 0;
+            for (int yy = ya; yy <= yb; ++yy) v |= known[static_cast<size_t>(yy) * w_ + x];
+            any[static_cast<size_t>(x) + 1] = v;
+        }
+        for (int x = 0; x < w_; ++x) {
+            size_t i = static_cast<size_t>(y) * w_ + x;
+            if (known[i]) continue;
+            if (!(any[static_cast<size_t>(x)] | any[static_cast<size_t>(x) + 1] |
+                  any[static_cast<size_t>(x) + 2])) {
+                uint8_t* o = &img.rgba[i * 4];
+                o[0] = fill8[0], o[1] = fill8[1], o[2] = fill8[2];
+                continue;
+            }
+            float acc[3] = {0, 0, 0};
+            int m = 0;
+            for (int yy = ya; yy <= yb; ++yy) {
+                for (int xx = std::max(0, x - 1); xx <= std::min(w_ - 1, x + 1); ++xx) {
+                    size_t j = static_cast<size_t>(yy) * w_ + xx;
+                    if (!known[j]) continue;
+                    for (int c = 0; c < 3; ++c) acc[c] += colour(j, c);
+                    ++m;
+                }
+            }
+            uint8_t* o = &img.rgba[i * 4];
+            if (m) {
+                for (int c = 0; c < 3; ++c) o[c] = q(acc[c] / m);
+            } else {
+                o[0] = fill8[0], o[1] = fill8[1], o[2] = fill8[2];
+            }
+        }
     }
     return img;
 }

@@ -11,6 +11,13 @@
 #include "assetgen.h"
 #include "detmath.h"
 
+// Hot helpers the compiler is asked to inline (the numbers do not change).
+#if defined(__GNUC__) || defined(__clang__)
+#define SLIME_ASSETGEN_INLINE inline __attribute__((always_inline))
+#else
+#define SLIME_ASSETGEN_INLINE inline
+#endif
+
 namespace assetgen {
 
 // ---------------------------------------------------------------- numbers
@@ -156,6 +163,10 @@ public:
     // Straight-alpha colour c composited over the pixel with coverage cov.
     void Blend(int x, int y, Col c, float cov = 1.f) {
         if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+        BlendInside(x, y, c, cov);
+    }
+    // The same for a pixel known to be on the canvas (hot loops).
+    SLIME_ASSETGEN_INLINE void BlendInside(int x, int y, Col c, float cov) {
         float a = Clamp01(c.a * cov);
         if (a <= 0.f) return;
         float* p = &px_[(static_cast<size_t>(y) * w_ + x) * 4];

@@ -826,15 +826,21 @@ std::vector<Stroke> Letter(char ch) {
     return s;
 }
 
+constexpr int kTitleW = 1024, kTitleH = 400;
+int g_titleWidth = kTitleW;  // SetTitleWidth
+
+// "SLIME" at g_titleWidth pixels across: every length below is for the
+// 1024-wide picture and scales with it.
 Canvas Title() {
-    const int w = 1024, h = 400;
+    const float k = static_cast<float>(g_titleWidth) / kTitleW;
+    const int w = g_titleWidth, h = static_cast<int>(std::lround(kTitleH * k));
     Canvas c(w, h);
     const char* word = "SLIME";
     const float widths[] = {0.9f, 0.8f, 0.42f, 1.1f, 0.8f};  // in letter heights
     const Col tops[] = {Hex(0xFF8FCB), Hex(0xFFB35C), Hex(0xFFE066), Hex(0x7EE08A), Hex(0x7CC8FF)};
     const Col bottoms[] = {Hex(0xE8479B), Hex(0xF77F29), Hex(0xF5B82E), Hex(0x35B559),
                            Hex(0x4B8DF0)};
-    const float lh = 196, rad = 28, gap = 30;
+    const float lh = 196 * k, rad = 28 * k, gap = 30 * k;
     float total = 0;
     for (float wd : widths) total += wd * lh;
     total += gap * 4;
@@ -843,7 +849,7 @@ Canvas Title() {
     const float bobs[] = {-8, 10, -4, 8, -6};
     for (int i = 0; i < 5; ++i) {
         float lw = widths[i] * lh;
-        float ox = x, oy = (h - lh) * 0.5f + bobs[i] - 10;
+        float ox = x, oy = (h - lh) * 0.5f + (bobs[i] - 10) * k;
         float cx = ox + lw * 0.5f, cy = oy + lh * 0.5f;
         float ct = dm::Cosf(tilts[i]), st_ = dm::Sinf(tilts[i]);
         std::vector<float> seg;
@@ -859,83 +865,151 @@ Canvas Title() {
                 seg.insert(seg.end(), {p[0], p[1], p[2], p[3]});
             }
         }
-        Box b{ox - rad - 24, oy - rad - 24, ox + lw + rad + 24, oy + lh + rad + 24};
-        const Baked sd(
-            Grow(b, 12),
-            [&](float px, float py) {
-                float d = 1e9f;
-                for (size_t k = 0; k < seg.size(); k += 4)
-                    d = std::min(
-                        d, SdSegment(px, py, seg[k], seg[k + 1], seg[k + 2], seg[k + 3], rad));
-                return d;
-            },
-            2);
-        // Dark rim, thick white rim, then the candy letter.
+        const float margin = 24 * k;
+        Box b{ox - rad - margin, oy - rad - margin, ox + lw + rad + margin, oy + lh + rad + margin};
+        // Read out to 40 pixels beyond the rim (the drop shadow reaches 25
+        // at most; see below); farther is all the same. Sampled every 2
+        // pixels of the full-size picture.
+        const int step = std::max(1, static_cast<int>(std::lround(2 * k)));
+        const Baked sd(Grow(b, 12 * k), seg, rad, rad + 40 * k, step);
+        // The letter's passes -- drop shadow, dark rim, thick white rim, the
+        // lit candy body, its gloss -- one pixel at a time, each as Fill,
+        // FillLit and Gloss (paint.h) would do it over its own box: the very
+        // same blends in the same order, with the distance read once.
         Style st;
-        st.bevel = 22;
+        st.bevel = 22 * k;
         st.outline = 0;
         st.shadow = 0.3f;
-        st.shadowDy = 9;
-        st.shadowSoft = 6;
-        st.glossInset = 7;
-        st.glossShift = 9;
+        st.shadowDx *= k;
+        st.shadowDy = 9 * k;
+        st.shadowSoft = 6 * k;
+        st.glossInset = 7 * k;
+        st.glossShift = 9 * k;
         st.gloss = 0.7f;
-        DropShadow(
-            c, b, [&](float px, float py) { return sd(px, py) - 16; }, st);
-        Fill(
-            c, b, [&](float px, float py) { return sd(px, py) - 16; },
-            [&](const Surf&) { return Hex(0x5B3A8C); });
-        Fill(
-            c, b, [&](float px, float py) { return sd(px, py) - 11; },
-            [&](const Surf&) { return kWhite; });
-        st.shadow = 0.f;
-        Col top = tops[i], bottom = bottoms[i];
-        Sticker(
-            c, b, sd, [&](const Surf& s) { return Mix(top, bottom, Smooth(oy, oy + lh, s.y)); },
-            st);
+        const float rimOut = 16 * k, rimIn = 11 * k;
+        const float glossSoft = std::max(1.f, 1.5f * k);
+        Look look = st.look;
+        look.bevel = st.bevel;
+        const Col top = tops[i], bottom = bottoms[i], rimCol = Hex(0x5B3A8C);
+        const Col shadowCol{0.12f, 0.05f, 0.18f, st.shadow};
+        const Col glossCol{1, 1, 1, st.gloss};
+        struct Span {
+            int x0, y0, x1, y1;
+            bool In(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+        };
+        auto span = [&](Box bx) {
+            return Span{std::max(0, static_cast<int>(Floor(bx.x0))),
+                        std::max(0, static_cast<int>(Floor(bx.y0))),
+                        std::min(c.W() - 1, static_cast<int>(std::ceil(bx.x1))),
+                        std::min(c.H() - 1, static_cast<int>(std::ceil(bx.y1)))};
+        };
+        const Span shadowBox = span(
+            Grow({b.x0 + st.shadowDx, b.y0 + st.shadowDy, b.x1 + st.shadowDx, b.y1 + st.shadowDy},
+                 st.shadowSoft + st.outline));
+        const Span box = span(b), litBox = span(Grow(b, 1));
+        const Span all{std::min({shadowBox.x0, box.x0, litBox.x0}),
+                       std::min({shadowBox.y0, box.y0, litBox.y0}),
+                       std::max({shadowBox.x1, box.x1, litBox.x1}),
+                       std::max({shadowBox.y1, box.y1, litBox.y1})};
+        // The baked distance changes by at most 1 per pixel along each axis,
+        // so the shadow's point (1.5, 9) away is at least d - 10.5; it shows
+        // only below 16 + 3. Nothing else shows outside the rim's 16.5.
+        const float farOut = rimOut + 0.5f * st.shadowSoft + st.shadowDx + st.shadowDy;
+        for (int y = all.y0; y <= all.y1; ++y) {
+            for (int x = all.x0; x <= all.x1; ++x) {
+                const float px = x + 0.5f, py = y + 0.5f;
+                const float d = sd(px, py);
+                if (d >= farOut) continue;
+                if (shadowBox.In(x, y)) {
+                    float ds = (sd(px - st.shadowDx, py - st.shadowDy) - rimOut) - st.outline;
+                    float cov = Clamp01(0.5f - ds / st.shadowSoft);
+                    if (cov > 0.f) c.BlendInside(x, y, shadowCol, cov);
+                }
+                if (!box.In(x, y) && !litBox.In(x, y)) continue;
+                if (box.In(x, y)) {
+                    float cov = Clamp01(0.5f - (d - rimOut) / 1.f);
+                    if (cov > 0.f) c.BlendInside(x, y, rimCol, cov);
+                    cov = Clamp01(0.5f - (d - rimIn) / 1.f);
+                    if (cov > 0.f) c.BlendInside(x, y, kWhite, cov);
+                }
+                if (litBox.In(x, y)) {
+                    float cov = Clamp01(0.5f - d / 1.f);
+                    if (cov > 0.f) {
+                        float gx = sd(px + 0.5f, py) - d;
+                        float gy = sd(px, py + 0.5f) - d;
+                        float gl = Len(gx, gy);
+                        if (gl > 1e-6f) {
+                            gx /= gl;
+                            gy /= gl;
+                        }
+                        Surf s{px, py, d, gx, gy};
+                        c.BlendInside(
+                            x, y, Lit(Mix(top, bottom, Smooth(oy, oy + lh, s.y)), s, look), cov);
+                    }
+                }
+                if (box.In(x, y)) {
+                    float inner = d + st.glossInset;
+                    if (inner < 0.5f * glossSoft) {
+                        const float gs = st.glossShift;
+                        float shifted = sd(px - gs, py - gs) + st.glossInset * 0.6f;
+                        float cov = Clamp01(0.5f - std::max(inner, -shifted) / glossSoft);
+                        if (cov > 0.f) c.BlendInside(x, y, glossCol, cov);
+                    }
+                }
+            }
+        }
         x += lw + gap;
     }
-    Twinkle(c, 120, 70, 30, kWhite, 1.f);
-    Twinkle(c, 900, 90, 24, kWhite, 1.f);
-    Twinkle(c, 930, 320, 18, kWhite, 1.f);
+    Twinkle(c, 120 * k, 70 * k, 30 * k, kWhite, 1.f);
+    Twinkle(c, 900 * k, 90 * k, 24 * k, kWhite, 1.f);
+    Twinkle(c, 930 * k, 320 * k, 18 * k, kWhite, 1.f);
     return c;
 }
 
 const UiSprite kUi[] = {
-    {"button", 48, Button},
-    {"panel", 48, Panel},
-    {"progress_frame", 32, BarFrame},
-    {"progress_fill", 32, BarFill},
-    {"back", 0, IconBack},
-    {"close", 0, IconClose},
-    {"sound_on", 0, IconSoundOn},
-    {"sound_off", 0, IconSoundOff},
-    {"hint", 0, IconHint},
-    {"coin", 0, Coin},
-    {"collection", 0, IconCollection},
-    {"menu", 0, IconMenu},
-    {"play", 0, IconPlay},
-    {"level", 0, IconLevel},
-    {"arrow_left", 0, ArrowLeft},
-    {"arrow_right", 0, ArrowRight},
-    {"bottle_glass", 0, BottleGlass},
-    {"bottle_liquid", 0, BottleLiquid},
-    {"bowl", 0, Bowl},
-    {"hand", 0, Hand},
-    {"lock", 0, Lock},
-    {"done", 0, Done},
-    {"right", 0, Right},
-    {"wrong", 0, Wrong},
-    {"slime", 0, DialogSlime},
-    {"flare", 0, Flare},
-    {"sparkle", 0, Sparkle},
-    {"title", 0, Title},
-    {"circle", 0, WhiteCircle},
-    {"square", 0, WhiteSquare},
-    {"shadow", 0, ShadowBlob},
+    {"button", 48, 128, 128, Button},
+    {"panel", 48, 128, 128, Panel},
+    {"progress_frame", 32, kBarW, kBarH, BarFrame},
+    {"progress_fill", 32, kBarW, kBarH, BarFill},
+    {"back", 0, 128, 128, IconBack},
+    {"close", 0, 128, 128, IconClose},
+    {"sound_on", 0, 128, 128, IconSoundOn},
+    {"sound_off", 0, 128, 128, IconSoundOff},
+    {"hint", 0, 128, 128, IconHint},
+    {"coin", 0, 128, 128, Coin},
+    {"collection", 0, 128, 128, IconCollection},
+    {"menu", 0, 128, 128, IconMenu},
+    {"play", 0, 128, 128, IconPlay},
+    {"level", 0, 128, 128, IconLevel},
+    {"arrow_left", 0, 96, 96, ArrowLeft},
+    {"arrow_right", 0, 96, 96, ArrowRight},
+    {"bottle_glass", 0, kBottleW, kBottleH, BottleGlass},
+    {"bottle_liquid", 0, kBottleW, kBottleH, BottleLiquid},
+    {"bowl", 0, 256, 176, Bowl},
+    {"hand", 0, 128, 128, Hand},
+    {"lock", 0, 128, 128, Lock},
+    {"done", 0, 128, 128, Done},
+    {"right", 0, 128, 128, Right},
+    {"wrong", 0, 128, 128, Wrong},
+    {"slime", 0, 256, 256, DialogSlime},
+    {"flare", 0, 256, 256, Flare},
+    {"sparkle", 0, 128, 128, Sparkle},
+    {"title", 0, kTitleW, kTitleH, Title},
+    {"circle", 0, 128, 128, WhiteCircle},
+    {"square", 0, 64, 64, WhiteSquare},
+    {"shadow", 0, 256, 96, ShadowBlob},
 };
 
 }  // namespace
+
+void SetTitleWidth(int width) {
+    g_titleWidth = width > 0 ? std::clamp(width, 64, kTitleW) : kTitleW;
+}
+
+void TitleSize(int& width, int& height) {
+    width = g_titleWidth;
+    height = static_cast<int>(std::lround(kTitleH * (static_cast<float>(g_titleWidth) / kTitleW)));
+}
 
 const UiSprite* UiSprites(int& count) {
     count = static_cast<int>(sizeof kUi / sizeof kUi[0]);

@@ -59,6 +59,9 @@ let page = fs.readFileSync(path.join(src, 'index.html'), 'utf8')
     wasm: names['slime.wasm'], data: names['slime.data'],
     sizes: { wasm: size('slime.wasm'), data: size('slime.data') },
   }));
+// The loader's picture inside the page: no request stands between the page
+// and its first paint (nor its largest, by Lighthouse's measure).
+page = page.replaceAll('@icon.svg:inline@', 'data:image/svg+xml,' + encodeURIComponent(iconSvg));
 for (const plain of Object.keys(names)) page = page.replaceAll(`@${plain}@`, names[plain]);
 const left = page.match(/@[\w.-]+@/);
 if (left) {
