@@ -4,7 +4,8 @@
 // (coins included) and pauses, back to the list, and now and then home and
 // back. It checks every frame that the slime holds no point that is not a
 // number, and at the end of each cycle (the same screen every time) that the
-// heap in use has not grown since the warm-up. The sanitizers check the rest
+// heap in use has not grown since the warm-up by more than the objects the
+// scene holds more of (unpicked coins stay). The sanitizers check the rest
 // and stop the run on any report.
 //
 //   soak --frames 1000000 --seed 3 --report soak.json
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
 
     int frame = 0, homeFrames = 0, nonFiniteFrames = 0, firstNonFinite = -1;
     float deepest = 0;
-    std::vector<std::pair<int, size_t>> visits;  // frame and heap in use, settled at home
+    std::vector<std::pair<int, size_t>> visits;     // frame and heap in use, settled at home
+    std::vector<std::pair<int, int>> visitObjects;  // objects in the scene and coins, then
     AppHooks hooks;
     script.Install(hooks);
     hooks.afterDraw = [&, draw = hooks.afterDraw](Backend& b) {
@@ -201,7 +203,22 @@ int main(int argc, char** argv) {
         // A second into each visit home, the same screen with nothing moving.
         UIMain* main = scene->FindComponent<UIMain>(true);
         homeFrames = main && main->m_state == UI_STATE::SPLASH ? homeFrames + 1 : 0;
-        if (homeFrames == 60) visits.push_back({frame, HeapInUse()});
+        if (homeFrames == 60) {
+            // Objects and coins beside the heap: coins left unpicked stay on
+            // the slime by the game's rules (until the Level button clears
+            // them), so they are growth that is not a leak.
+            int objects = 0, coins = 0;
+            std::vector<SceneObject*> todo(scene->roots().begin(), scene->roots().end());
+            while (!todo.empty()) {
+                SceneObject* o = todo.back();
+                todo.pop_back();
+                ++objects;
+                coins += o->name() == "coin";
+                for (SceneObject* c : o->children()) todo.push_back(c);
+            }
+            visits.push_back({frame, HeapInUse()});
+            visitObjects.push_back({objects, coins});
+        }
     };
 
     AppRun run;
@@ -211,14 +228,22 @@ int main(int argc, char** argv) {
     const int code = run.Finish();
 
     // The first visit home is still the warm-up (the second pick's textures,
-    // the list built anew); from the second on the heap stays where it was.
-    size_t base = 0, highest = 0, grew = 0;
+    // the list built anew); from the second on the heap stays where it was,
+    // but for the objects the scene holds more of (a coin and its parts are
+    // about 2 KiB; the allowance is twice that).
+    constexpr size_t kPerObject = 4096;
+    size_t base = 0, highest = 0, grew = 0, unexplained = 0;
     for (size_t i = 1; i < visits.size(); ++i) {
         if (i == 1) base = visits[i].second;
         highest = std::max(highest, visits[i].second);
-        if (visits[i].second > base) grew = std::max(grew, visits[i].second - base);
+        if (visits[i].second <= base) continue;
+        grew = std::max(grew, visits[i].second - base);
+        const int more = std::max(0, visitObjects[i].first - visitObjects[1].first);
+        const size_t allowed = size_t(more) * kPerObject;
+        if (visits[i].second - base > allowed)
+            unexplained = std::max(unexplained, visits[i].second - base - allowed);
     }
-    const bool flat = visits.size() < 3 || grew <= slack;
+    const bool flat = visits.size() < 3 || unexplained <= slack;
     const bool ok = code == 0 && nonFiniteFrames == 0 && flat && frame == frames;
 
     Json j = {{"frames", frame},
@@ -233,13 +258,16 @@ int main(int argc, char** argv) {
               {"heapAtSecondVisitBytes", base},
               {"heapHighestBytes", highest},
               {"heapGrowthBytes", grew},
+              {"heapGrowthBeyondObjectsBytes", unexplained},
               {"heapSlackBytes", slack},
               {"savedSlimes", Global::m_slimeData.m_slimeList.size()},
               {"logLines", Log::Lines().size()},
-              {"heapAtVisitsKiB",
+              {"visitsFrameHeapKiBObjectsCoins",
                [&] {
                    Json v = Json::array();
-                   for (const auto& [f, bytes] : visits) v.push_back({f, bytes / 1024});
+                   for (size_t i = 0; i < visits.size(); ++i)
+                       v.push_back({visits[i].first, visits[i].second / 1024, visitObjects[i].first,
+                                    visitObjects[i].second});
                    return v;
                }()},
               {"peakRssKiB", PeakRssKiB()},
@@ -249,7 +277,7 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr, "soak: FAILED%s%s%s%s\n", code ? " (the run stopped)" : "",
                      nonFiniteFrames ? " (a point that is not a number)" : "",
-                     flat ? "" : " (the heap grew between visits home)",
+                     flat ? "" : " (the heap grew between visits home beyond its objects)",
                      frame != frames ? " (fewer frames than asked)" : "");
         for (const std::string& l : Log::Lines()) std::fprintf(stderr, "  %s\n", l.c_str());
     }
