@@ -102,6 +102,9 @@ EM_JS(void, slime_mark, (const char* name), {
 EM_JS(void, slime_notify_stopped, (int code), {
     if (Module["onStopped"]) Module["onStopped"](code);
 });
+EM_JS(void, slime_notify_no_webgl, (), {
+    if (Module["onNoWebGL"]) Module["onNoWebGL"]();
+});
 // clang-format on
 
 // Start-up runs as a few tasks, the browser free to draw and answer between
@@ -373,7 +376,7 @@ int main() {
     std::string err;
     if (!g_opened->Open(opt, err)) {
         std::fprintf(stderr, "slime: %s\n", err.c_str());
-        slime_notify_stopped(1);
+        slime_notify_no_webgl();  // the page says what is missing
         return 1;
     }
     slime_mark("slime:context");

@@ -349,6 +349,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
     // the UI's and the first frame's; the others when asked for
     // (CompileRest) or first drawn with. Checked builds compile everything
     // now, to learn of a broken shader at once.
+    // The UI's first: the simplest, it is ready first.
+    uiPending = StartProgram(gfx_shaders::kUiVertex, gfx_shaders::kUiFragment);
+    uiChecked = false;
     programs.clear();
     for (const gfx_shaders::Source* s = gfx_shaders::kMeshPrograms; s->name; ++s) {
         Program p;
@@ -361,8 +364,6 @@ bool GlRenderer::Impl::Init(std::string& error) {
         if (options.checkErrors || first.empty() ||
             std::find(first.begin(), first.end(), p.name) != first.end())
             Start(p);
-    uiPending = StartProgram(gfx_shaders::kUiVertex, gfx_shaders::kUiFragment);
-    uiChecked = false;
     glFlush();  // on to the driver now, not when the first frame asks
 
     const uint8_t px[4] = {255, 255, 255, 255};

@@ -49,7 +49,7 @@ public:
     }
 
     bool Open(const AppOptions&, std::string& error) override {
-        if (renderer_) return true;  // opened before the run started
+        if (renderer_) return true;  // opened before the run started (web_main)
         EmscriptenWebGLContextAttributes attrs;
         emscripten_webgl_init_context_attributes(&attrs);
         attrs.majorVersion = 2;
@@ -58,9 +58,7 @@ public:
         // The renderer draws into its own frame (multisampled by pixel
         // density) and copies it to the canvas, which needs neither depth nor
         // antialiasing. The canvas keeps its pixels between frames, so a
-        // frame that changes one button copies one button. web/index.html
-        // makes this context before the game has loaded, with the same
-        // attributes; asking again here finds it.
+        // frame that changes one button copies one button.
         attrs.depth = EM_FALSE;
         attrs.stencil = EM_FALSE;
         attrs.antialias = EM_FALSE;

@@ -4,7 +4,7 @@
 // once, the service worker's offline copy included.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { FAST, Harness, frames, nextFrame, tapNamed } from './harness.mjs';
+import { FAST, Harness, background, frames, nextFrame, shareUnlike, tapNamed } from './harness.mjs';
 
 let h;
 before(async () => { h = await Harness.start(); });
@@ -89,6 +89,29 @@ test('a frame with nothing moving makes no WebGL call; a touch draws again', asy
   await frames(page, 3);
   await touch.up();
   assert.ok(total(await page.evaluate(() => window.webglCalls)) > before, 'a finger on the slime draws');
+  await context.close();
+});
+
+test('the pulsing home screen draws again only around what moves', async () => {
+  const { context, page } = await h.phone({ scale: FAST });
+  await h.open(page, 'seed=1');
+  // The buttons pop in, then the Level button pulses for good.
+  await page.waitForFunction(() => window.slime.find('LevelBtn', 1).why === undefined, null, { timeout: 10000 });
+  await page.waitForTimeout(1500);
+  const r0 = await page.evaluate(() => window.slime.render());
+  await frames(page, 20);
+  const r1 = await page.evaluate(() => window.slime.render());
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.ok(r1.drawn - r0.drawn >= 10, `frames were drawn (${r1.drawn - r0.drawn})`);
+  assert.ok(r1.partial - r0.partial >= r1.drawn - r0.drawn - 1, 'all but at most one of them in part');
+  assert.ok(r1.damagedPixels < canvas[0] * canvas[1] / 4, `${r1.damagedPixels} of ${canvas[0] * canvas[1]} pixels drawn again`);
+  assert.ok(r1.drawCalls <= 12, `${r1.drawCalls} draw calls`);
+  // The canvas, drawn in part frame after frame, still shows the home
+  // screen (that a part drawn again gives a whole frame's very pixels is
+  // tests/render's to show).
+  const shot = await h.shot(page);
+  const bg = background(shot);
+  assert.ok(shareUnlike(shot, bg, 24, [0, 0, shot.width, Math.floor(shot.height * 0.4)]) > 0.5, 'the home screen shows');
   await context.close();
 });
 
