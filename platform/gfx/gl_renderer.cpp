@@ -708,6 +708,24 @@ GpuMesh* GlRenderer::Impl::Prepare(const MeshPtr& mesh) {
     return &g;
 }
 
+// The vertex layout of every mesh buffer, on the bound VAO and array buffer.
+static void DescribeMeshVertices() {
+    using namespace gfx_shaders;
+    const GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kNormal);
+    glEnableVertexAttribArray(kUV);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, position)));
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
+    glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+}
+
 void GlRenderer::Impl::Upload(GpuMesh& g, const Mesh& m) {
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
@@ -716,20 +734,7 @@ void GlRenderer::Impl::Upload(GpuMesh& g, const Mesh& m) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        using namespace gfx_shaders;
-        const GLsizei stride = sizeof(GpuVertex);
-        glEnableVertexAttribArray(kPosition);
-        glEnableVertexAttribArray(kNormal);
-        glEnableVertexAttribArray(kUV);
-        glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+        DescribeMeshVertices();
     } else if (g.indicesPending || g.verticesPending) {
         // The buffers stay bound to the VAO; binding the VAO first keeps the
         // element binding where it belongs.
@@ -1576,22 +1581,7 @@ bool GlRenderer::WarmUp(int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, sizeof mesh, mesh, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.warmIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-    {
-        using namespace gfx_shaders;
-        const GLsizei stride = sizeof(GpuVertex);
-        glEnableVertexAttribArray(kPosition);
-        glEnableVertexAttribArray(kNormal);
-        glEnableVertexAttribArray(kUV);
-        glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, position)));
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, normal)));
-        glVertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
-    }
+    DescribeMeshVertices();
     glBindVertexArray(d.warmUiVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.warmUiVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
