@@ -8,9 +8,14 @@
 #include <string_view>
 
 #include "grid/vector_grid.h"
+#include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/ui/build.h"
+#include "shell/audio_manager.h"
+#include "shell/ddol.h"
+#include "shell/ui_main.h"
 
 namespace screen_fixture {
 
@@ -54,6 +59,22 @@ inline VectorGrid* AddSlime(Scene& scene, int width = 0, int height = 0) {
     if (width > 0) grid->m_GridWidth = width;
     if (height > 0) grid->m_GridHeight = height;
     return grid;
+}
+
+// The screens' surroundings as the game's scene has them: the canvas under
+// the persistent root, the sound-effect player and the controller with the
+// slime's looping source. Returns the canvas; the controller goes to `main`.
+inline SceneObject* AddController(Scene& scene, UIMain*& main) {
+    SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
+    scene.CreateObject("DDOL")->AddComponent<DDOL>()->Canvas = canvas;
+    SceneObject* sfx = scene.CreateObject("AudioManager");
+    sfx->AddComponent<AudioSource>();
+    sfx->AddComponent<AudioManager>();
+    SceneObject* c = scene.CreateObject("UIMain");
+    c->AddComponent<AudioSource>()->loop = true;
+    main = c->AddComponent<UIMain>();
+    main->m_localCenterY = 1329 * 0.5f;
+    return canvas;
 }
 
 }  // namespace screen_fixture

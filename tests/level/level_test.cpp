@@ -39,15 +39,7 @@ protected:
         {
             Scene::Batch batch(scene);
             screen_fixture::AddSlime(scene, 9, 16);
-            SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
-            scene.CreateObject("DDOL")->AddComponent<DDOL>()->Canvas = canvas;
-            SceneObject* sfx = scene.CreateObject("AudioManager");
-            sfx->AddComponent<AudioSource>();
-            sfx->AddComponent<AudioManager>();
-            SceneObject* c = scene.CreateObject("UIMain");
-            c->AddComponent<AudioSource>()->loop = true;
-            main = c->AddComponent<UIMain>();
-            main->m_localCenterY = 1329 * 0.5f;
+            SceneObject* canvas = screen_fixture::AddController(scene, main);
             panel = BuildLevelPanel(canvas, main);
             panel->SetActive(false);
         }
