@@ -9,7 +9,13 @@
 
 namespace {
 bool g_late = false;
-std::deque<std::string> g_waiting;  // paths given only their size, oldest first
+struct Unmade {
+    bool sound;
+    std::string path;
+};
+std::deque<Unmade> g_waiting;  // handed out unmade, oldest first
+
+constexpr std::string_view kSoundFolder = "Sounds/";
 
 void Copy(assetgen::Image& from, Image& out) {
     out.width = from.width;
@@ -27,7 +33,7 @@ AssetGenerator BuiltInAssets() {
             out.width = w;
             out.height = h;
             out.rgba.clear();
-            g_waiting.emplace_back(path);
+            g_waiting.push_back({false, std::string(path)});
             return true;
         }
         assetgen::Image img;
@@ -36,6 +42,15 @@ AssetGenerator BuiltInAssets() {
         return true;
     };
     gen.sound = [](std::string_view path, AudioClip& out) {
+        if (g_late) {
+            // Made by name when first played (the clip's name is the path's last part).
+            if (!assetgen::HasSound(path) || path.substr(0, kSoundFolder.size()) != kSoundFolder ||
+                path.find('/', kSoundFolder.size()) != std::string_view::npos)
+                return false;
+            out.samples.clear();
+            g_waiting.push_back({true, std::string(path)});
+            return true;
+        }
         assetgen::Sound s;
         if (!assetgen::MakeSound(path, s)) return false;
         out.sampleRate = s.sampleRate;
@@ -51,7 +66,7 @@ AssetGenerator BuiltInAssets() {
     return gen;
 }
 
-namespace LatePictures {
+namespace LateAssets {
 void SetOn(bool on) {
     g_late = on;
 }
@@ -65,19 +80,40 @@ bool Make(Texture& texture) {
     return true;
 }
 
+bool Make(AudioClip& clip) {
+    if (!clip.samples.empty()) return false;
+    assetgen::Sound s;
+    if (!assetgen::MakeSound(std::string(kSoundFolder) + clip.name, s)) return false;
+    clip.sampleRate = s.sampleRate;
+    clip.channels = 1;
+    clip.samples = std::move(s.samples);
+    clip.loop = s.loop;
+    return true;
+}
+
 int MakeSome(double budgetMs) {
     using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
     const Clock::time_point start = Clock::now();
     int made = 0;
+    double last = 0;  // what the last one took: the guess for the next
     while (!g_waiting.empty()) {
-        std::string path = std::move(g_waiting.front());
+        if (made > 0 && since(start) + last > budgetMs) break;
+        Unmade w = std::move(g_waiting.front());
         g_waiting.pop_front();
+        const Clock::time_point t = Clock::now();
         // The store holds what it was given; one made on the way is done.
-        TexturePtr tex = Resources::LoadTexture(path);
-        if (!tex || !Make(*tex)) continue;
+        if (w.sound) {
+            AudioClipPtr clip = Resources::LoadAudio(w.path);
+            if (!clip || !Make(*clip)) continue;
+        } else {
+            TexturePtr tex = Resources::LoadTexture(w.path);
+            if (!tex || !Make(*tex)) continue;
+        }
         ++made;
-        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs)
-            break;
+        last = since(t);
     }
     return made;
 }
@@ -85,4 +121,4 @@ int MakeSome(double budgetMs) {
 int Waiting() {
     return int(g_waiting.size());
 }
-}  // namespace LatePictures
+}  // namespace LateAssets

@@ -6,20 +6,24 @@
 
 AssetGenerator BuiltInAssets();
 
-// Pictures made late, for the web build's start-up: while on, a picture the
-// game asks for gets only its size at once (a texture with no pixels yet),
-// and is made when a frame is about to show it (Make, the renderer's
-// fillTexture) or between frames (MakeSome), whichever comes first. So
-// building every screen costs none of the pictures they hold, and the first
-// frame only those it shows.
-namespace LatePictures {
+// Pictures and sounds made late, for the web build's start-up: while on, a
+// picture the game asks for gets only its size at once (a texture with no
+// pixels yet) and a sound only its name (a clip with no samples); each is
+// made when it is first needed (Make: a frame about to show the picture, the
+// renderer's fillTexture; a source about to play the clip, Audio's clip
+// maker) or between frames (MakeSome), whichever comes first. So building
+// every screen costs none of the pictures and sounds they hold, and the first
+// frame only the pictures it shows.
+namespace LateAssets {
 void SetOn(bool on);
 // Makes the picture now: its pixels, a new version. False when it had its
 // pixels or there is no such picture.
 bool Make(Texture& texture);
-// Makes pictures still waiting, oldest first, until `budgetMs` of wall time
-// have gone (at least one); how many.
+// Makes the clip's samples now; false when it had them or there is no such sound.
+bool Make(AudioClip& clip);
+// Makes what is still waiting, oldest first, while the time left of
+// `budgetMs` looks enough for one more like the last (at least one); how many.
 int MakeSome(double budgetMs);
-// Pictures asked for and not made yet.
+// Pictures and sounds asked for and not made yet.
 int Waiting();
-}  // namespace LatePictures
+}  // namespace LateAssets

@@ -129,7 +129,7 @@ EM_JS(void, slime_post_idle, (), {
 // milliseconds' worth, so a frame is never held up for long.
 constexpr double kSliceMs = 6;
 void QueueSlice() {
-    if (g_sliceQueued || LatePictures::Waiting() == 0) return;
+    if (g_sliceQueued || LateAssets::Waiting() == 0) return;
     g_sliceQueued = true;
     slime_post_idle();
 }
@@ -170,7 +170,7 @@ bool MakeOneFirstPicture() {
         false);
     for (const UiBatch& b : UiDrawList::Current().batches) shown.push_back(b.texture);
     for (const TexturePtr& tex : shown)
-        if (tex && LatePictures::Make(*tex)) {
+        if (tex && LateAssets::Make(*tex)) {
             WebPrepareTexture(tex);
             return true;
         }
@@ -290,7 +290,7 @@ constexpr int kSettleSteps = 2;
 extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
     if (stage < 0) {  // a slice of late pictures
         g_sliceQueued = false;
-        if (g_running) LatePictures::MakeSome(kSliceMs);
+        if (g_running) LateAssets::MakeSome(kSliceMs);
         return;
     }
     if (stage == kBuild) {
@@ -347,9 +347,11 @@ int main() {
         opt.seedGiven = true;
     }
     PrepareGame(opt.demo);
-    // Building every screen names its pictures; each is made when a frame
-    // first shows it, or between frames (LatePictures).
-    LatePictures::SetOn(true);
+    // Building every screen names its pictures and sounds; each is made when
+    // a frame first shows it or a source first plays it, or between frames
+    // (LateAssets).
+    LateAssets::SetOn(true);
+    Audio::SetClipMaker([](AudioClip& clip) { LateAssets::Make(clip); });
     WebBackendOptions web;
     web.maxPixelRatio = slime_page_number("pixelratio", web.maxPixelRatio);
     web.samples = int(slime_page_number("samples", web.samples));
@@ -361,7 +363,7 @@ int main() {
     // The home screen draws the slime and the UI: their programs compile
     // with the context, the others (decorations, coins) a few frames later.
     web.firstPrograms = {"slime"};
-    web.fillTexture = [](Texture& t) { LatePictures::Make(t); };
+    web.fillTexture = [](Texture& t) { LateAssets::Make(t); };
     g_hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;

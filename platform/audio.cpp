@@ -121,6 +121,7 @@ private:
 struct AudioState {
     std::unique_ptr<AudioDevice> device = Audio::MakeNullDevice();
     uint64_t generation = 1;
+    std::function<void(AudioClip&)> clipMaker;
     bool alive = true;
     ~AudioState() { alive = false; }
 };
@@ -143,6 +144,9 @@ uint64_t DeviceGeneration() {
 }
 std::unique_ptr<AudioDevice> MakeNullDevice() {
     return std::make_unique<NullAudioDevice>();
+}
+void SetClipMaker(std::function<void(AudioClip&)> maker) {
+    S().clipMaker = std::move(maker);
 }
 }  // namespace Audio
 
@@ -183,6 +187,7 @@ void AudioSource::Play() {
     sentLoop_ = loop;
     sentVolume_ = volume;
     sentPitch_ = pitch;
+    if (clip && clip->samples.empty() && S().clipMaker) S().clipMaker(*clip);
     const uint32_t v = Voice();
     Audio::Device().SetPitch(v, PitchRange(pitch));
     Audio::Device().Play(v, clip, loop, volume);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/resources.h"
@@ -51,6 +52,10 @@ void SetDevice(std::unique_ptr<AudioDevice> device);
 uint64_t DeviceGeneration();  // changes with every SetDevice
 // The silent device that keeps time by the engine clock (Time::NowPrecise).
 std::unique_ptr<AudioDevice> MakeNullDevice();
+// Makes a clip's samples when a source first plays a clip that has none yet
+// (one handed out before it was made; the web build's start-up). Empty: such
+// a clip plays as silence of no length.
+void SetClipMaker(std::function<void(AudioClip&)> maker);
 }  // namespace Audio
 
 class AudioSource : public Component {

@@ -208,6 +208,10 @@ PendingProgram StartProgram(const char* vs, const char* fs) {
     glAttachShader(p.program, p.vertex);
     glAttachShader(p.program, p.fragment);
     glLinkProgram(p.program);
+    // The browser's software GPU links on the first question about a
+    // program; validating is one it answers without this side waiting, so
+    // the link runs while the game builds instead of when it first asks.
+    glValidateProgram(p.program);
     return p;
 }
 
@@ -1484,8 +1488,18 @@ bool GlRenderer::WarmUp(int width, int height) {
         for (const Program& p : d.programs)
             if (p.state == Program::State::kStarted && !done(p.pending.program)) return false;
     }
+    // Programs are drawn with once their status is known (a program's first
+    // use asks for it, which waits for its link).
+    std::string error;
+    if (!d.CheckUi(error)) return true;  // the first frame says so
+    bool any = false;
+    for (Program& p : d.programs)
+        if (p.state == Program::State::kStarted || (p.state == Program::State::kReady && !p.warmed))
+            any = d.Finish(p, error) || any;
     // The frame of that size made and cleared now: its memory is the GPU's
     // before the first frame (a software GPU touches every page of it once).
+    // After the questions above, which wait for all that was queued before
+    // them: the clears run on the GPU while the pictures are made.
     if (width > 0 && height > 0 && !d.haveTarget && d.EnsureTarget(width, height)) {
         GLuint fbos[3] = {d.fbo, d.resolveFbo, d.cacheFbo};
         glClearColor(0, 0, 0, 1);
@@ -1499,14 +1513,6 @@ bool GlRenderer::WarmUp(int width, int height) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    // Programs are drawn with once their status is known (a program's first
-    // use asks for it, which waits for its link).
-    std::string error;
-    if (!d.CheckUi(error)) return true;  // the first frame says so
-    bool any = false;
-    for (Program& p : d.programs)
-        if (p.state == Program::State::kStarted || (p.state == Program::State::kReady && !p.warmed))
-            any = d.Finish(p, error) || any;
     if (!any && d.warmFbo) return true;
     const int samples = d.SamplesWanted();
     if (d.warmFbo) {

@@ -31,6 +31,8 @@ struct Sound {
 bool MakeImage(std::string_view path, Image& out);       // false when no such picture
 bool MakeSound(std::string_view path, Sound& out);       // false when no such sound
 bool MakeText(std::string_view path, std::string& out);  // false when no such text
+// Whether MakeSound knows the sound, without making it.
+bool HasSound(std::string_view path);
 
 // Every name the Make functions accept, in a stable order.
 std::vector<std::string> ImageNames();

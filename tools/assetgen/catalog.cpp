@@ -81,6 +81,16 @@ bool MakeSound(std::string_view path, Sound& out) {
     return Synth(path.substr(kSounds.size()), out);
 }
 
+bool HasSound(std::string_view path) {
+    constexpr std::string_view kSounds = "Sounds/";
+    if (!StartsWith(path, kSounds)) return false;
+    int n = 0;
+    const char* const* names = SoundList(n);
+    for (int i = 0; i < n; ++i)
+        if (path.substr(kSounds.size()) == names[i]) return true;
+    return false;
+}
+
 bool MakeText(std::string_view path, std::string& out) {
     for (const Material& m : kMaterials) {
         if (path == m.name) {
