@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ads/ad_networks.h"
 #include "ads/house_banner.h"
@@ -59,22 +62,31 @@ void RegisterGameTemplates() {
     RegisterCellTemplate();
 }
 
-void BuildGameScene(Scene& scene) {
-    Scene::Batch batch(scene);
+namespace {
+// What the parts of the build hand on to the later ones.
+struct Built {
+    CameraRig* rig = nullptr;
+    SceneObject* canvas = nullptr;
+    DDOL* ddol = nullptr;
+    UIMain* main = nullptr;
+    SceneObject* simulator = nullptr;
+    SceneObject* createPlay = nullptr;
+};
 
+void BuildCore(Scene& scene, Built& b) {
     SceneObject* camObj = scene.CreateObject("Main Camera");
     camObj->AddComponent<Camera>();
-    auto* rig = camObj->AddComponent<CameraRig>();
+    b.rig = camObj->AddComponent<CameraRig>();
 
     SceneObject* slime = BuildSlime(scene);
-    rig->slime = slime;
+    b.rig->slime = slime;
 
-    SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
+    b.canvas = ui::MakeCanvas(scene, "Canvas");
 
     // The persistent root measures the screen and sizes the canvas first.
     SceneObject* root = scene.CreateObject("DDOL");
-    auto* ddol = root->AddComponent<DDOL>();
-    ddol->Canvas = canvas;
+    b.ddol = root->AddComponent<DDOL>();
+    b.ddol->Canvas = b.canvas;
 
     SceneObject* sfx = scene.CreateObject("AudioManager");
     sfx->AddComponent<AudioSource>();
@@ -83,26 +95,34 @@ void BuildGameScene(Scene& scene) {
     SceneObject* controller = scene.CreateObject("UIMain");
     auto* slimeSound = controller->AddComponent<AudioSource>();
     slimeSound->loop = true;
-    auto* main = controller->AddComponent<UIMain>();
-    main->m_localCenterY = 1329 * 0.5f;
+    b.main = controller->AddComponent<UIMain>();
+    b.main->m_localCenterY = 1329 * 0.5f;
 
     auto* grid = slime->GetComponent<VectorGrid>();
     grid->m_EffectList = &DDOL::EffectList();
     // Riders only where the camera shows them whole, clear of the controls.
-    grid->m_RiderSpots = [rigRef = Ref<CameraRig>(rig)](std::span<const Vec3> spots, float size,
-                                                        std::span<uint8_t> fits) {
+    grid->m_RiderSpots = [rigRef = Ref<CameraRig>(b.rig)](std::span<const Vec3> spots, float size,
+                                                          std::span<uint8_t> fits) {
         if (CameraRig* r = rigRef.get()) r->JudgeRiderSpots(spots, size, fits);
     };
 
-    // Panels, bottom to top; each registers itself with the controller. The
-    // home screen is the one shown at launch.
-    SceneObject* simulator = BuildSimulatorPanel(canvas, main);
-    BuildMainMenu(canvas, main);
-    SceneObject* create = BuildCreatePanel(canvas, main);
-    SceneObject* createPlay = create->GetComponent<UICreate>()->SimulationUI.get();
-    BuildASMRPanel(canvas, main);
-    BuildSoundPanel(canvas, main);
+    // Panels, bottom to top; each registers itself with the controller.
+    b.simulator = BuildSimulatorPanel(b.canvas, b.main);
+    BuildMainMenu(b.canvas, b.main);
+}
+
+void BuildModes(Scene&, Built& b) {
+    SceneObject* create = BuildCreatePanel(b.canvas, b.main);
+    b.createPlay = create->GetComponent<UICreate>()->SimulationUI.get();
+    BuildASMRPanel(b.canvas, b.main);
+    BuildSoundPanel(b.canvas, b.main);
+}
+
+void BuildRest(Scene& scene, Built& b) {
+    UIMain* main = b.main;
+    SceneObject* canvas = b.canvas;
     SceneObject* level = BuildLevelPanel(canvas, main);
+    // The home screen is the one shown at launch.
     SceneObject* home = BuildSplashPanel(canvas, main);
     main->m_uiRate = BuildRateDialog(canvas, main);
     for (UI_STATE hidden : {UI_STATE::SIMULATOR, UI_STATE::MAIN, UI_STATE::CREATE, UI_STATE::ASMR,
@@ -113,23 +133,36 @@ void BuildGameScene(Scene& scene) {
         }
     // The overlays the persistent root opens over any screen; the reward
     // popup above the collection, the daily gift on the home screen.
-    ddol->CollectionScreen = BuildCollectionPanel(canvas, main);
+    b.ddol->CollectionScreen = BuildCollectionPanel(canvas, main);
     SceneObject* reward = BuildRewardPopup(canvas, main);
-    ddol->RewardScreen = reward;
+    b.ddol->RewardScreen = reward;
     BuildDailyGift(home, reward->GetComponent<RewardPopup>());
     // Every coin display follows the stored balance, whoever changed it.
-    for (SceneObject* panel : {home, simulator, createPlay, level})
+    for (SceneObject* panel : {home, b.simulator, b.createPlay, level})
         if (SceneObject* label = panel ? panel->FindChild("CoinPill/CoinText") : nullptr)
             label->AddComponent<counter>();
 
-    if (SceneObject* pill = simulator->FindChild("CoinPill/CoinIcon")) rig->coinCounter = pill;
+    if (SceneObject* pill = b.simulator->FindChild("CoinPill/CoinIcon")) b.rig->coinCounter = pill;
 
     // The ad networks, the banner at the bottom and the promoted apps the
     // hosts' panels show; ids and apps come from the asset folder's ads.json.
-    ddol->promotions =
-        BuildAds(scene, canvas, rig, ReadAdsSettings(Resources::Root() + "/ads.json"));
+    b.ddol->promotions =
+        BuildAds(scene, canvas, b.rig, ReadAdsSettings(Resources::Root() + "/ads.json"));
     if (auto* banner = scene.FindComponent<HouseBanner>(true))
-        ddol->notInPictures.emplace_back(banner->object());
+        b.ddol->notInPictures.emplace_back(banner->object());
+}
+}  // namespace
+
+std::vector<std::function<void(Scene&)>> GameSceneParts() {
+    auto built = std::make_shared<Built>();
+    return {[built](Scene& s) { BuildCore(s, *built); },
+            [built](Scene& s) { BuildModes(s, *built); },
+            [built](Scene& s) { BuildRest(s, *built); }};
+}
+
+void BuildGameScene(Scene& scene) {
+    Scene::Batch batch(scene);
+    for (const auto& part : GameSceneParts()) part(scene);
 }
 
 void RegisterGameDump() {

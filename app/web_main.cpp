@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ std::unique_ptr<Backend> g_opened;  // opened by main, handed to the run by its 
 bool g_sliceQueued = false;         // a slice of late pictures is on its way
 bool g_warmedUp = false;            // the first frame's programs drawn with out of sight
 int g_settled = 0;                  // settling steps taken
+int g_titleWidth = 0;               // the title's full width, while a draft shows
+std::vector<std::function<void(Scene&)>> g_parts;  // the scene's build, part by part
+size_t g_nextPart = 0;
+std::unique_ptr<Scene::Batch> g_batch;  // held across the parts
 
 // Frame timing for the page's measurements, kept in fixed buffers so the
 // record itself allocates nothing per frame.
@@ -129,7 +134,7 @@ EM_JS(void, slime_post_idle, (), {
 // milliseconds' worth, so a frame is never held up for long.
 constexpr double kSliceMs = 6;
 void QueueSlice() {
-    if (g_sliceQueued || LateAssets::Waiting() == 0) return;
+    if (g_sliceQueued || (LateAssets::Waiting() == 0 && g_titleWidth == 0)) return;
     g_sliceQueued = true;
     slime_post_idle();
 }
@@ -180,7 +185,9 @@ bool MakeOneFirstPicture() {
 
 // The title made as wide as the screen shows it (preserveAspect in its
 // rectangle), not wider: on a phone that is most of its 1024 pixels, in a
-// small window a fraction of the work.
+// small window a fraction of the work. The first frame shows a draft at half
+// that width (a quarter of the work: the largest picture of the first frame,
+// about 50 ms at DPR 3 here), made again at full width right after it.
 void SizeTheTitle() {
     Scene* scene = g_run.scene();
     SceneObject* canvas = scene ? scene->Find("Canvas") : nullptr;
@@ -190,7 +197,21 @@ void SizeTheTitle() {
     if (!rect || !assetgen::ImageSize("Sprites/ui/title", fullW, fullH) || fullH <= 0) return;
     ui::Rect r = rect->ScreenRect();
     float shown = std::min(r.w, r.h * float(fullW) / float(fullH));
-    if (shown > 0) assetgen::SetTitleWidth(std::max(256, int(std::ceil(shown))));
+    if (shown <= 0) return;
+    const int full = std::max(256, int(std::ceil(shown)));
+    const int draft = std::max(256, full / 2);
+    assetgen::SetTitleWidth(draft);
+    if (draft < full) g_titleWidth = full;
+}
+
+// The title at full width, in place of the first frame's draft.
+void FinishTheTitle() {
+    assetgen::SetTitleWidth(g_titleWidth);
+    g_titleWidth = 0;
+    TexturePtr title = Resources::LoadTexture("Sprites/ui/title");
+    if (!title || title->image.rgba.empty()) return;  // not made yet: it will be at full width
+    title->image.rgba.clear();
+    LateAssets::Make(*title);
 }
 
 double Percentile(const double* v, int n, double q, std::vector<double>& scratch) {
@@ -284,23 +305,44 @@ EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
 }
 
 // Start-up, stage by stage (each its own task).
-enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3 };
+enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4 };
 constexpr int kSettleSteps = 2;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
     if (stage < 0) {  // a slice of late pictures
         g_sliceQueued = false;
-        if (g_running) LateAssets::MakeSome(kSliceMs);
+        if (!g_running) return;
+        if (g_titleWidth > 0)
+            FinishTheTitle();
+        else
+            LateAssets::MakeSome(kSliceMs);
         return;
     }
     if (stage == kBuild) {
         // The backend main() opened is the run's (Open finds it open).
         g_hooks.makeGraphics = [](bool) { return std::move(g_opened); };
-        if (!g_run.Start(g_opt, g_opt.demo ? BuildDemoScene : BuildGameScene, std::move(g_hooks))) {
+        // The game's scene is built in parts, a task each, inside one batch.
+        auto nothing = [](Scene&) {};
+        if (!g_run.Start(g_opt, g_opt.demo ? BuildDemoScene : nothing, std::move(g_hooks))) {
             slime_notify_stopped(g_run.exitCode());
             return;
         }
         g_running = true;
+        if (!g_opt.demo) {
+            g_parts = GameSceneParts();
+            g_batch = std::make_unique<Scene::Batch>(*g_run.scene());
+        }
+        slime_post(kBuildPart);
+        return;
+    }
+    if (stage == kBuildPart) {
+        if (g_nextPart < g_parts.size()) {
+            g_parts[g_nextPart++](*g_run.scene());
+            slime_post(kBuildPart);
+            return;
+        }
+        g_batch.reset();  // every component of the scene made now
+        g_parts.clear();
         slime_mark("slime:scene");
         SizeTheTitle();
         slime_post(kSettle);

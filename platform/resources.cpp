@@ -1,7 +1,10 @@
 #include "resources.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "log.h"
@@ -158,6 +161,10 @@ struct Store {
     // reported once, and a miss is not looked for again.
     std::set<std::string, std::less<>> missing[kKinds];
     std::set<std::string, std::less<>> refused[kKinds];
+    // Folders of the asset folder, looked for once each: a build that ships
+    // no pictures or sounds (the web's) asks the file system nothing more for
+    // them, where every failed open costs (in the browser, a thrown error).
+    std::map<std::string, bool, std::less<>> folders;
 };
 Store& S() {
     static Store s;
@@ -210,6 +217,25 @@ std::string FilePath(std::string_view path, std::string_view ext) {
 void ForgetMisses() {
     for (auto& m : S().missing) m.clear();
     for (auto& r : S().refused) r.clear();
+    S().folders.clear();
+}
+
+// False when the asset file's folder does not exist (remembered).
+bool FolderThere(const std::string& file) {
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    auto it = S().folders.find(folder);
+    if (it == S().folders.end()) {
+        struct stat st {};
+        it = S().folders.emplace(folder, ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                 .first;
+    }
+    return it->second;
+}
+
+// An asset file's bytes (see Resources::ReadFile).
+bool ReadAssetFile(const std::string& file, std::vector<uint8_t>& out, size_t limit = SIZE_MAX,
+                   std::string* why = nullptr) {
+    return FolderThere(file) && text::ReadFile(file, out, limit, why);
 }
 
 // What the generator said about a name it was asked for.
@@ -244,7 +270,7 @@ static bool LoadImage(std::string_view path, Image& img, std::string& where) {
     std::vector<uint8_t> bytes;
     const std::string file = FilePath(path, ".png");
     std::string why;
-    if (ReadFile(file, bytes, kMaxPngBytes, &why) && DecodePng(bytes, img, &why)) return true;
+    if (ReadAssetFile(file, bytes, kMaxPngBytes, &why) && DecodePng(bytes, img, &why)) return true;
     if (why.empty()) {
         where = "no file " + file;
     } else {
@@ -291,7 +317,7 @@ MaterialPtr LoadMaterial(std::string_view path) {
     std::string text;
     std::vector<uint8_t> bytes;
     std::string source = FilePath(path, ".mat");
-    if (ReadFile(source, bytes)) {
+    if (ReadAssetFile(source, bytes)) {
         text.assign(bytes.begin(), bytes.end());
     } else if (S().gen.text && S().gen.text(path, text)) {
         source = "the generator's text for " + std::string(path);
@@ -313,7 +339,7 @@ AudioClipPtr LoadAudio(std::string_view path) {
     clip->name = std::string(path.substr(path.find_last_of('/') + 1));
     std::vector<uint8_t> bytes;
     const std::string file = FilePath(path, ".wav");
-    bool read = ReadFile(file, bytes);
+    bool read = ReadAssetFile(file, bytes);
     bool ok = read && DecodeWav(bytes, *clip);
     if (read && !ok)
         LogLine("resources", "unreadable sound " + file +

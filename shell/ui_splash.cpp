@@ -1,5 +1,6 @@
 #include "shell/ui_splash.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/rect.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/ui_main.h"
@@ -22,6 +24,15 @@ void Pulse::OnShow() {
 void Pulse::OnUpdate() {
     t_ += Time::Delta();
     float s = 1 + Depth() * std::sin(t_ * 6.2831853f / Period());
+    // In steps of a whole screen pixel at the widest edge: it looks as smooth,
+    // and the frames between steps look alike, so the renderer draws nothing
+    // for them (on a phone, most of the home screen's frames).
+    if (auto* rect = object()->GetComponent<ui::RectTransform>()) {
+        const float now = transform().localScale.x;
+        const ui::Rect r = rect->ScreenRect();
+        const float half = 0.5f * std::max(r.w, r.h) / (now > 0 ? now : 1.0f);
+        if (half >= 1) s = 1 + std::round((s - 1) * half) / half;
+    }
     transform().localScale = {s, s, 1};
 }
 

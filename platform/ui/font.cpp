@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #define STBTT_STATIC
@@ -32,9 +33,13 @@ struct Atlas {
         if (texture) return;
         ::Image img;
         img.width = img.height = kAtlasSize;
-        img.rgba.assign(size_t(kAtlasSize) * kAtlasSize * 4, 0);
-        for (size_t i = 0; i < img.rgba.size(); i += 4)
-            img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 255;
+        // White and clear: one row, copied down (4 MB a byte at a time cost
+        // the web build's start-up several milliseconds).
+        const size_t row = size_t(kAtlasSize) * 4;
+        img.rgba.resize(row * kAtlasSize);
+        uint8_t* px = img.rgba.data();
+        for (size_t i = 0; i < row; i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+        for (size_t y = 1; y < size_t(kAtlasSize); ++y) std::memcpy(px + y * row, px, row);
         texture = Texture::FromImage("ui font atlas", std::move(img));
     }
     void Reset() {

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
+#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/system.h"
 #include "platform/time.h"
+#include "platform/ui/build.h"
+#include "platform/ui/rect.h"
 #include "shell/ui_splash.h"
 
 namespace {
@@ -56,6 +60,40 @@ TEST(PulseTest, ReducedMotionBreathesShallowerAndSlower) {
     EXPECT_GE(RevealStartScale(), 0.85f);
     System::SetReducedMotion(false);
     EXPECT_LE(RevealStartScale(), 0.3f);
+}
+
+// On a button, the outline moves in whole screen pixels: the frames between
+// steps are alike (and not drawn), and the breath is as deep as before.
+TEST(PulseTest, AButtonBreathesInWholePixels) {
+    Time::Reset();
+    Screen::SetSize(1080, 1920);
+    Scene scene;
+    SceneObject* canvas = ui::MakeCanvas(scene, "Canvas", {1080, 1920});
+    SceneObject* button = ui::MakeNode(canvas, "Level", ui::At({0.5f, 0.5f}, {}, {300, 120}));
+    button->AddComponent<Pulse>();
+    const float half = 150;  // pixels from the middle to the side, at scale 1
+    std::set<float> scales;
+    float deepest = 0;
+    int changes = 0, offPixel = 0;
+    float prev = 1;
+    for (int f = 1; f <= 600; ++f) {
+        scene.Frame(1.0f / 60);
+        const float s = button->transform().localScale.x;
+        const float edge = (s - 1) * half;
+        offPixel += std::fabs(edge - std::round(edge)) > 1e-3f;
+        deepest = std::max(deepest, std::fabs(s - 1));
+        scales.insert(s);
+        changes += s != prev;
+        prev = s;
+    }
+    EXPECT_EQ(offPixel, 0) << "frames whose outline sits between pixels";
+    Pulse p;
+    EXPECT_NEAR(deepest, p.amount, 1 / half);
+    // 0.035 of 150 pixels is 5 pixels each way: 11 sizes, about 20 steps a
+    // breath, 7 breaths in 10 s; far from a change every frame.
+    EXPECT_LE(scales.size(), 11u);
+    EXPECT_LT(changes, 200);
+    EXPECT_GT(changes, 100) << "it still breathes";
 }
 
 }  // namespace
