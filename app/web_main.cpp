@@ -56,8 +56,9 @@ AppHooks g_hooks;
 std::unique_ptr<Backend> g_opened;  // opened by main, handed to the run by its hook
 bool g_sliceQueued = false;         // a slice of late pictures is on its way
 bool g_warmedUp = false;            // the first frame's programs drawn with out of sight
-int g_settled = 0;                  // settling steps taken
-int g_titleWidth = 0;               // the title's full width, while a draft shows
+int g_warmUpTries = 0;
+int g_settled = 0;                                 // settling steps taken
+int g_titleWidth = 0;                              // the title's full width, while a draft shows
 std::vector<std::function<void(Scene&)>> g_parts;  // the scene's build, part by part
 size_t g_nextPart = 0;
 std::unique_ptr<Scene::Batch> g_batch;  // held across the parts
@@ -361,7 +362,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
     if (stage == kFirstPictures) {
         // The first frame's programs drawn with out of sight once their
         // link is done, the GPU readying them while the pictures are made.
-        if (!g_warmedUp) g_warmedUp = WebWarmUp();
+        // The first try a task of its own (the pictures' tasks are long
+        // enough); with a driver still linking, again with each picture.
+        if (!g_warmedUp) {
+            g_warmedUp = WebWarmUp();
+            if (++g_warmUpTries == 1) {
+                slime_post(kFirstPictures);
+                return;
+            }
+        }
         if (MakeOneFirstPicture()) {
             slime_post(kFirstPictures);
             return;

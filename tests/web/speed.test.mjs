@@ -99,10 +99,13 @@ test('the pulsing home screen draws again only around what moves', async () => {
   await page.waitForFunction(() => window.slime.find('LevelBtn', 1).why === undefined, null, { timeout: 10000 });
   await page.waitForTimeout(1500);
   const r0 = await page.evaluate(() => window.slime.render());
-  await frames(page, 20);
+  await frames(page, 60);
   const r1 = await page.evaluate(() => window.slime.render());
   const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  assert.ok(r1.drawn - r0.drawn >= 10, `frames were drawn (${r1.drawn - r0.drawn})`);
+  // The buttons breathe in whole pixels: a frame is drawn when an outline
+  // moved by one, the others look alike and are not drawn at all.
+  assert.ok(r1.drawn - r0.drawn >= 3, `frames were drawn (${r1.drawn - r0.drawn})`);
+  assert.ok(r1.skipped - r0.skipped >= 20, `frames between the steps were not drawn (${r1.skipped - r0.skipped})`);
   assert.ok(r1.partial - r0.partial >= r1.drawn - r0.drawn - 1, 'all but at most one of them in part');
   assert.ok(r1.damagedPixels < canvas[0] * canvas[1] / 4, `${r1.damagedPixels} of ${canvas[0] * canvas[1]} pixels drawn again`);
   assert.ok(r1.drawCalls <= 12, `${r1.drawCalls} draw calls`);
