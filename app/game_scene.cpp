@@ -71,6 +71,8 @@ struct Built {
     UIMain* main = nullptr;
     SceneObject* simulator = nullptr;
     SceneObject* createPlay = nullptr;
+    SceneObject* home = nullptr;
+    SceneObject* level = nullptr;
 };
 
 void BuildCore(Scene& scene, Built& b) {
@@ -118,7 +120,7 @@ void BuildModes(Scene&, Built& b) {
     BuildSoundPanel(b.canvas, b.main);
 }
 
-void BuildRest(Scene& scene, Built& b) {
+void BuildScreens(Scene&, Built& b) {
     UIMain* main = b.main;
     SceneObject* canvas = b.canvas;
     SceneObject* level = BuildLevelPanel(canvas, main);
@@ -131,6 +133,15 @@ void BuildRest(Scene& scene, Built& b) {
             ui::SetAlpha(p, 0);
             p->SetActive(false);
         }
+    b.home = home;
+    b.level = level;
+}
+
+void BuildOverlays(Scene& scene, Built& b) {
+    UIMain* main = b.main;
+    SceneObject* canvas = b.canvas;
+    SceneObject* home = b.home;
+    SceneObject* level = b.level;
     // The overlays the persistent root opens over any screen; the reward
     // popup above the collection, the daily gift on the home screen.
     b.ddol->CollectionScreen = BuildCollectionPanel(canvas, main);
@@ -157,7 +168,8 @@ std::vector<std::function<void(Scene&)>> GameSceneParts() {
     auto built = std::make_shared<Built>();
     return {[built](Scene& s) { BuildCore(s, *built); },
             [built](Scene& s) { BuildModes(s, *built); },
-            [built](Scene& s) { BuildRest(s, *built); }};
+            [built](Scene& s) { BuildScreens(s, *built); },
+            [built](Scene& s) { BuildOverlays(s, *built); }};
 }
 
 void BuildGameScene(Scene& scene) {
