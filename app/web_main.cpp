@@ -54,7 +54,7 @@ bool g_running = false;
 AppOptions g_opt;
 AppHooks g_hooks;
 std::unique_ptr<Backend> g_opened;  // opened by main, handed to the run by its hook
-bool g_sliceQueued = false;         // a slice of late pictures is on its way
+bool g_sliceQueued = false;         // a slice of late pictures and sounds is on its way
 bool g_warmedUp = false;            // the first frame's programs drawn with out of sight
 int g_warmUpTries = 0;
 int g_settled = 0;                                 // settling steps taken
@@ -116,7 +116,7 @@ EM_JS(void, slime_notify_no_webgl, (), {
 // Start-up runs as a few tasks, the browser free to draw and answer between
 // them: each slime_post(stage) calls slime_stage(stage) from a task of its
 // own (a message, which no timer clamp delays); slime_post_idle(), the same
-// for a slice of late pictures, after any frame due.
+// for a slice of late pictures and sounds, after any frame due.
 // clang-format off
 EM_JS(void, slime_post, (int stage), {
     if (!Module["slimeTasks"]) {
@@ -310,7 +310,7 @@ enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4 };
 constexpr int kSettleSteps = 2;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
-    if (stage < 0) {  // a slice of late pictures
+    if (stage < 0) {  // a slice of late pictures and sounds
         g_sliceQueued = false;
         if (!g_running) return;
         if (g_titleWidth > 0)
