@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -36,6 +37,7 @@ protected:
         EXPECT_TRUE(backend_->Capture(img));
         return img;
     }
+    void UiChangeLooksLikeAWholeFrame();
     static SdlGlBackend* backend_;
     static std::string error_;
 };
@@ -413,7 +415,18 @@ TEST_F(RenderTest, AFrameLikeTheLastIsNotDrawnAndEveryVisibleChangeIs) {
 
 // A frame in which only part of the UI changed is drawn again only around
 // what changed, and gives the very pixels a whole frame would.
+// Multisampled and not: the kept 3D scene comes from the resolved frame or,
+// without multisampling, from the first frame drawn into a fresh target.
 TEST_F(RenderTest, AUiChangeRedrawsItsPlaceAndLooksLikeAWholeFrame) {
+    for (int samples : {GlRenderer::Options{}.samples, 0}) {
+        SCOPED_TRACE("samples " + std::to_string(samples));
+        backend_->renderer().SetSamples(samples);
+        UiChangeLooksLikeAWholeFrame();
+    }
+    backend_->renderer().SetSamples(GlRenderer::Options{}.samples);
+}
+
+void RenderTest::UiChangeLooksLikeAWholeFrame() {
     Scene s;
     Camera* cam = rt::AddCamera(s, kBackground);
     rt::AddMeshObject(s, "VectorGrid", rt::Sheet(9, 16, 0.7f), "slime",
