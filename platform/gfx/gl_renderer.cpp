@@ -289,7 +289,6 @@ struct GlRenderer::Impl {
     GLuint cacheFbo = 0, cacheRb = 0;
     bool sceneCached = false;
     bool msaaHoldsScene = false;  // the multisampled frame holds the 3D scene alone
-    bool freshTarget = false;     // no frame drawn into the target yet
     bool haveTarget = false;
     int width = 0, height = 0, samples = 0;
     GLint maxSamples = -1;
@@ -478,7 +477,7 @@ void GlRenderer::Impl::DeleteTarget() {
     for (GLuint rb : rbs)
         if (rb) glDeleteRenderbuffers(1, &rb);
     fbo = resolveFbo = colorRb = depthRb = resolveRb = cacheFbo = cacheRb = 0;
-    sceneCached = msaaHoldsScene = freshTarget = false;
+    sceneCached = msaaHoldsScene = false;
     haveTarget = false;
     width = height = 0;
     lastUi.valid = false;  // the next frame is drawn whole
@@ -548,7 +547,7 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
             height = h;
             samples = want > 1 ? want : 0;
             stats.samples = samples;
-            haveTarget = freshTarget = true;
+            haveTarget = true;
             return true;
         }
         DeleteTarget();
@@ -1426,13 +1425,6 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
         }
         d.msaaHoldsScene = false;
         for (int k = 0; k < damage.count; ++k) copy(d.cacheFbo, uiInto, damage.rects[k]);
-    } else if (d.freshTarget && d.samples <= 1) {
-        // The first frame keeps its 3D scene at once: what follows it is
-        // mostly a screen standing still (the home screen breathing), whose
-        // next frame would otherwise draw the whole scene again to keep it.
-        scene3d(d.cacheFbo, whole);
-        copy(d.cacheFbo, d.fbo, whole);
-        d.sceneCached = true;
     } else {
         if (!sameScene) d.sceneCached = false;  // the scene changed: its copy is out of date
         scene3d(d.fbo, whole);
@@ -1460,7 +1452,6 @@ bool GlRenderer::Render(const Scene& scene, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glUseProgram(0);
     d.CheckGl("frame");
-    d.freshTarget = false;
     ++d.stats.framesDrawn;
     // Pictures drawn for the first time got their texture names just now:
     // the frame as it stands, so the next one like it is not drawn again.
