@@ -53,6 +53,7 @@ AppRun g_run;
 bool g_running = false;
 AppOptions g_opt;
 AppHooks g_hooks;
+WebBackendOptions g_web;            // main()'s choices, for the backend opened next
 std::unique_ptr<Backend> g_opened;  // opened by main, handed to the run by its hook
 bool g_sliceQueued = false;         // a slice of late pictures and sounds is on its way
 bool g_warmedUp = false;            // the first frame's programs drawn with out of sight
@@ -306,7 +307,7 @@ EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
 }
 
 // Start-up, stage by stage (each its own task).
-enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4 };
+enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4, kOpen = 5 };
 constexpr int kSettleSteps = 2;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
@@ -317,6 +318,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
             FinishTheTitle();
         else
             LateAssets::MakeSome(kSliceMs);
+        return;
+    }
+    if (stage == kOpen) {
+        // The context in a task of its own (it is most of what main() did):
+        // its programs compile in the GPU process while the next tasks build
+        // the scene.
+        g_opened = MakeWebBackend(g_web);
+        std::string err;
+        if (!g_opened->Open(g_opt, err)) {
+            std::fprintf(stderr, "slime: %s\n", err.c_str());
+            slime_notify_no_webgl();  // the page says what is missing
+            return;
+        }
+        slime_mark("slime:context");
+        slime_post(kBuild);
         return;
     }
     if (stage == kBuild) {
@@ -403,7 +419,7 @@ int main() {
     // (LateAssets).
     LateAssets::SetOn(true);
     Audio::SetClipMaker([](AudioClip& clip) { LateAssets::Make(clip); });
-    WebBackendOptions web;
+    WebBackendOptions& web = g_web;
     web.maxPixelRatio = slime_page_number("pixelratio", web.maxPixelRatio);
     web.samples = int(slime_page_number("samples", web.samples));
     // Web Audio underneath. Browsers start no sound before a gesture, and
@@ -423,16 +439,6 @@ int main() {
         if (!backend.Capture(img) || !System::SavePicture(name, img).ok)
             LogLine("web", "the capture failed");
     };
-    // The context first, in this task: its programs compile in the GPU
-    // process while the next builds the scene.
-    g_opened = MakeWebBackend(web);
-    std::string err;
-    if (!g_opened->Open(opt, err)) {
-        std::fprintf(stderr, "slime: %s\n", err.c_str());
-        slime_notify_no_webgl();  // the page says what is missing
-        return 1;
-    }
-    slime_mark("slime:context");
-    slime_post(kBuild);
+    slime_post(kOpen);
     return 0;
 }
