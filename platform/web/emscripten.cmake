@@ -27,9 +27,6 @@ endif()
 # and nlohmann-json is used without them): without the unwinding tables the
 # wasm is about 3 KB of gzip smaller.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
-# Unrolled loops are bytes to download and, measured, no faster a frame or
-# start-up here (web/README.md): 7 KB of gzip.
-add_compile_options(-fno-unroll-loops)
 
 # Its libc++ has only <experimental/coroutine> (platform/coro.h picks it); clang
 # 14 warns on every use that it will go away in clang 15, which this toolchain

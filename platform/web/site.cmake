@@ -15,31 +15,6 @@ set(SLIME_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
 
 target_link_libraries(slime PRIVATE platform_web)
 
-# The download is the web build's cost, but so is a slow frame. Compiled for
-# size: every library but the grid's simulation, the renderer, the asset
-# generator and the entry point. Those stay at the build's -O2: the grid at
-# -Os doubles the main thread's time per frame while two fingers rub, the
-# renderer at -Os costs a little of it for 3 KB, and the asset generator
-# (start-up's pictures and sounds) grows at -Os. The slime's looks are set
-# when it is picked, not every frame. Measured with scripts/web-measure
-# (web/README.md).
-set(SLIME_WEB_SIZE_TARGETS platform_core platform_ui platform_web slime_data slime_shell slime_modes slime_level
-    slime_collection slime_ads slime_app)
-set(SLIME_WEB_SIZE_SOURCES slime_grid:grid/vector_grid_looks.cpp)
-foreach(size_target ${SLIME_WEB_SIZE_TARGETS})
-  set_property(TARGET ${size_target} APPEND PROPERTY COMPILE_OPTIONS -Os)
-endforeach()
-foreach(pair ${SLIME_WEB_SIZE_SOURCES})
-  string(REPLACE ":" ";" pair "${pair}")
-  list(GET pair 0 size_target)
-  list(GET pair 1 size_source)
-  if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${size_source})
-    message(FATAL_ERROR "site.cmake: ${size_source}, to be compiled for size, is not there")
-  endif()
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/${size_source} TARGET_DIRECTORY ${size_target}
-                              PROPERTIES COMPILE_OPTIONS -Os)
-endforeach()
-
 # What must exist as files in the browser: the UI's fonts (platform/ui's
 # SLIME_FONT_FILES, from Debian's packages). Pictures and sounds are generated
 # at run time and ship as code. Packed into slime.data, mounted at /assets.
