@@ -23,6 +23,11 @@ if(NOT TARGET nlohmann_json::nlohmann_json)
 endif()
 
 
+# Nothing catches an exception in the browser (a throw aborts there anyway,
+# and nlohmann-json is used without them): without the unwinding tables the
+# wasm is about 3 KB of gzip smaller.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+
 # Its libc++ has only <experimental/coroutine> (platform/coro.h picks it); clang
 # 14 warns on every use that it will go away in clang 15, which this toolchain
 # is not.

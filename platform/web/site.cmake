@@ -68,6 +68,7 @@ target_link_options(slime PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
   -sEXIT_RUNTIME=0
+  -sTEXTDECODER=2  # every browser with WebGL 2 has TextDecoder: no fallback
   # WebGL 2 only, no extensions asked for, no GL error emulation: less code
   # in slime.js and nothing run at start for any of it.
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0

@@ -50,11 +50,12 @@ export function launchOptions(extraArgs = []) {
 }
 
 export class Harness {
-  static async start({ args = [] } = {}) {
-    if (!fs.existsSync(path.join(SITE, 'index.html')))
-      throw new Error(`no site in ${SITE}: run scripts/build-web first`);
+  // site: another build's folder (the measurements compare two).
+  static async start({ args = [], site = SITE } = {}) {
+    if (!fs.existsSync(path.join(site, 'index.html')))
+      throw new Error(`no site in ${site}: run scripts/build-web first`);
     const h = new Harness();
-    h.server = await serve(SITE, 0);
+    h.server = await serve(site, 0);
     h.url = h.server.url;
     h.browser = await chromium.launch(launchOptions(args));
     return h;

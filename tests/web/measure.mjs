@@ -15,6 +15,7 @@
 //   work is done) and the first screencast frame in which its picture shows;
 //   with --before, another build of the site (an older one) is loaded in the
 //   same runs, in turn with the two, so both builds meet the same load;
+//   with --before, rub also compares the two builds, in turn, RUNS rubs each;
 // - rub: the game's own main-thread time per frame while two fingers rub;
 // - idle: a frame with nothing moving (the slime at rest, no finger): WebGL
 //   calls and main-thread time per frame;
@@ -397,6 +398,59 @@ if (ONLY.has('rub') || ONLY.has('idle') || ONLY.has('soak')) {
   } finally {
     await h.stop();
   }
+}
+
+// ---- rubbing, this build and the one before, side by side ----
+// One rub gives one p50 and one p95; the machine's load drifts over minutes,
+// so the two builds take turns, RUNS rubs each, each in a fresh page.
+if (ONLY.has('rub') && BEFORE) {
+  const builds = { game: await Harness.start(), before: await Harness.start({ site: BEFORE }) };
+  const r = { game: [], before: [] };
+  const loadAtStart = load();
+  try {
+    for (let k = 0; k < RUNS; ++k) {
+      for (const which of k % 2 ? ['before', 'game'] : ['game', 'before']) {
+        const h = builds[which];
+        const { context, page, touch } = await h.phone({ scale: DPR });
+        await openSimulator(h, page, touch);
+        let phase = 0;
+        const rubFor = async (seconds) => {
+          const end = Date.now() + seconds * 1000;
+          while (Date.now() < end) {
+            phase += 0.07;
+            await touch.move(rubPath(0.5 + 0.5 * Math.sin(phase)));
+            await nextFrame(page);
+          }
+        };
+        await touch.down(rubPath(0.5));
+        await rubFor(2);
+        await page.evaluate(() => window.slime.resetStats());
+        await rubFor(RUB_S);
+        r[which].push(await page.evaluate(() => window.slime.stats()));
+        await touch.up();
+        await context.close();
+        console.error(`rub ${k + 1}/${RUNS} ${which}: p50 ${r[which].at(-1).cpuMsP50.toFixed(2)} ms`);
+      }
+    }
+  } finally {
+    await builds.game.stop();
+    await builds.before.stop();
+  }
+  const cell = (v) => `${median(v).toFixed(2)} ms (${Math.min(...v).toFixed(2)}–${Math.max(...v).toFixed(2)})`;
+  say();
+  say(`### Rubbing, this build and the one before (load average ${loadAtStart} at the start, ${load()} at the end)`);
+  say();
+  say(`Main-thread time per frame, two fingers rubbing the picked slime for ${RUB_S} s; median (min–max) of the ` +
+      `${RUNS} rubs' p50 and p95, the builds in turn. The build before: ${BEFORE}.`);
+  say();
+  say('| | p50 | p95 |');
+  say('|---|---:|---:|');
+  for (const which of ['game', 'before']) {
+    say(`| ${which === 'game' ? 'this build' : 'build before'} | ${cell(r[which].map((s) => s.cpuMsP50))} | ` +
+        `${cell(r[which].map((s) => s.cpuMsP95))} |`);
+  }
+  const ratio = (what) => (median(r.game.map((s) => s[what])) / median(r.before.map((s) => s[what]))).toFixed(2);
+  say(`| this / before (medians) | ${ratio('cpuMsP50')} × | ${ratio('cpuMsP95')} × |`);
 }
 
 // ---- the list, from the desktop benchmark ----

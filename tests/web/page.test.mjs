@@ -2,7 +2,7 @@
 // and maps touches and the mouse to the game's fingers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { FAST, Harness, PHONE, background, shareUnlike, frames, nextFrame } from './harness.mjs';
+import { FAST, Harness, PHONE, background, pixel, shareUnlike, frames, nextFrame } from './harness.mjs';
 
 let h;
 before(async () => { h = await Harness.start(); });
@@ -51,6 +51,26 @@ test('a progress bar shows while the game downloads', async () => {
   assert.ok(shown.visible, 'the loading screen covers the page');
   assert.ok(shown.value > 0 && shown.value < 100, `part way (${shown.value} %)`);
   assert.ok(shown.fill > 0 && shown.fill < 100);
+  // The slime above the bar is part of the page, no image to fetch (an image,
+  // even from a data: URL, is the largest paint Lighthouse waits for), and a
+  // decoration that screen readers skip.
+  const picture = await page.evaluate(() => {
+    const svg = document.querySelector('#loader > svg');
+    const r = svg?.getBoundingClientRect();
+    return { hidden: svg?.getAttribute('aria-hidden'), images: document.images.length,
+             box: r && [r.left, r.top, r.width, r.height] };
+  });
+  assert.equal(picture.hidden, 'true', 'an inline picture, hidden from screen readers');
+  assert.equal(picture.images, 0, 'no <img> on the loading screen');
+  const [x, y, w, hh] = picture.box;
+  assert.ok(w > 80 && hh > 80, `the picture has its size (${w} x ${hh})`);
+  // Its pixels: the slime's green in the middle, the tile's pink near the top.
+  const img = await h.shot(page);
+  const at = (fx, fy) => pixel(img, Math.round((x + w * fx) * FAST), Math.round((y + hh * fy) * FAST));
+  const [r, g, b] = at(0.5, 0.52);
+  assert.ok(g > r + 60 && g > b, `green slime in the picture's middle (${r}, ${g}, ${b})`);
+  const [tr, tg, tb] = at(0.5, 0.12);
+  assert.ok(tr > 230 && tb > 200 && tg < tr, `pink tile at its top (${tr}, ${tg}, ${tb})`);
   release();
   await page.waitForFunction(() => window.slimeFirstFrameAt !== undefined);
   assert.ok(await page.evaluate(() => document.getElementById('loader').classList.contains('done')));

@@ -80,3 +80,12 @@ export const iconSvg = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100
 <path d="M45 65.5 Q50 69 55 65.5" stroke="#283c46" stroke-width="2.2" fill="none" stroke-linecap="round"/>
 </svg>
 `;
+
+// The same drawing as an element of a page: a decoration, hidden from screen
+// readers, its gradients' ids kept apart from the page's own.
+export function iconSvgInline() {
+  return iconSvg.trim()
+    .replace(' xmlns="http://www.w3.org/2000/svg"', ' aria-hidden="true" focusable="false"')
+    .replace(/id="(\w+)"/g, 'id="icon-$1"').replace(/url\(#(\w+)\)/g, 'url(#icon-$1)')
+    .replaceAll('\n', '');
+}
