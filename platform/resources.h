@@ -58,9 +58,46 @@ public:
     Image image;           // kept for the renderer's upload and for tests
     uint32_t gpu = 0;      // the renderer's texture object, 0 until uploaded
     uint32_t version = 1;  // bump after changing `image` to re-upload
+    // Drawn at about its own size (a glyph atlas): no mipmaps to make.
+    bool mipmaps = true;
     int width() const { return image.width; }
     int height() const { return image.height; }
+    // Rows [first, end) of `image` changed: a new version, of which a
+    // renderer holding the version it last uploaded (Uploaded) sends only
+    // the rows changed since (ChangedRowsSince). A version bumped by hand
+    // means all of it.
+    void RowsChanged(int first, int end) {
+        if (rowsVersion_ != version) {  // bumped by hand: counted from here
+            rowsSince_ = version;
+            rowsFirst_ = first;
+            rowsEnd_ = end;
+        } else if (rowsFirst_ < rowsEnd_) {
+            rowsFirst_ = first < rowsFirst_ ? first : rowsFirst_;
+            rowsEnd_ = end > rowsEnd_ ? end : rowsEnd_;
+        } else {
+            rowsFirst_ = first;
+            rowsEnd_ = end;
+        }
+        rowsVersion_ = ++version;
+    }
+    // A renderer holds this version now: rows are counted from it.
+    void Uploaded() {
+        rowsSince_ = rowsVersion_ = version;
+        rowsFirst_ = rowsEnd_ = 0;
+    }
+    // For a renderer holding version `held`: the rows to send to bring it to
+    // `version`; false when all of them.
+    bool ChangedRowsSince(uint32_t held, int& first, int& end) const {
+        if (held != rowsSince_ || version != rowsVersion_ || rowsFirst_ >= rowsEnd_) return false;
+        first = rowsFirst_ < 0 ? 0 : rowsFirst_;
+        end = rowsEnd_ > image.height ? image.height : rowsEnd_;
+        return first < end;
+    }
     static std::shared_ptr<Texture> FromImage(std::string name, Image img);
+
+private:
+    uint32_t rowsSince_ = 0, rowsVersion_ = 0;
+    int rowsFirst_ = 0, rowsEnd_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

@@ -1016,7 +1016,8 @@ GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
         glGenTextures(1, &t.id);
         t.owner = tex;
         glBindTexture(GL_TEXTURE_2D, t.id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        tex->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -1027,13 +1028,19 @@ GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
     if (t.version != tex->version || t.width != img.width || t.height != img.height) {
         glBindTexture(GL_TEXTURE_2D, t.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (t.width != img.width || t.height != img.height)
+        int first = 0, end = img.height;
+        if (t.width != img.width || t.height != img.height) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, img.rgba.data());
-        else
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img.width, img.height, GL_RGBA,
-                            GL_UNSIGNED_BYTE, img.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        } else {
+            // A picture changed in some rows (a glyph atlas) sends those.
+            tex->ChangedRowsSince(t.version, first, end);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, img.width, end - first, GL_RGBA,
+                            GL_UNSIGNED_BYTE, img.rgba.data() + size_t(first) * img.width * 4);
+        }
+        if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        tex->Uploaded();
+        stats.textureRowsUploaded += uint64_t(end - first);
         t.version = tex->version;
         t.width = img.width;
         t.height = img.height;

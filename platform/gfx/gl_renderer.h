@@ -76,15 +76,16 @@ public:
         std::function<void(Texture&)> fillTexture;
     };
     struct Stats {
-        int drawCalls = 0;               // last drawn frame, UI batches included
-        int meshUploads = 0;             // last drawn frame
-        uint64_t framesDrawn = 0;        // since Init
-        uint64_t framesSkipped = 0;      // since Init: nothing had changed
-        uint64_t bufferAllocations = 0;  // since Init: buffer stores created or grown
-        uint64_t textureUploads = 0;     // since Init
-        uint64_t partialFrames = 0;      // since Init: drawn only where the UI changed
-        int damagedPixels = 0;           // last drawn frame: pixels drawn again
-        int samples = 0;                 // what the frame got
+        int drawCalls = 0;                 // last drawn frame, UI batches included
+        int meshUploads = 0;               // last drawn frame
+        uint64_t framesDrawn = 0;          // since Init
+        uint64_t framesSkipped = 0;        // since Init: nothing had changed
+        uint64_t bufferAllocations = 0;    // since Init: buffer stores created or grown
+        uint64_t textureUploads = 0;       // since Init
+        uint64_t textureRowsUploaded = 0;  // rows of pictures sent, since Init
+        uint64_t partialFrames = 0;        // since Init: drawn only where the UI changed
+        int damagedPixels = 0;             // last drawn frame: pixels drawn again
+        int samples = 0;                   // what the frame got
     };
 
     GlRenderer();

@@ -41,6 +41,7 @@ struct Atlas {
         for (size_t i = 0; i < row; i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
         for (size_t y = 1; y < size_t(kAtlasSize); ++y) std::memcpy(px + y * row, px, row);
         texture = Texture::FromImage("ui font atlas", std::move(img));
+        texture->mipmaps = false;  // glyphs are made at the size they are drawn
     }
     void Reset() {
         Ensure();
@@ -206,7 +207,7 @@ const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
             for (int c = 0; c < w; ++c)
                 px[(size_t(ay + r) * kAtlasSize + size_t(ax + c)) * 4 + 3] =
                     coverage[size_t(r) * w + c];
-        ++atlas.texture->version;
+        atlas.texture->RowsChanged(ay, ay + h);
         const float inv = 1.0f / float(kAtlasSize);
         out.x0 = float(x0);
         out.x1 = float(x1);

@@ -280,6 +280,47 @@ TEST_F(RenderTest, PictureChangesAndRestartsReachTheScreen) {
     EXPECT_GT(rt::AtScreen(Draw(s), {c.x, c.y}).b, 250);
 }
 
+// A picture changed in some rows (the glyph atlas) sends only those rows, and
+// the frame shows the whole picture as it now is; a change by hand sends all.
+TEST_F(RenderTest, APictureChangedInSomeRowsSendsThoseAndShowsAll) {
+    Scene s;
+    rt::AddCamera(s, kBackground);
+    TexturePtr tex = rt::TopBottom({1, 0, 0, 1}, {0, 0, 1, 1});
+    tex->mipmaps = false;
+    const int w = tex->width(), h = tex->height();
+    const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const Vec2 quad[4] = {{0, 0}, {float(kW), 0}, {float(kW), float(kH)}, {0, float(kH)}};
+    UiDrawList::Current().AddQuad(tex, quad, uv, Color::White());
+    const GlRenderer::Stats& st = backend_->renderer().stats();
+    Draw(s);
+    auto paint = [&](int first, int end, uint8_t g) {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < w; ++x) tex->image.rgba[(size_t(y) * w + x) * 4 + 1] = g;
+    };
+    // Two changes before the next frame: the rows of both, and no more.
+    paint(2, 4, 255);
+    tex->RowsChanged(2, 4);
+    paint(6, 7, 255);
+    tex->RowsChanged(6, 7);
+    uint64_t rows = st.textureRowsUploaded;
+    Image part = Draw(s);
+    EXPECT_EQ(st.textureRowsUploaded - rows, 5u) << "rows 2 to 6";
+    // The same picture sent whole shows the very same pixels.
+    ++tex->version;
+    rows = st.textureRowsUploaded;
+    Image whole = Draw(s);
+    EXPECT_EQ(st.textureRowsUploaded - rows, uint64_t(h));
+    ASSERT_EQ(part.rgba.size(), whole.rgba.size());
+    EXPECT_EQ(part.rgba, whole.rgba);
+    // Rows changed after a change by hand: all of it again.
+    paint(0, 1, 0);
+    ++tex->version;
+    tex->RowsChanged(0, 1);
+    rows = st.textureRowsUploaded;
+    Draw(s);
+    EXPECT_EQ(st.textureRowsUploaded - rows, uint64_t(h));
+}
+
 // Every frame streams the slime's mesh and the UI list, and none allocates
 // once the buffers have their size.
 TEST_F(RenderTest, FramesAllocateNothingOnceWarm) {
