@@ -514,27 +514,25 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
         // these formats at up to GL_MAX_SAMPLES, so unchecked builds trust it.
         bool ok = !options.checkErrors ||
                   glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (ok && want > 1) {
-            glGenFramebuffers(1, &resolveFbo);
-            glGenRenderbuffers(1, &resolveRb);
-            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-            glBindRenderbuffer(GL_RENDERBUFFER, resolveRb);
+        // A single-sampled colour frame, left bound.
+        auto colourFrame = [&](GLuint& frame, GLuint& colour) {
+            glGenFramebuffers(1, &frame);
+            glGenRenderbuffers(1, &colour);
+            glBindFramebuffer(GL_FRAMEBUFFER, frame);
+            glBindRenderbuffer(GL_RENDERBUFFER, colour);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      resolveRb);
+                                      colour);
+        };
+        if (ok && want > 1) {
+            colourFrame(resolveFbo, resolveRb);
             ok = !options.checkErrors ||
                  glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
         if (ok) {
             // The 3D scene's copy; drawn into directly when not
             // multisampling, so it shares the frame's depth buffer.
-            glGenFramebuffers(1, &cacheFbo);
-            glGenRenderbuffers(1, &cacheRb);
-            glBindFramebuffer(GL_FRAMEBUFFER, cacheFbo);
-            glBindRenderbuffer(GL_RENDERBUFFER, cacheRb);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                      cacheRb);
+            colourFrame(cacheFbo, cacheRb);
             if (want <= 1)
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
                                           depthRb);
@@ -1480,6 +1478,16 @@ void GlRenderer::CompileRest() {
     if (any) glFlush();
 }
 
+// Back to the state a frame starts from, after drawing out of sight.
+static void EndWarmDraws() {
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 bool GlRenderer::WarmUp(int width, int height) {
     Impl& d = *impl_;
     if (!d.ready) return true;
@@ -1533,12 +1541,7 @@ bool GlRenderer::WarmUp(int width, int height) {
                 d.Warm(&p, true, true, d.warmVao);
                 p.warmed = true;
             }
-        glBindVertexArray(0);
-        glUseProgram(0);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EndWarmDraws();
         glFlush();
         return true;
     }
@@ -1641,12 +1644,7 @@ bool GlRenderer::WarmUp(int width, int height) {
     glScissor(1, 1, 2, 2);
     d.Warm(nullptr, true, false, d.warmUiVao);
     glDisable(GL_SCISSOR_TEST);
-    glBindVertexArray(0);
-    glUseProgram(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EndWarmDraws();
     glFlush();
     d.CheckGl("warm-up");
     return true;
@@ -1671,12 +1669,7 @@ void GlRenderer::PrepareTexture(const TexturePtr& texture) {
         for (const Program& p : d.programs)
             if (p.state == Program::State::kReady && p.warmed) d.Warm(&p, false, true, d.warmVao);
         glDisable(GL_SCISSOR_TEST);
-        glBindVertexArray(0);
-        glUseProgram(0);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        EndWarmDraws();
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glFlush();

@@ -280,6 +280,20 @@ void Fill(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
     }
 }
 
+// The surface at (px, py) of a shape whose signed distance there is d: its
+// outward normal from the distance's slope, one step on each axis.
+template <class SD>
+Surf SurfaceAt(const SD& sd, float px, float py, float d) {
+    float gx = sd(px + 0.5f, py) - d;
+    float gy = sd(px, py + 0.5f) - d;
+    float gl = Len(gx, gy);
+    if (gl > 1e-6f) {
+        gx /= gl;
+        gy /= gl;
+    }
+    return Surf{px, py, d, gx, gy};
+}
+
 // Like Fill but also works out the outward gradient for lighting.
 template <class SD, class SH>
 void FillLit(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
@@ -293,15 +307,7 @@ void FillLit(Canvas& c, Box b, SD sd, SH shade, float soft = 1.f) {
             float d = sd(px, py);
             float cov = Clamp01(0.5f - d / soft);
             if (cov <= 0.f) continue;
-            float gx = sd(px + 0.5f, py) - d;
-            float gy = sd(px, py + 0.5f) - d;
-            float gl = Len(gx, gy);
-            if (gl > 1e-6f) {
-                gx /= gl;
-                gy /= gl;
-            }
-            Surf s{px, py, d, gx, gy};
-            c.Blend(x, y, shade(s), cov);
+            c.Blend(x, y, shade(SurfaceAt(sd, px, py, d)), cov);
         }
     }
 }

@@ -935,14 +935,7 @@ Canvas Title() {
                 if (litBox.In(x, y)) {
                     float cov = Clamp01(0.5f - d / 1.f);
                     if (cov > 0.f) {
-                        float gx = sd(px + 0.5f, py) - d;
-                        float gy = sd(px, py + 0.5f) - d;
-                        float gl = Len(gx, gy);
-                        if (gl > 1e-6f) {
-                            gx /= gl;
-                            gy /= gl;
-                        }
-                        Surf s{px, py, d, gx, gy};
+                        const Surf s = SurfaceAt(sd, px, py, d);
                         c.BlendInside(
                             x, y, Lit(Mix(top, bottom, Smooth(oy, oy + lh, s.y)), s, look), cov);
                     }
