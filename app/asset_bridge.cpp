@@ -17,6 +17,13 @@ std::deque<Unmade> g_waiting;  // handed out unmade, oldest first
 
 constexpr std::string_view kSoundFolder = "Sounds/";
 
+void Copy(assetgen::Sound& from, AudioClip& out) {
+    out.sampleRate = from.sampleRate;
+    out.channels = 1;
+    out.samples = std::move(from.samples);
+    out.loop = from.loop;
+}
+
 void Copy(assetgen::Image& from, Image& out) {
     out.width = from.width;
     out.height = from.height;
@@ -43,20 +50,16 @@ AssetGenerator BuiltInAssets() {
     };
     gen.sound = [](std::string_view path, AudioClip& out) {
         if (g_late) {
-            // Made by name when first played (the clip's name is the path's last part).
-            if (!assetgen::HasSound(path) || path.substr(0, kSoundFolder.size()) != kSoundFolder ||
-                path.find('/', kSoundFolder.size()) != std::string_view::npos)
-                return false;
+            // Made by name when first played: the generator's sounds are all
+            // "Sounds/<name>", and the clip is named after the path's last part.
+            if (!assetgen::HasSound(path)) return false;
             out.samples.clear();
             g_waiting.push_back({true, std::string(path)});
             return true;
         }
         assetgen::Sound s;
         if (!assetgen::MakeSound(path, s)) return false;
-        out.sampleRate = s.sampleRate;
-        out.channels = 1;
-        out.samples = std::move(s.samples);
-        out.loop = s.loop;
+        Copy(s, out);
         return true;
     };
     gen.text = [](std::string_view path, std::string& out) {
@@ -84,10 +87,7 @@ bool Make(AudioClip& clip) {
     if (!clip.samples.empty()) return false;
     assetgen::Sound s;
     if (!assetgen::MakeSound(std::string(kSoundFolder) + clip.name, s)) return false;
-    clip.sampleRate = s.sampleRate;
-    clip.channels = 1;
-    clip.samples = std::move(s.samples);
-    clip.loop = s.loop;
+    Copy(s, clip);
     return true;
 }
 

@@ -75,14 +75,14 @@ bool MakeImage(std::string_view path, Image& out) {
     return false;
 }
 
+constexpr std::string_view kSounds = "Sounds/";
+
 bool MakeSound(std::string_view path, Sound& out) {
-    constexpr std::string_view kSounds = "Sounds/";
     if (!StartsWith(path, kSounds)) return false;
     return Synth(path.substr(kSounds.size()), out);
 }
 
 bool HasSound(std::string_view path) {
-    constexpr std::string_view kSounds = "Sounds/";
     if (!StartsWith(path, kSounds)) return false;
     int n = 0;
     const char* const* names = SoundList(n);
