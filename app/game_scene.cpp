@@ -228,18 +228,11 @@ void RegisterGameDump() {
                          {"colorMin", {lo.r, lo.g, lo.b, lo.a}},
                          {"colorMax", {hi.r, hi.g, hi.b, hi.a}}};
         }
-        auto count = [&](const char* holder) {
-            int n = 0;
-            scene->ForEachObject(
-                [&](SceneObject* o) {
-                    if (o->name() == holder && !o->removing()) n += o->childCount();
-                },
-                false);
-            return n;
-        };
-        j["effects"] = count("Effect");
-        j["randomEffects"] = count("Effect1");
-        j["coins"] = count("Coins");
+        if (VectorGrid* grid = main->m_VectorGrid.get()) {
+            j["effects"] = grid->CountRiders(VectorGrid::Riders::Decorations);
+            j["randomEffects"] = grid->CountRiders(VectorGrid::Riders::Loose);
+            j["coins"] = grid->CountRiders(VectorGrid::Riders::Coins);
+        }
         if (SceneObject* simPanel = main->panel(UI_STATE::SIMULATOR))
             if (auto* sim = simPanel->GetComponent<UISimulator>()) {
                 Json cells = Json::array();

@@ -113,6 +113,27 @@ public:
     void SetCoins(int randomNo, bool fFull);
     void DestroyEffect();
 
+    // ---- what rides on the slime ----
+    // The slime keeps its riders under holders of its own: the decorations
+    // it was dressed with, the loose ones (revealed by rubbing or dropped at
+    // random) and the coins. Nothing else needs their names.
+    enum class Riders : uint8_t {
+        Decorations = 1,  // SetEffect's
+        Loose = 2,        // SetEffectAndHide's and RandomEffect's
+        Coins = 4,
+        AllDecorations = Decorations | Loose,
+        All = Decorations | Loose | Coins,
+    };
+    // Takes them off, shown or hidden (gone at the end of the frame).
+    void RemoveRiders(Riders which);
+    // Hides or shows them in place; a hidden set takes no new riders (a new
+    // drop starts a set of its own).
+    void ShowRiders(Riders which, bool shown);
+    // How many ride shown now, leaving out those being removed.
+    int CountRiders(Riders which) const;
+    // Moves the slime's object to `world`, its riders along with it.
+    void MoveTo(Vec3 world);
+
     // ---- the points ----
     struct Vec3Ref {
         float& x;
@@ -187,6 +208,8 @@ public:
     Vec3 RestPosition(int x, int y) const;
 
 private:
+    template <class F>
+    void ForEachHolder(Riders which, F&& f) const;
     SceneObject* FindHolder(std::string_view name) const;
     SceneObject* MakeHolder(std::string_view name);
     void PlaceEffects(int nIndex, std::string_view holderName,

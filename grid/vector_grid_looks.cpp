@@ -84,6 +84,45 @@ SceneObject* VectorGrid::FindHolder(std::string_view name) const {
     return nullptr;
 }
 
+template <class F>
+void VectorGrid::ForEachHolder(Riders which, F&& f) const {
+    const auto has = [which](Riders kind) { return (uint8_t(which) & uint8_t(kind)) != 0; };
+    for (SceneObject* o : object()->scene().roots()) {
+        if (Dying(o)) continue;
+        const std::string_view name = o->name();
+        if ((has(Riders::Decorations) && name == kEffectHolder) ||
+            (has(Riders::Loose) && name == kRevealHolder) ||
+            (has(Riders::Coins) && name == kCoinHolder))
+            f(o);
+    }
+}
+
+void VectorGrid::RemoveRiders(Riders which) {
+    Scene& scene = object()->scene();
+    ForEachHolder(which, [&](SceneObject* holder) { scene.Remove(holder); });
+}
+
+void VectorGrid::ShowRiders(Riders which, bool shown) {
+    ForEachHolder(which, [&](SceneObject* holder) { holder->SetActive(shown); });
+}
+
+int VectorGrid::CountRiders(Riders which) const {
+    int n = 0;
+    ForEachHolder(which, [&](SceneObject* holder) {
+        if (holder->activeSelf()) n += holder->childCount();
+    });
+    return n;
+}
+
+void VectorGrid::MoveTo(Vec3 world) {
+    const Vec3 delta = world - transform().position();
+    transform().SetPosition(world);
+    if (delta.SqrMagnitude() == 0) return;
+    ForEachHolder(Riders::All, [&](SceneObject* holder) {
+        holder->transform().SetPosition(holder->transform().position() + delta);
+    });
+}
+
 SceneObject* VectorGrid::MakeHolder(std::string_view name) {
     SceneObject* holder = object()->scene().CreateObject(std::string(name));
     holder->transform().localPosition = transform().position();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "data/global.h"
+#include "grid/vector_grid.h"
 #include "level/ui_level.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -145,8 +146,11 @@ void LevelResultDialog::ShowVerdict(bool correct) {
 void LevelResultDialog::ContinueClick() {
     Click();
     Scene& scene = object()->scene();
-    if (UIMain* main = scene.FindComponent<UIMain>()) main->m_state = UI_STATE::SIMULATOR;
-    if (SceneObject* painted = scene.Find("Effect1")) scene.Remove(painted);
+    if (UIMain* main = scene.FindComponent<UIMain>()) {
+        main->m_state = UI_STATE::SIMULATOR;
+        if (VectorGrid* grid = main->m_VectorGrid.get())
+            grid->RemoveRiders(VectorGrid::Riders::Loose);
+    }
     if (UILevel* level = scene.FindComponent<UILevel>()) {
         SetActive(level->GlobleBackBtn, true);
         SetActive(level->GlobleCoins, true);

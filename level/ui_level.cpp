@@ -183,8 +183,9 @@ void UILevel::introGoClick() {
     DisableOwnImage(object());
     SlimeSetUp(kNoColor, -1);
     onClickTab(0);
-    Scene& scene = object()->scene();
-    if (SceneObject* coins = scene.Find("Coins")) scene.Remove(coins);
+    if (UIMain* main = m_mainUI.get())
+        if (VectorGrid* grid = main->m_VectorGrid.get())
+            grid->RemoveRiders(VectorGrid::Riders::Coins);
     StartSequence(StepStart());
 }
 

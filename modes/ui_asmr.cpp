@@ -51,12 +51,9 @@ void UIASMR::OnShow() {
     if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
     // Coins dropped in free play would float over the picture and into the
     // saved file; they come back when the screen closes.
-    m_hiddenCoins.clear();
-    for (SceneObject* o : object()->scene().roots())
-        if (o->name() == "Coins" && o->activeSelf() && !o->removing()) {
-            o->SetActive(false);
-            m_hiddenCoins.emplace_back(o);
-        }
+    if (UIMain* main = m_main.get())
+        if (VectorGrid* grid = main->m_VectorGrid.get())
+            grid->ShowRiders(VectorGrid::Riders::Coins, false);
 }
 
 void UIASMR::ShowWhatTheShotHid() {
@@ -68,9 +65,9 @@ void UIASMR::ShowWhatTheShotHid() {
 void UIASMR::OnHide() {
     // A capture cut short by leaving the screen must not keep the banner away.
     ShowWhatTheShotHid();
-    for (const Ref<SceneObject>& c : m_hiddenCoins)
-        if (SceneObject* o = c.get()) o->SetActive(true);
-    m_hiddenCoins.clear();
+    if (UIMain* main = m_main.get())
+        if (VectorGrid* grid = main->m_VectorGrid.get())
+            grid->ShowRiders(VectorGrid::Riders::Coins, true);
 }
 
 void UIASMR::LayCover() {

@@ -62,8 +62,6 @@ private:
     int m_picture = 0;
     bool m_captured = false;
     System::SavedPicture m_saved;
-    // Coins left from free play, kept out of the picture while the screen is up.
-    std::vector<Ref<SceneObject>> m_hiddenCoins;
     std::vector<Ref<SceneObject>> m_hiddenForShot;  // out of the frame being taken
     void ShowWhatTheShotHid();
 };

@@ -373,8 +373,9 @@ void UICreate::onClickDlgQuit() {
 void UICreate::onClickComplete() {
     Click();
     Scene& scene = object()->scene();
-    for (const char* holder : {"Effect", "Effect1"})
-        if (SceneObject* o = scene.Find(holder)) scene.Remove(o);
+    if (UIMain* m = m_main.get())
+        if (VectorGrid* grid = m->m_VectorGrid.get())
+            grid->RemoveRiders(VectorGrid::Riders::AllDecorations);
     UIMain::EffectOn = false;
     // The dialog goes before the slime is dressed: decorations are placed only
     // where no control covers them, and the dialog covers the whole slime.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/vector_grid.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
@@ -69,18 +70,14 @@ void CameraRig::Frame() {
     SceneObject* s = slime.get();
     if (!s) return;
     // The grid hangs half a cell left of and below its object's origin.
-    Vec3 was = s->transform().position();
     // Centred in the screen above the band: half the band higher.
     float lift = inset * distance * tanHalf / float(h_);
     Vec3 now{camPos.x + 0.5f * kGridScale, camPos.y + 0.5f * kGridScale + lift, 0};
-    s->transform().SetPosition(now);
-    // Decorations and coins hang from holders placed at the slime: move them along.
-    Vec3 delta = now - was;
-    if (delta.SqrMagnitude() > 0) {
-        for (const char* name : {"Effect", "Effect1", "Coins"})
-            if (SceneObject* h = object()->scene().Find(name))
-                h->transform().SetPosition(h->transform().position() + delta);
-    }
+    // Decorations and coins hang from holders placed at the slime: they move along.
+    if (auto* grid = s->GetComponent<VectorGrid>())
+        grid->MoveTo(now);
+    else
+        s->transform().SetPosition(now);
 }
 
 void CameraRig::JudgeRiderSpots(std::span<const Vec3> spots, float size, std::span<uint8_t> fits) {

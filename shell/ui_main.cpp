@@ -88,11 +88,9 @@ void UIMain::showUI(UI_STATE state) {
         Fade(panel(state), true);
         for (UI_STATE other : kOrder) Fade(panel(other == state ? UI_STATE::SPLASH : other), false);
     }
-    if (state == UI_STATE::CREATE) {
-        Scene& s = object()->scene();
-        if (SceneObject* e = s.Find("Effect")) s.Remove(e);
-        if (SceneObject* e = s.Find("Effect1")) s.Remove(e);
-    }
+    if (state == UI_STATE::CREATE)
+        if (VectorGrid* grid = m_VectorGrid.get())
+            grid->RemoveRiders(VectorGrid::Riders::AllDecorations);
     // The squish fades out by itself where the new screen does not sound it.
     if (AudioSource* a = m_audio.get(); a && a->isPlaying() && !m_squishOwned) a->Pause();
 }

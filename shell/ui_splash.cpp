@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/global.h"
+#include "grid/vector_grid.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/time.h"
@@ -93,17 +94,10 @@ void UISplash::PlayNow() {
 void UISplash::LevelBtnClick() {
     if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
     Saved::SetSplashSeen();
-    // Removal waits for the end of the frame, so skip holders already going.
-    Scene& scene = object()->scene();
-    for (int i = 0; i < 10; ++i) {
-        SceneObject* coins = nullptr;
-        scene.ForEachObject([&](SceneObject* o) {
-            if (!coins && o->name() == "Coins" && !o->removing() && o->activeInHierarchy())
-                coins = o;
-        });
-        if (coins) scene.Remove(coins);
+    if (UIMain* m = m_mainUI.get()) {
+        if (VectorGrid* grid = m->m_VectorGrid.get()) grid->RemoveRiders(VectorGrid::Riders::Coins);
+        m->showUI(UI_STATE::LEVEL);
     }
-    if (UIMain* m = m_mainUI.get()) m->showUI(UI_STATE::LEVEL);
 }
 
 void UISplash::OpenCollection() {

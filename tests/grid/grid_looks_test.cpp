@@ -529,6 +529,62 @@ TEST_F(GridLooksTest, DestroyEffectRemovesBothDecorationHolders) {
     scene.Frame(0.02f);
 }
 
+// Screens clear, hide and count riders by kind, never by holder name.
+TEST_F(GridLooksTest, RidersAreRemovedHiddenCountedAndMovedByKind) {
+    using R = VectorGrid::Riders;
+    auto dress = [&] {
+        std::vector<Ref<SceneObject>> generated;
+        grid->SetEffect(2, true);
+        grid->SetEffectAndHide(1, generated, true);
+        grid->SetCoins(3, true);
+        scene.EndFrame();
+    };
+    struct Case {
+        R removed;
+        bool decorations, loose, coins;  // still there
+    } cases[] = {
+        {R::Decorations, false, true, true}, {R::Loose, true, false, true},
+        {R::Coins, true, true, false},       {R::AllDecorations, false, false, true},
+        {R::All, false, false, false},
+    };
+    for (const Case& c : cases) {
+        dress();
+        grid->RemoveRiders(c.removed);
+        EXPECT_EQ(grid->CountRiders(c.removed), 0) << "being removed counts as gone";
+        scene.EndFrame();
+        EXPECT_EQ(bool(Holder("Effect")), c.decorations) << int(c.removed);
+        EXPECT_EQ(bool(Holder("Effect1")), c.loose) << int(c.removed);
+        EXPECT_EQ(bool(Holder("Coins")), c.coins) << int(c.removed);
+        grid->RemoveRiders(R::All);
+        scene.EndFrame();
+    }
+
+    dress();
+    const int coins = grid->CountRiders(R::Coins);
+    ASSERT_GT(coins, 0);
+    EXPECT_EQ(grid->CountRiders(R::All),
+              coins + grid->CountRiders(R::Decorations) + grid->CountRiders(R::Loose));
+    grid->ShowRiders(R::Coins, false);
+    EXPECT_EQ(grid->CountRiders(R::Coins), 0) << "hidden coins are not counted as shown";
+    SceneObject* hidden = nullptr;
+    for (SceneObject* o : scene.roots())
+        if (o->name() == "Coins") hidden = o;
+    ASSERT_TRUE(hidden);
+    grid->ShowRiders(R::Coins, true);
+    EXPECT_EQ(grid->CountRiders(R::Coins), coins);
+
+    // Moving the slime carries every holder by the same step.
+    const Vec3 was = Holder("Coins")->transform().position();
+    const Vec3 step{1.5f, -2, 0};
+    grid->MoveTo(grid->transform().position() + step);
+    for (const char* name : {"Effect", "Effect1", "Coins"}) {
+        const Vec3 now = Holder(name)->transform().position();
+        EXPECT_NEAR(now.x - was.x, step.x, 1e-5f) << name;
+        EXPECT_NEAR(now.y - was.y, step.y, 1e-5f) << name;
+    }
+    scene.Frame(0.02f);
+}
+
 // A holder removed earlier in the same frame is gone for these operations.
 TEST_F(GridLooksTest, AHolderBeingRemovedIsNotReused) {
     grid->SetCoins(3, true);
