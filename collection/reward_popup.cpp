@@ -158,7 +158,7 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIMain* main) {
     big->preserveAspect = true;
     big->object()->AddComponent<Pulse>();
     popup->coins = ui::MakeText(
-        card, "Coins", ui::At({0.5f, 1}, {0, -532}, {500, 80}),
+        card, "GiftAmount", ui::At({0.5f, 1}, {0, -532}, {500, 80}),
         "+" + std::to_string(RewardPopup::kFlyingCoins * RewardPopup::kCoinValue) + " coins", 56,
         ui::kInk);
     popup->ClaimBtn = ui::MakeButton(
