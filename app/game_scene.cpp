@@ -37,14 +37,6 @@
 #include "shell/ui_splash.h"
 
 namespace {
-// "#RRGGBBAA", each channel clamped to 0..1.
-std::string ColorText(Color c) {
-    char out[10];
-    auto byte = [](float v) { return unsigned(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    std::snprintf(out, sizeof out, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-    return out;
-}
-
 SceneObject* BuildSlime(Scene& scene) {
     SceneObject* slime = scene.CreateObject("VectorGrid");
     slime->AddComponent<MeshHolder>();
@@ -127,12 +119,6 @@ void BuildScreens(Scene&, Built& b) {
     // The home screen is the one shown at launch.
     SceneObject* home = BuildSplashPanel(canvas, main);
     main->m_uiRate = BuildRateDialog(canvas, main);
-    for (UI_STATE hidden : {UI_STATE::SIMULATOR, UI_STATE::MAIN, UI_STATE::CREATE, UI_STATE::ASMR,
-                            UI_STATE::SOUND, UI_STATE::LEVEL})
-        if (SceneObject* p = main->panel(hidden)) {
-            ui::SetAlpha(p, 0);
-            p->SetActive(false);
-        }
     b.home = home;
     b.level = level;
 }
@@ -181,149 +167,7 @@ void RegisterGameDump() {
     ui::ScriptPlayer::AddDumpSection("game", [](Json& j) {
         Scene* scene = Scene::Current();
         if (!scene) return;
-        UIMain* main = scene->FindComponent<UIMain>(true);
-        if (!main) return;
-        static const char* const kStates[] = {"SPLASH", "MAIN",  "SIMULATOR", "CREATE",
-                                              "ASMR",   "SOUND", "DIALOG",    "LEVEL"};
-        int state = int(main->m_state);
-        j["state"] = state >= 0 && state < 8 ? kStates[state] : "?";
-        j["coin"] = main->coin;
-        j["timeCoin"] = main->time_Coin;
-        j["gateDown"] = main->m_bDown;
-        AudioSource* sound = main->m_audio.get();
-        j["slimeSound"] = {{"clip", sound && sound->clip ? sound->clip->name : ""},
-                           {"playing", sound && sound->isPlaying()},
-                           {"time", sound ? sound->time() : 0.0f},
-                           {"muted", main->m_bSound}};
-        if (VectorGrid* grid = main->m_VectorGrid.get()) {
-            // std::max would skip a NaN: a point that is not a number makes the
-            // depth NaN (null in the JSON) and is counted.
-            float depth = 0;
-            int nonFinite = 0;
-            for (const Vec3& v : grid->Vertices()) {
-                if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-                    ++nonFinite;
-                    depth = std::nanf("");
-                } else if (!std::isnan(depth)) {
-                    depth = std::max(depth, std::fabs(v.z));
-                }
-            }
-            MeshRenderer* r = grid->m_meshRenderer.get();
-            const MaterialPtr& m = r ? r->material() : MaterialPtr();
-            // The range of the vertex colours, channel by channel: one colour
-            // when min equals max.
-            Color lo{1e9f, 1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f, -1e9f};
-            for (const Color& c : grid->VertexColors()) {
-                lo = {std::min(lo.r, c.r), std::min(lo.g, c.g), std::min(lo.b, c.b),
-                      std::min(lo.a, c.a)};
-                hi = {std::max(hi.r, c.r), std::max(hi.g, c.g), std::max(hi.b, c.b),
-                      std::max(hi.a, c.a)};
-            }
-            j["grid"] = {{"width", grid->PointsWidth()},
-                         {"height", grid->PointsHeight()},
-                         {"maxDepth", depth},
-                         {"nonFinite", nonFinite},
-                         {"material", m ? m->name : ""},
-                         {"texture", m && m->mainTexture ? m->mainTexture->name : ""},
-                         {"colorMin", {lo.r, lo.g, lo.b, lo.a}},
-                         {"colorMax", {hi.r, hi.g, hi.b, hi.a}}};
-        }
-        if (VectorGrid* grid = main->m_VectorGrid.get()) {
-            j["effects"] = grid->CountRiders(VectorGrid::Riders::Decorations);
-            j["randomEffects"] = grid->CountRiders(VectorGrid::Riders::Loose);
-            j["coins"] = grid->CountRiders(VectorGrid::Riders::Coins);
-        }
-        if (SceneObject* simPanel = main->panel(UI_STATE::SIMULATOR))
-            if (auto* sim = simPanel->GetComponent<UISimulator>()) {
-                Json cells = Json::array();
-                for (auto& c : sim->m_contentsList) {
-                    ui::Image* t = c ? c->m_thumb.get() : nullptr;
-                    cells.push_back(t ? t->object()->transform().localScale.x : 0.0f);
-                }
-                j["cellScales"] = cells;
-                j["picked"] = UISimulator::index;
-                j["effectOn"] = UIMain::EffectOn;
-                if (!sim->m_contentsList.empty())
-                    if (Cell* c = sim->m_contentsList.front().get()) {
-                        ui::Image* t = c->m_thumb.get();
-                        Json marks = Json::array();
-                        for (auto& m : c->ThumbEffect)
-                            if (ui::Image* img = m.get(); img && img->object()->activeSelf())
-                                marks.push_back(img->spriteName());
-                        j["firstCell"] = {{"thumb", t ? t->spriteName() : ""},
-                                          {"tint", t ? ColorText(t->color) : ""},
-                                          {"marks", marks}};
-                    }
-            }
-        if (auto* asmr = dynamic_cast<UIASMR*>(main->screen(UI_STATE::ASMR))) {
-            Json marks = Json::array();
-            for (const Ref<ui::Image>& m : asmr->m_thumbSel)
-                marks.push_back(m && m->object()->activeSelf());
-            SceneObject* controls = asmr->m_objRoot.get();
-            SceneObject* dialog = asmr->m_dlgComplete.get();
-            j["asmr"] = {{"picture", asmr->picture()},
-                         {"marks", marks},
-                         {"controls", controls && controls->activeSelf()},
-                         {"dialog", dialog && dialog->activeSelf()},
-                         {"captured", asmr->lastCaptured()},
-                         {"saved", asmr->lastSave().ok},
-                         {"where", asmr->lastSave().where}};
-        }
-        if (auto* sound = dynamic_cast<UISound*>(main->screen(UI_STATE::SOUND))) {
-            AudioSource* src = sound->m_audioSource.get();
-            j["ambience"] = {{"clip", src && src->clip ? src->clip->name : ""},
-                             {"playing", src && src->isPlaying()},
-                             {"loop", src && src->loop},
-                             {"time", src ? src->time() : 0.0f}};
-        }
-        if (SceneObject* createPanel = main->panel(UI_STATE::CREATE))
-            if (auto* c = createPanel->GetComponent<UICreate>()) {
-                int revealed = 0;
-                for (auto& e : UICreate::generatedEffects)
-                    if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
-                Json creator = {{"step", c->m_nStep},
-                                {"type", c->m_nMatIndex},
-                                {"color", c->m_nColorIndex},
-                                {"effect", c->m_nEffectIndex},
-                                {"sound", c->m_nSoundIndex},
-                                {"colorSelect", UICreate::ColorSelect},
-                                {"effectSelect", UICreate::EffectSelect},
-                                {"levelColorSelect", UILevelFlags::ColorSelect},
-                                {"levelEffectSelect", UILevelFlags::EffectSelect},
-                                {"dragPos", StepPainting::DragPos.size()},
-                                {"effectsPos", StepPainting::EffectsPos.size()},
-                                {"cnt", StepPainting::cnt},
-                                {"hidden", UICreate::generatedEffects.size()},
-                                {"revealed", revealed},
-                                {"paint", ColorText(main->m_color)}};
-                // The slime's colour in the middle of the paint circle.
-                if (VectorGrid* grid = main->m_VectorGrid.get())
-                    if (auto p = grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2)) {
-                        Color k = p->m_Color;
-                        creator["middle"] = {k.r, k.g, k.b, k.a};
-                    }
-                j["creator"] = creator;
-            }
-        if (auto* level = dynamic_cast<UILevel*>(main->screen(UI_STATE::LEVEL))) {
-            int revealed = 0;
-            for (auto& e : UILevel::generatedEffects)
-                if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
-            AudioManager* sfx = AudioManager::instance;
-            AudioSource* sfxSource = sfx ? sfx->object()->GetComponent<AudioSource>() : nullptr;
-            j["level"] = {{"phase", level->Phase()},
-                          {"question", level->Question},
-                          {"answer", level->Answer},
-                          {"color", level->x},
-                          {"effect", level->y},
-                          {"step", level->m_nStep},
-                          {"colorSelect", UILevel::ColorSelect},
-                          {"effectSelect", UILevel::EffectSelect},
-                          {"dragPos", StepPainting::DragPos.size()},
-                          {"effectsPos", StepPainting::EffectsPos.size()},
-                          {"hidden", UILevel::generatedEffects.size()},
-                          {"revealed", revealed},
-                          {"lastSound", sfxSource && sfxSource->clip ? sfxSource->clip->name : ""}};
-        }
+        if (UIMain* main = scene->FindComponent<UIMain>(true)) main->Dump(j);
         const auto& list = Global::m_slimeData.m_slimeList;
         j["slimeCount"] = list.size();
         if (!list.empty()) {

@@ -381,6 +381,6 @@ SceneObject* BuildLevelPanel(SceneObject* canvas, UIMain* main) {
     level->unlockColorPopup = BuildUnlockColorPopup(panel);
     level->unlockEffectPopup = BuildUnlockEffectPopup(panel);
 
-    main->RegisterScreen(UI_STATE::LEVEL, level);
+    main->RegisterScreen(level, UI_STATE::LEVEL);
     return panel;
 }

@@ -424,3 +424,24 @@ const char* UILevel::Phase() const {
     if (shown(IntroScreen)) return "intro";
     return "none";
 }
+
+void UILevel::Dump(Json& j) const {
+    int revealed = 0;
+    for (auto& e : generatedEffects)
+        if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
+    AudioManager* sfx = AudioManager::instance;
+    AudioSource* sfxSource = sfx ? sfx->object()->GetComponent<AudioSource>() : nullptr;
+    j["level"] = {{"phase", Phase()},
+                  {"question", Question},
+                  {"answer", Answer},
+                  {"color", x},
+                  {"effect", y},
+                  {"step", m_nStep},
+                  {"colorSelect", ColorSelect},
+                  {"effectSelect", EffectSelect},
+                  {"dragPos", StepPainting::DragPos.size()},
+                  {"effectsPos", StepPainting::EffectsPos.size()},
+                  {"hidden", generatedEffects.size()},
+                  {"revealed", revealed},
+                  {"lastSound", sfxSource && sfxSource->clip ? sfxSource->clip->name : ""}};
+}

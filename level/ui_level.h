@@ -99,6 +99,8 @@ public:
     bool Correct() const;
 
     const PremiumButtons* premiumButtons() const override { return &m_premium; }
+    std::string_view screenName() const override { return "level"; }
+    void Dump(Json& game) const override;
 
 protected:
     void OnCreate() override;

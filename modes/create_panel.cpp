@@ -320,6 +320,6 @@ SceneObject* BuildCreatePanel(SceneObject* canvas, UIMain* main) {
     create->unlockColorPopup = colorPopup;
     create->unlockEffectPopup = BuildUnlockEffectPopup(panel);
 
-    main->RegisterScreen(UI_STATE::CREATE, create);
+    main->RegisterScreen(create, UI_STATE::CREATE);
     return panel;
 }

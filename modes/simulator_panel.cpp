@@ -86,7 +86,7 @@ SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main) {
     SceneObject* ads = ui::MakeNode(menu, "CustomAds", ui::At({0.5f, 0.5f}, {0, 220}, {620, 320}));
     ads->SetActive(false);
     slimeMenu->CustomAdsObj = ads;
-    main->RegisterScreen(UI_STATE::SIMULATOR, sim);
+    main->RegisterScreen(sim, UI_STATE::SIMULATOR);
     main->AddCoinLabel(sim->Coin_text.get());
     return panel;
 }

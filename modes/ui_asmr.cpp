@@ -238,6 +238,20 @@ SceneObject* BuildASMRPanel(SceneObject* canvas, UIMain* main) {
     dialog->SetActive(false);
     asmr->m_dlgComplete = dialog;
 
-    main->RegisterScreen(UI_STATE::ASMR, asmr);
+    main->RegisterScreen(asmr, UI_STATE::ASMR);
     return panel;
+}
+
+void UIASMR::Dump(Json& j) const {
+    Json marks = Json::array();
+    for (const Ref<ui::Image>& m : m_thumbSel) marks.push_back(m && m->object()->activeSelf());
+    SceneObject* controls = m_objRoot.get();
+    SceneObject* dialog = m_dlgComplete.get();
+    j["asmr"] = {{"picture", m_picture},
+                 {"marks", marks},
+                 {"controls", controls && controls->activeSelf()},
+                 {"dialog", dialog && dialog->activeSelf()},
+                 {"captured", m_captured},
+                 {"saved", m_saved.ok},
+                 {"where", m_saved.where}};
 }

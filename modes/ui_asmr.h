@@ -50,6 +50,9 @@ public:
     bool lastCaptured() const { return m_captured; }
     const System::SavedPicture& lastSave() const { return m_saved; }
 
+    std::string_view screenName() const override { return "asmr"; }
+    void Dump(Json& game) const override;
+
 protected:
     void OnShow() override;
     void OnHide() override;

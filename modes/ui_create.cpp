@@ -5,6 +5,7 @@
 
 #include "data/global.h"
 #include "grid/vector_grid.h"
+#include "platform/color.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -427,4 +428,33 @@ void UICreate::PreviewDrop(Color color) {
     if (!grid) return;
     const Vec3 p = main->PaintCircleCentre();
     grid->AddGridForce(p, p, kPreviewForce, kPreviewRadius, color, true);
+}
+
+void UICreate::Dump(Json& j) const {
+    int revealed = 0;
+    for (auto& e : generatedEffects)
+        if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
+    UIMain* main = m_main.get();
+    Json creator = {{"step", m_nStep},
+                    {"type", m_nMatIndex},
+                    {"color", m_nColorIndex},
+                    {"effect", m_nEffectIndex},
+                    {"sound", m_nSoundIndex},
+                    {"colorSelect", ColorSelect},
+                    {"effectSelect", EffectSelect},
+                    {"levelColorSelect", UILevelFlags::ColorSelect},
+                    {"levelEffectSelect", UILevelFlags::EffectSelect},
+                    {"dragPos", StepPainting::DragPos.size()},
+                    {"effectsPos", StepPainting::EffectsPos.size()},
+                    {"cnt", StepPainting::cnt},
+                    {"hidden", generatedEffects.size()},
+                    {"revealed", revealed},
+                    {"paint", ToHtmlColor(main ? main->m_color : kNoColor)}};
+    // The slime's colour in the middle of the paint circle.
+    if (VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr)
+        if (auto p = grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2)) {
+            Color k = p->m_Color;
+            creator["middle"] = {k.r, k.g, k.b, k.a};
+        }
+    j["creator"] = creator;
 }

@@ -94,6 +94,8 @@ public:
     void onClickComplete();
 
     const PremiumButtons* premiumButtons() const override { return &m_premium; }
+    std::string_view screenName() const override { return "creator"; }
+    void Dump(Json& game) const override;
 
     // The shown step's choice is made and rubbed in (step 0 always is).
     bool StepDone() const;

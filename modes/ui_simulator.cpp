@@ -6,6 +6,7 @@
 
 #include "data/global.h"
 #include "grid/vector_grid.h"
+#include "platform/color.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
@@ -249,4 +250,25 @@ void CreateSimulation::onSwitchSound() {
     Click();
     if (UIMain* main = m_main.get())
         if (ui::Toggle* t = m_togSound.get()) main->m_bSound = t->isOn();
+}
+
+void UISimulator::Dump(Json& j) const {
+    Json cells = Json::array();
+    for (auto& c : m_contentsList) {
+        ui::Image* t = c ? c->m_thumb.get() : nullptr;
+        cells.push_back(t ? t->object()->transform().localScale.x : 0.0f);
+    }
+    j["cellScales"] = cells;
+    j["picked"] = index;
+    j["effectOn"] = UIMain::EffectOn;
+    if (Cell* c = m_contentsList.empty() ? nullptr : m_contentsList.front().get()) {
+        ui::Image* t = c->m_thumb.get();
+        Json marks = Json::array();
+        for (auto& m : c->ThumbEffect)
+            if (ui::Image* img = m.get(); img && img->object()->activeSelf())
+                marks.push_back(img->spriteName());
+        j["firstCell"] = {{"thumb", t ? t->spriteName() : ""},
+                          {"tint", t ? ToHtmlColor(t->color) : ""},
+                          {"marks", marks}};
+    }
 }

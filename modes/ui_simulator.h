@@ -61,6 +61,8 @@ public:
 
     // Random drops wear the decoration numbered like the slime picked last.
     int RandomEffectIndex() const override { return index; }
+    std::string_view screenName() const override { return "simulator"; }
+    void Dump(Json& game) const override;
 
 protected:
     void OnShow() override;

@@ -135,6 +135,14 @@ SceneObject* BuildSoundPanel(SceneObject* canvas, UIMain* main) {
                        [self] {
                            if (UISound* s = self.get()) s->onClickClose();
                        });
-    main->RegisterScreen(UI_STATE::SOUND, sound);
+    main->RegisterScreen(sound, UI_STATE::SOUND);
     return panel;
+}
+
+void UISound::Dump(Json& j) const {
+    AudioSource* src = m_audioSource.get();
+    j["ambience"] = {{"clip", src && src->clip ? src->clip->name : ""},
+                     {"playing", src && src->isPlaying()},
+                     {"loop", src && src->loop},
+                     {"time", src ? src->time() : 0.0f}};
 }

@@ -38,6 +38,9 @@ public:
     // The clip sounding now, or nullptr.
     AudioClip* playing() const;
 
+    std::string_view screenName() const override { return "sound"; }
+    void Dump(Json& game) const override;
+
 protected:
     void OnShow() override;
     void OnUpdate() override;  // the marks follow the source

@@ -1,5 +1,9 @@
 #include "color.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace {
 int Hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -31,4 +35,13 @@ bool ParseHtmlColor(std::string_view s, Color& out) {
     }
     out = {v[0], v[1], v[2], v[3]};
     return true;
+}
+
+std::string ToHtmlColor(Color c) {
+    auto byte = [](float v) {
+        return unsigned(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255));
+    };
+    char out[10];
+    std::snprintf(out, sizeof out, "#%02X%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+    return out;
 }

@@ -31,7 +31,9 @@ SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
             e.color);
         y -= 170;
     }
-    main->RegisterScreen(UI_STATE::MAIN, panel->AddComponent<GameScreen>());
+    auto* menu = panel->AddComponent<PanelScreen>();
+    menu->name = "menu";
+    main->RegisterScreen(menu, UI_STATE::MAIN);
     ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
                        [m] {
                            if (UIMain* u = m.get()) u->OnClickBackBtn();

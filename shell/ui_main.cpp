@@ -53,23 +53,57 @@ Sequence UIMain::FadeCanvasGroup(Ref<SceneObject> cg, float start, float end, bo
     return ::FadeCanvasGroup(cg, start, end, active, lerpTime, false);
 }
 
-void UIMain::RegisterScreen(UI_STATE state, GameScreen* s) {
-    const int i = int(state);
-    if (i < 0 || i >= kStates || state == UI_STATE::DIALOG) {
-        LogLine("ui_main", "no panel for state " + std::to_string(i) + "; screen not registered");
-        return;
+bool UIMain::RegisterScreen(GameScreen* s, std::optional<UI_STATE> state) {
+    auto refuse = [&](const std::string& why) {
+        const std::string name = s ? "\"" + std::string(s->screenName()) + "\"" : "(none)";
+        LogLine("ui_main", "screen " + name + " not registered: " + why);
+        if (s && !s->registered_) {
+            ui::SetAlpha(s->object(), 0);
+            s->object()->SetActive(false);
+        }
+        return false;
+    };
+    if (!s) return refuse("RegisterScreen was given no screen");
+    if (s->screenName().empty()) return refuse("it has no name; give it a screenName()");
+    if (s->registered_) return refuse("it is registered already; register each screen once");
+    for (const Ref<GameScreen>& other : m_screens)
+        if (GameScreen* o = other.get(); o && o->screenName() == s->screenName())
+            return refuse("another screen has that name; give it a name of its own");
+    if (state) {
+        if (GameScreen* holder = screen(*state))
+            return refuse("state " + StateText(*state) + " is the screen \"" +
+                          std::string(holder->screenName()) +
+                          "\" already; register it with no state to get one of its own");
+        if (!HasPanel(*state))
+            return refuse("state " + std::to_string(int(*state)) +
+                          " has no panel; register it under SPLASH..LEVEL other than DIALOG, "
+                          "or with no state to get one of its own");
     }
-    m_screens[size_t(i)] = s;
+    s->state_ = state ? *state : UI_STATE(m_nextOwnState++);
+    s->registered_ = true;
+    m_screens.emplace_back(s);
+    if (s->state_ != m_state) {
+        ui::SetAlpha(s->object(), 0);
+        s->object()->SetActive(false);
+    }
+    return true;
 }
 
 GameScreen* UIMain::screen(UI_STATE state) const {
-    const int i = int(state);
-    return i >= 0 && i < kStates ? m_screens[size_t(i)].get() : nullptr;
+    for (const Ref<GameScreen>& r : m_screens)
+        if (GameScreen* s = r.get(); s && s->state_ == state) return s;
+    return nullptr;
 }
 
 SceneObject* UIMain::panel(UI_STATE state) const {
     GameScreen* s = screen(state);
     return s ? s->object() : nullptr;
+}
+
+std::string UIMain::StateText(UI_STATE state) const {
+    if (const char* name = StateName(state)) return name;
+    if (GameScreen* s = screen(state)) return std::string(s->screenName());
+    return "?";
 }
 
 void UIMain::Fade(SceneObject* p, bool in) {
@@ -79,14 +113,12 @@ void UIMain::Fade(SceneObject* p, bool in) {
 
 void UIMain::showUI(UI_STATE state) {
     m_state = state;
-    // The panel to show, then the others in the fixed order of each state;
-    // the shown panel's slot in that order is taken by the home screen.
-    static constexpr UI_STATE kOrder[] = {UI_STATE::MAIN, UI_STATE::SIMULATOR, UI_STATE::CREATE,
-                                          UI_STATE::ASMR, UI_STATE::SOUND,     UI_STATE::LEVEL};
-    const bool hasPanel = state != UI_STATE::DIALOG && int(state) >= 0 && int(state) < kStates;
-    if (hasPanel) {
-        Fade(panel(state), true);
-        for (UI_STATE other : kOrder) Fade(panel(other == state ? UI_STATE::SPLASH : other), false);
+    // A state with a panel, or a screen's own: it fades in, every other screen out.
+    GameScreen* shown = screen(state);
+    if (shown || HasPanel(state)) {
+        if (shown) Fade(shown->object(), true);
+        for (const Ref<GameScreen>& r : m_screens)
+            if (GameScreen* other = r.get(); other && other != shown) Fade(other->object(), false);
     }
     if (state == UI_STATE::CREATE)
         if (VectorGrid* grid = m_VectorGrid.get())

@@ -1,8 +1,8 @@
 // The screen controller: owns the slime's set-up, the current screen state,
 // the cross-fades between the screens' panels and the per-frame slime input.
 //
-//   main->RegisterScreen(UI_STATE::SIMULATOR, simulator);   // each screen, once
-//   main->showUI(UI_STATE::SIMULATOR);   // fade the simulator in, the rest out
+//   main->RegisterScreen(simulator, UI_STATE::SIMULATOR);   // each screen, once
+//   main->showUI(UI_STATE::SIMULATOR);   // fade the simulator in, every other screen out
 //
 // Each frame TouchController turns fingers on the slime into pushes and paint,
 // drops coins and decorations in the simulator and picks touched coins up;
@@ -10,7 +10,8 @@
 // gets the touch gate for its next step.
 #pragma once
 
-#include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,10 +71,22 @@ public:
     // Where a picked coin flies to.
     static constexpr Vec3 kCoinTarget{-8.9f, 3.9f, -0.17f};
 
-    // The panel of a state is its screen's object; one screen per state.
-    void RegisterScreen(UI_STATE state, GameScreen* screen);
+    // A screen's panel is its object. The game's seven panels register under
+    // their state; any other screen without one, and is given a state of its
+    // own after LEVEL. A screen that is not shown is hidden at once. False
+    // (and logged, and the panel hidden) for no screen, a screen without a
+    // name or registered already, DIALOG, or a state another screen holds.
+    bool RegisterScreen(GameScreen* screen, std::optional<UI_STATE> state = std::nullopt);
     GameScreen* screen(UI_STATE state) const;
     SceneObject* panel(UI_STATE state) const;
+    // The registered screens, in the order they registered.
+    std::span<const Ref<GameScreen>> screens() const { return m_screens; }
+    void Show(const GameScreen& screen) { showUI(screen.screenState()); }
+    // The state's name: UI_STATE's own, else the screen's that holds it, else "?".
+    std::string StateText(UI_STATE state) const;
+    // The controller's part of the dump (state, coins, slime, riders), then
+    // every registered screen's.
+    void Dump(Json& game) const;
     // A label that shows the coin balance whenever a picked coin lands.
     void AddCoinLabel(ui::Text* label) { m_coinLabels.emplace_back(label); }
 
@@ -103,8 +116,6 @@ protected:
     void OnUpdate() override;
 
 private:
-    static constexpr int kStates = int(UI_STATE::LEVEL) + 1;
-
     void Fade(SceneObject* panel, bool in);
     Camera* MainCamera();
     Vec3 FingerPoint(const Ray& ray, const Camera& cam) const;
@@ -117,7 +128,8 @@ private:
     bool m_squishHeld = false;  // this frame, set by Fingers
     float m_fingerSpeed = 0;
 
-    std::array<Ref<GameScreen>, kStates> m_screens;
+    std::vector<Ref<GameScreen>> m_screens;
+    int m_nextOwnState = int(UI_STATE::LEVEL) + 1;
     std::vector<Ref<ui::Text>> m_coinLabels;
     Ref<Camera> m_camera;  // found once, again only if it goes away
 };

@@ -150,6 +150,6 @@ SceneObject* BuildSplashPanel(SceneObject* canvas, UIMain* main) {
     level->object()->AddComponent<Pulse>()->SetEnabled(false);
     home->LevelBtn = level->object();
     home->SlimeBtn = play->object();
-    main->RegisterScreen(UI_STATE::SPLASH, home);
+    main->RegisterScreen(home, UI_STATE::SPLASH);
     return panel;
 }

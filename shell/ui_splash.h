@@ -45,6 +45,8 @@ public:
     void LevelBtnClick();
     void OpenCollection();
 
+    std::string_view screenName() const override { return "home"; }
+
 protected:
     void OnShow() override;
     void OnStart() override;

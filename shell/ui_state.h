@@ -13,3 +13,16 @@ enum class UI_STATE : int32_t {
     DIALOG = 6,
     LEVEL = 7,
 };
+
+// The seven states with a panel of their own (all but DIALOG).
+constexpr bool HasPanel(UI_STATE s) {
+    return s >= UI_STATE::SPLASH && s <= UI_STATE::LEVEL && s != UI_STATE::DIALOG;
+}
+
+// "SPLASH" ... "LEVEL"; nullptr for any other value.
+constexpr const char* StateName(UI_STATE s) {
+    constexpr const char* kNames[] = {"SPLASH", "MAIN",  "SIMULATOR", "CREATE",
+                                      "ASMR",   "SOUND", "DIALOG",    "LEVEL"};
+    const int i = int(s);
+    return i >= 0 && i < int(sizeof kNames / sizeof *kNames) ? kNames[i] : nullptr;
+}

@@ -32,7 +32,7 @@ namespace {
 
 // A level screen or creator as the collection sees it: premium buttons with
 // a "lock" child each.
-class FakePremiumScreen : public GameScreen {
+class FakePremiumScreen : public PanelScreen {
 public:
     PremiumButtons buttons;
     bool hasButtons = true;
@@ -70,7 +70,11 @@ protected:
             ui::MakeNode(b, "lock", ui::Stretch());
             (i < 5 ? s->buttons.Premium_color : s->buttons.Premium_effect).emplace_back(b);
         }
-        main->RegisterScreen(state, s);
+        s->name = name;
+        main->RegisterScreen(s, state);
+        // Standing open, as if shown, for the collection to refresh.
+        panel->SetActive(true);
+        ui::SetAlpha(panel, 1);
         return s;
     }
     static bool Locked(const Ref<SceneObject>& button) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -31,12 +33,19 @@ protected:
         for (int i = 0; i < 7; ++i) {
             SceneObject* p = scene.CreateObject(names[i]);
             p->AddComponent<ui::CanvasGroup>();
-            main->RegisterScreen(states[i], p->AddComponent<GameScreen>());
+            auto* screen = p->AddComponent<PanelScreen>();
+            screen->name = names[i];
+            main->RegisterScreen(screen, states[i]);
             panels[i] = p;
         }
         scene.Frame(1.0f / 60);
     }
     void TearDown() override { Input::Reset(); }
+    // A test's own screen takes the state's place once the stand-in is gone.
+    void RemoveStandIn(UI_STATE state) {
+        scene.Remove(main->panel(state));
+        scene.EndFrame();
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60);
     }
@@ -64,6 +73,55 @@ TEST_F(UIMainTest, ShowUIFadesTheChosenPanelInAndHidesTheRestAtOnce) {
             EXPECT_FLOAT_EQ(ui::GetAlpha(panels[i]), i == c.shown ? 1.0f : 0.0f)
                 << int(c.state) << " panel " << i;
     }
+}
+
+// A screen that cannot register says which and why, and stays out of sight;
+// one without a state gets one of its own after LEVEL.
+TEST_F(UIMainTest, RegistrationRefusesWhatCannotBeShownAndHidesIt) {
+    auto make = [&](const char* name) {
+        SceneObject* p = scene.CreateObject(std::string("panel ") + name);
+        ui::SetAlpha(p, 1);
+        auto* s = p->AddComponent<PanelScreen>();
+        s->name = name;
+        return s;
+    };
+    PanelScreen* own = make("own");
+    ASSERT_TRUE(main->RegisterScreen(own));
+    EXPECT_EQ(int(own->screenState()), int(UI_STATE::LEVEL) + 1);
+    EXPECT_EQ(main->StateText(own->screenState()), "own");
+    EXPECT_FALSE(own->object()->activeSelf()) << "not shown yet";
+    PanelScreen* second = make("second");
+    ASSERT_TRUE(main->RegisterScreen(second));
+    EXPECT_EQ(int(second->screenState()), int(UI_STATE::LEVEL) + 2);
+
+    struct Case {
+        const char* name;
+        std::optional<UI_STATE> state;
+        const char* why;
+    } cases[] = {
+        {"", std::nullopt, "no name"},
+        {"sound", std::nullopt, "another screen has that name"},
+        {"dialog", UI_STATE::DIALOG, "has no panel"},
+        {"minus", UI_STATE(-1), "has no panel"},
+        {"taken", UI_STATE::SOUND, "state SOUND is the screen \"sound\""},
+        {"ownTaken", own->screenState(), "is the screen \"own\""},
+    };
+    for (const Case& c : cases) {
+        Log::Clear();
+        PanelScreen* s = make(c.name);
+        EXPECT_FALSE(main->RegisterScreen(s, c.state)) << c.name;
+        EXPECT_FALSE(s->registered()) << c.name;
+        EXPECT_FALSE(s->object()->activeSelf()) << c.name;
+        EXPECT_FLOAT_EQ(ui::GetAlpha(s->object()), 0) << c.name;
+        EXPECT_TRUE(Log::Contains(std::string("screen \"") + c.name + "\" not registered"))
+            << c.name;
+        EXPECT_TRUE(Log::Contains(c.why)) << c.name;
+    }
+    EXPECT_FALSE(main->RegisterScreen(nullptr));
+    EXPECT_FALSE(main->RegisterScreen(own)) << "once only";
+    EXPECT_TRUE(own->registered()) << "a second try leaves the first registration";
+    EXPECT_EQ(main->screen(UI_STATE::SOUND), panels[5]->GetComponent<GameScreen>());
+    EXPECT_EQ(main->screens().size(), 9u);
 }
 
 TEST_F(UIMainTest, DialogAndUnknownStatesOnlyPauseTheSlimeSound) {
@@ -219,10 +277,12 @@ TEST_F(UIMainSlimeTest, TheASMRScreenPaintsWhiteAndDoesNotPush) {
 TEST_F(UIMainSlimeTest, RandomDropsPastTheLastPictureDropNothing) {
     struct Simulator : GameScreen {
         int index = 0;
+        std::string_view screenName() const override { return "simulator"; }
         int RandomEffectIndex() const override { return index; }
     };
+    RemoveStandIn(UI_STATE::SIMULATOR);
     auto* sim = scene.CreateObject("simulator2")->AddComponent<Simulator>();
-    main->RegisterScreen(UI_STATE::SIMULATOR, sim);
+    ASSERT_TRUE(main->RegisterScreen(sim, UI_STATE::SIMULATOR));
     screen_fixture::RegisterDecorationQuad();
     main->m_state = UI_STATE::SIMULATOR;
     UIMain::EffectOn = true;
@@ -387,6 +447,7 @@ namespace {
 TEST_F(UIMainTest, TheHomeScreenRevealsLevelAfterAThirdOfASecondAndPlaySevenTenthsLater) {
     Prefs::Use(std::make_unique<MemorySettings>());
     SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
+    RemoveStandIn(UI_STATE::SPLASH);
     SceneObject* home = BuildSplashPanel(canvas, main);
     auto* splash = home->GetComponent<UISplash>();
     SceneObject* level = splash->LevelBtn.get();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/color.h"
@@ -34,6 +35,14 @@ TEST(ColorTest, ParsesHtmlFormsAndRejectsTheRest) {
         else
             EXPECT_EQ(out, (Color{0.5f, 0.5f, 0.5f, 0.5f})) << "unchanged: " << k.text;
     }
+}
+
+TEST(HtmlColorTest, WritingClampsEachChannelAndReadsBackTheSameBytes) {
+    EXPECT_EQ(ToHtmlColor({1, 0, 170 / 255.0f, 128 / 255.0f}), "#FF00AA80");
+    EXPECT_EQ(ToHtmlColor({2, -1, std::nanf(""), 0.5f}), "#FF000080");
+    Color back;
+    ASSERT_TRUE(ParseHtmlColor(ToHtmlColor({0.2f, 0.4f, 0.6f, 0.8f}), back));
+    EXPECT_EQ(ToHtmlColor(back), "#336699CC");
 }
 
 TEST(RandomTest, SeededRangesRepeatAndStayInBounds) {
