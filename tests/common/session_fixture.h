@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -32,7 +34,12 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
+        if (!HasFailure()) {
+            fs::remove_all(dir);
+            return;
+        }
+        // A sanitizer's report from the game only reaches its own stderr.
+        std::cerr << "The game's output (kept in " << dir.string() << "):\n" << Log();
     }
 
     // Runs the script (dumps named "NAME" land in dir/NAME.json); the exit status.
@@ -47,6 +54,11 @@ protected:
                           " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // What the game wrote to stdout and stderr (Play keeps only its last run).
+    std::string Log() const {
+        std::ifstream f(dir / "log.txt");
+        return std::string(std::istreambuf_iterator<char>(f), {});
     }
     Json Dump(const std::string& name) {
         std::ifstream f(dir / (name + ".json"));

@@ -32,18 +32,13 @@ protected:
         Json list = Json::parse(dump["settings"]["slime_list"].get<std::string>());
         return list["m_slimeList"][i];
     }
-    std::string Log() {
-        std::ifstream f(dir / "log.txt");
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
 };
 
 TEST_F(CreatorSession, MakingASlimeSavesItFirstAndTheListShowsItAfterARestart) {
     ASSERT_EQ(Play(std::string(kToCreator) + "dump @/entry.json\n" + kMake +
                    "dump @/dialog.json\ntap SoundNextBtn\nwait 0.2\ntap SaveBtn\nwait 0.7\n"
                    "dump @/made.json\n"),
-              0)
-        << Log();
+              0);
     Json entry = Dump("entry");
     EXPECT_EQ(Label(entry, "Creator/CreateUI/TitleCard/Heading"), "Choose Slime Type");
     EXPECT_EQ(entry["game"]["state"], "CREATE");
@@ -102,8 +97,7 @@ TEST_F(CreatorSession, QuittingLeavesForTheSimulatorAndSavesNothing) {
                    "tap QuitBtn\nwait 0.3\ndump @/asking.json\ntap StayBtn\nwait 0.3\n"
                    "dump @/stayed.json\ntap QuitBtn\nwait 0.3\ntap LeaveBtn\nwait 0.8\n"
                    "dump @/left.json\n"),
-              0)
-        << Log();
+              0);
     Json before = Dump("before"), asking = Dump("asking"), stayed = Dump("stayed"),
          left = Dump("left");
     EXPECT_EQ(asking["game"]["state"], "DIALOG");
@@ -123,8 +117,7 @@ TEST_F(CreatorSession, TheSimulatorsListShowsANewSlimeWithoutARestart) {
                    "tap SaveBtn\nwait 0.7\ntap BackBtn\nwait 1.5\ntap SlimeBtn\nwait 1\n"
                    "tap BackBtn\nwait 0.8\ndump @/list.json\ntap Cell 1\nwait 0.6\n"
                    "dump @/picked.json\n"),
-              0)
-        << Log();
+              0);
     Json list = Dump("list");
     EXPECT_EQ(list["game"]["cellScales"].size(), 24u);
     EXPECT_EQ(list["game"]["firstCell"]["tint"], "#0FA013FF");

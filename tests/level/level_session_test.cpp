@@ -20,13 +20,9 @@ constexpr const char* kRub =
 
 class LevelSession : public Session {
 protected:
-    std::string Log() {
-        std::ifstream f(dir / "log.txt");
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
     // The target this seed draws, read from the intro's dump.
     void ReadTarget() {
-        ASSERT_EQ(Play(std::string(kToIntro) + "dump @/intro.json\n"), 0) << Log();
+        ASSERT_EQ(Play(std::string(kToIntro) + "dump @/intro.json\n"), 0);
         const Json q = Dump("intro")["game"]["level"]["question"];
         ASSERT_EQ(q.size(), 2u);
         color = q[0].get<int>();
@@ -52,8 +48,7 @@ TEST_F(LevelSession, TheRightSlimeRaisesTheLevelByOneAndLeadsIntoFreePlay) {
     ASSERT_EQ(Play(std::string(kToIntro) + Make(color, effect) +
                    "tap ContinueBtn\nwait 0.4\ndump @/free.json\n"
                    "tap LevelBackBtn\nwait 1.5\ndump @/home.json\n"),
-              0)
-        << Log();
+              0);
     const Json go = Dump("go");
     EXPECT_EQ(Level(go)["phase"], "intro");
     EXPECT_EQ(Label(go, "Level/Intro/Card/Question"), "Let's make this slime!");
@@ -95,7 +90,7 @@ TEST_F(LevelSession, TheRightSlimeRaisesTheLevelByOneAndLeadsIntoFreePlay) {
     EXPECT_EQ(Dump("home")["game"]["state"], "SPLASH");
     EXPECT_EQ(Label(Dump("home"), "Home/LevelCard/LevelNo"), "Level 2");
     // The next run's home screen still says so.
-    ASSERT_EQ(Play("wait 1.5\ndump @/restart.json\n"), 0) << Log();
+    ASSERT_EQ(Play("wait 1.5\ndump @/restart.json\n"), 0);
     EXPECT_EQ(Label(Dump("restart"), "Home/LevelCard/LevelNo"), "Level 2");
 }
 
@@ -106,8 +101,7 @@ TEST_F(LevelSession, AWrongDecorationLosesKeepsTheLevelAndTryAgainShowsTheSameTa
     ASSERT_EQ(Play(std::string(kToIntro) + Make(color, wrong) +
                    "tap RetryBtn\nwait 3.4\ndump @/again.json\ntap GoBtn\nwait 0.8\n"
                    "dump @/again_colors.json\n"),
-              0)
-        << Log();
+              0);
     const Json result = Dump("result");
     EXPECT_EQ(Level(result)["answer"], Json::array({color, wrong}));
     EXPECT_EQ(Object(result, "Card/ColorAns/Mark")->value("sprite", ""), "right");

@@ -50,7 +50,7 @@ TEST_F(SavedRecordSession, ARecordsPhysicsNeverBreakTheSlime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Save(ListWith(c.rest, c.damping, c.delay));
-        ASSERT_EQ(Play(play), 0) << std::ifstream(dir / "log.txt").rdbuf();
+        ASSERT_EQ(Play(play), 0);
         for (const char* name : {"held", "after"}) {
             SCOPED_TRACE(name);
             const Json grid = Dump(name)["game"]["grid"];
