@@ -19,8 +19,6 @@
 namespace {
 
 constexpr Color kNoColor{1, 1, 1, 0};
-constexpr float kPreviewForce = 0.1f;
-constexpr float kPreviewRadius = 0.3f;
 
 void Click() {
     if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
@@ -28,10 +26,6 @@ void Click() {
 
 void SetActive(const Ref<SceneObject>& o, bool on) {
     if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
-SceneObject* Child(ui::Image* img, int i) {
-    return img ? img->object()->GetChild(i) : nullptr;
 }
 
 ui::Image* ImageOf(SceneObject* o) {
@@ -42,31 +36,8 @@ ui::Image* ImageOf(const Ref<SceneObject>& o) {
     return ImageOf(o.get());
 }
 
-void SetButtonInteractable(ui::Image* img, bool on) {
-    if (!img) return;
-    if (auto* b = img->object()->GetComponent<ui::Button>()) b->interactable = on;
-}
-
 void DisableOwnImage(SceneObject* o) {
     if (ui::Image* img = ImageOf(o)) img->SetEnabled(false);
-}
-
-// The bar's fill at child 0 emptied, its done mark at child 1 hidden.
-void ResetBar(const Ref<SceneObject>& bar) {
-    SceneObject* o = bar.get();
-    if (!o) return;
-    o->SetActive(false);
-    if (ui::Image* img = ImageOf(o->GetChild(0))) img->SetFillAmount(0);
-    if (SceneObject* done = o->GetChild(1)) done->SetActive(false);
-}
-
-// Every colour bottle full again and ready to be picked.
-void RefillBottles(const std::vector<Ref<ui::Image>>& thumbs) {
-    for (auto& ref : thumbs) {
-        ui::Image* b = ref.get();
-        if (ui::Image* fill = ImageOf(Child(b, 1))) fill->SetFillAmount(1);
-        SetButtonInteractable(b, true);
-    }
 }
 
 const SpritePtr* SpriteAt(const std::vector<SpritePtr>& list, int i) {
@@ -77,15 +48,6 @@ const SpritePtr* SpriteAt(const std::vector<SpritePtr>& list, int i) {
 
 UILevel::UILevel() {
     for (size_t i = 0; i < m_color.size(); ++i) m_color[i] = std::string(Catalogue::kPalette[i]);
-}
-
-void UILevel::OnCreate() {
-    StepPainting::Attach(StepScreen::Level, *this,
-                         {ColorProgress, EffectProgress, ColorBottle, CreateNextBtn});
-}
-
-void UILevel::OnRemove() {
-    StepPainting::Detach(StepScreen::Level, *this);
 }
 
 void UILevel::Fade(const Ref<SceneObject>& panel, float to, bool active) {
@@ -99,12 +61,9 @@ void UILevel::Fade(const Ref<SceneObject>& panel, float to, bool active) {
 
 // The bars, the painted points and both screens' open steps, for a new attempt.
 void UILevel::ResetAttempt() {
-    ResetBar(ColorProgress);
-    ResetBar(EffectProgress);
-    StepPainting::ClearRecords();
-    UICreateFlags::ColorSelect = false;
-    UICreateFlags::EffectSelect = false;
-    generatedEffects.clear();
+    ResetBars();
+    BeginSteps();
+    steps().generatedEffects.clear();
 }
 
 // A new target each time the screen is shown.
@@ -197,10 +156,10 @@ Sequence UILevel::StepStart() {
     if (UIMain* main = m_mainUI.get()) main->m_state = UI_STATE::CREATE;
     m_nStep = 0;
     SetActive(CoverObj, false);
-    RefillBottles(m_thumbColor);
-    ColorSelect = false;
+    RefillBottles();
+    steps().ColorSelect = false;
     onClickColor(-1);
-    EffectSelect = false;
+    steps().EffectSelect = false;
     onClickEffect(-1);
 }
 
@@ -210,91 +169,12 @@ void UILevel::onClickTab(int nIndex) {
     SetActive(m_scrollEffect, nIndex == 1);
 }
 
-// The chosen colour drops on the middle of the paint circle, where the
-// player is about to rub.
-void UILevel::PaintPreview(Color c) {
-    UIMain* main = m_mainUI.get();
-    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
-    if (!grid) return;
-    const Vec3 p = main->PaintCircleCentre();
-    grid->AddGridForce(p, p, kPreviewForce, kPreviewRadius, c, true);
-}
-
 void UILevel::onClickColor(int nIndex) {
-    Click();
-    if (nIndex >= kColors) return;
-    if (nIndex >= Catalogue::kBasicColorCount &&
-        !Saved::HasColor(nIndex - Catalogue::kBasicColorCount)) {
-        if (UnlockColorPopup* popup = unlockColorPopup.get()) {
-            const size_t n = size_t(nIndex - Catalogue::kBasicColorCount);
-            popup->Offer(Catalogue::PaletteColor(nIndex).value_or(Color::White()),
-                         n < popup->Premium_color.size() ? popup->Premium_color[n] : std::string());
-        }
-        return;
-    }
-    UIMain* main = m_mainUI.get();
-    Color paint = kNoColor;
-    if (nIndex >= 0) {
-        ColorSelect = true;
-        paint = Catalogue::PaletteColor(nIndex).value_or(kNoColor);
-        SetActive(ColorProgress, true);
-        SetActive(EffectProgress, false);
-        // The bar fills in the colour being rubbed in.
-        if (SceneObject* bar = ColorProgress.get())
-            if (ui::Image* fill = ImageOf(bar->GetChild(0)))
-                fill->color = {paint.r, paint.g, paint.b, 1};
-    }
-    if (main) main->m_color = paint;
-    PaintPreview(paint);
-    for (size_t i = 0; i < m_thumbColor.size(); ++i) {
-        ui::Image* b = m_thumbColor[i].get();
-        if (!b) continue;
-        const bool chosen = int(i) == nIndex;
-        if (SceneObject* mark = Child(b, 0)) mark->SetActive(chosen);
-        if (chosen) ColorBottle = b->object();
-    }
-    m_nColorIndex = nIndex;
-    x = nIndex;
-    if (nIndex >= 0)
-        for (auto& ref : m_thumbColor) SetButtonInteractable(ref.get(), false);
+    if (PickColor(nIndex)) x = nIndex;
 }
 
 void UILevel::onClickEffect(int nIndex) {
-    Click();
-    if (nIndex >= kEffectButtons) return;
-    if (nIndex >= Catalogue::kBasicEffectCount &&
-        !Saved::HasEffect(nIndex - Catalogue::kBasicEffectCount)) {
-        if (UnlockEffectPopup* popup = unlockEffectPopup.get()) {
-            const SpritePtr* picture = SpriteAt(Effects, nIndex);
-            popup->Offer(picture ? *picture : SpritePtr());
-        }
-        return;
-    }
-    UIMain* main = m_mainUI.get();
-    if (VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr)
-        grid->SetEffectAndHide(nIndex, generatedEffects, false);
-    for (auto& ref : generatedEffects)
-        if (SceneObject* o = ref.get()) o->SetActive(false);
-    m_nEffectIndex = nIndex;
-    y = nIndex;
-    if (nIndex < 0) {
-        for (auto& ref : m_thumbEffect) {
-            if (SceneObject* mark = Child(ref.get(), 0)) mark->SetActive(false);
-            SetButtonInteractable(ref.get(), true);
-        }
-        return;
-    }
-    SetActive(ColorProgress, false);
-    SetActive(EffectProgress, true);
-    // The bar wears the chosen decoration.
-    if (SceneObject* bar = EffectProgress.get())
-        if (ui::Image* icon = ImageOf(bar->FindChild("Icon")))
-            if (const SpritePtr* s = SpriteAt(Effects, nIndex)) icon->sprite = *s;
-    EffectSelect = true;
-    if (size_t(y) < m_thumbEffect.size())
-        if (SceneObject* mark = Child(m_thumbEffect[size_t(y)].get(), 0)) mark->SetActive(true);
-    for (auto& ref : m_thumbEffect) SetButtonInteractable(ref.get(), false);
-    SetActive(CoverObj, false);
+    if (PickEffect(nIndex)) y = nIndex;
 }
 
 void UILevel::NextClick() {
@@ -303,7 +183,7 @@ void UILevel::NextClick() {
     SetActive(EffectProgress, false);
     if (m_nStep <= 0) {
         SetActive(CoverObj, false);
-        RefillBottles(m_thumbColor);
+        RefillBottles();
         ++m_nStep;
         onClickTab(m_nStep);
         if (ui::Text* h = Heading.get()) h->text = "Choose Decoration";
@@ -426,8 +306,10 @@ const char* UILevel::Phase() const {
 }
 
 void UILevel::Dump(Json& j) const {
+    const PaintedSteps& open = steps();
+    const StepPainting* painted = painting();
     int revealed = 0;
-    for (auto& e : generatedEffects)
+    for (auto& e : open.generatedEffects)
         if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
     AudioManager* sfx = AudioManager::instance;
     AudioSource* sfxSource = sfx ? sfx->object()->GetComponent<AudioSource>() : nullptr;
@@ -437,11 +319,11 @@ void UILevel::Dump(Json& j) const {
                   {"color", x},
                   {"effect", y},
                   {"step", m_nStep},
-                  {"colorSelect", ColorSelect},
-                  {"effectSelect", EffectSelect},
-                  {"dragPos", StepPainting::DragPos.size()},
-                  {"effectsPos", StepPainting::EffectsPos.size()},
-                  {"hidden", generatedEffects.size()},
+                  {"colorSelect", open.ColorSelect},
+                  {"effectSelect", open.EffectSelect},
+                  {"dragPos", painted ? painted->DragPos.size() : 0},
+                  {"effectsPos", painted ? painted->EffectsPos.size() : 0},
+                  {"hidden", open.generatedEffects.size()},
                   {"revealed", revealed},
                   {"lastSound", sfxSource && sfxSource->clip ? sfxSource->clip->name : ""}};
 }

@@ -8,8 +8,9 @@
 //   SceneObject* panel = BuildLevelPanel(canvas, main);   // UILevel on it, registered
 //   main->showUI(UI_STATE::LEVEL);                        // each visit draws a new target
 //
-// The rubbing is the shell's step painting (shell/step_painting.h), which
-// fills this screen's bars while its step flags (UILevelFlags) are open.
+// The rubbing is the controller's step painting (shell/step_painting.h),
+// which fills this screen's bars while its steps are open; the colour and
+// decoration picks are the creator's too (shell/painting_screen.h).
 // Buttons are found by name: IntroCloseBtn, GoBtn, ColorBtn and EffectBtn
 // (by their index + 1 in scripts), NextBtn, HintBtn, HintCloseBtn, QuitBtn,
 // QuitYesBtn, QuitNoBtn, ContinueBtn, RetryBtn, LevelBackBtn.
@@ -22,13 +23,11 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
-#include "shell/game_screen.h"
-#include "shell/premium.h"
-#include "shell/step_flags.h"
+#include "shell/painting_screen.h"
 
 class UIMain;
 
-class UILevel : public GameScreen, public UILevelFlags {
+class UILevel : public PaintingScreen {
 public:
     UILevel();
 
@@ -42,41 +41,27 @@ public:
     Ref<ui::Text> LevelNo_text;
     Ref<SceneObject> m_dlgComplete;  // with LevelResultDialog
     Ref<SceneObject> m_scrollColor, m_scrollEffect;
-    Ref<SceneObject> CoverObj;  // only ever hidden here
     Ref<SceneObject> GlobleBackBtn, GlobleCoins;
     Ref<ui::Text> Heading;
-    std::vector<SpritePtr> Effects;        // decoration pictures by number
     Ref<SceneObject> LevelObj;             // the making panel's target; child 0 its decoration
     Ref<SceneObject> colorAns, effectAns;  // child 0 of each: the result mark
     SpritePtr RightAns, WrongAns;
-    PremiumButtons m_premium;  // Premium_color, Premium_effect
-    // By colour index; child 0 the selection mark, child 1 the bottle's fill.
-    std::vector<Ref<ui::Image>> m_thumbColor;
-    std::vector<Ref<ui::Image>> m_thumbEffect;  // by decoration number; child 0 the mark
     Ref<SceneObject> CreateNextBtn;
-    Ref<SceneObject> ColorProgress, EffectProgress;
-    Ref<SceneObject> ColorBottle;  // the colour button chosen last
-    Ref<SceneObject> HintPage;     // with a fade group
+    Ref<SceneObject> HintPage;  // with a fade group
     Ref<SceneObject> HintSlimeImage;
     std::vector<Ref<ui::Image>> HintSlimeEffect;
-    Ref<UnlockColorPopup> unlockColorPopup;
-    Ref<UnlockEffectPopup> unlockEffectPopup;
     Ref<SceneObject> QuitPopup;
 
     // ---- state ----
     std::array<std::string, 15> m_color;  // the palette, "#RRGGBBAA"
     std::vector<int> Question;            // the target: colour, decoration
     std::vector<int> Answer;              // the player's slime, once judged
-    int m_nColorIndex = -1;
-    int m_nEffectIndex = -1;
-    int m_nStep = 0;  // 0 colour, 1 decoration
-    int x = -1;       // the chosen colour, -1 none
-    int y = -1;       // the chosen decoration, -1 none
+    int m_nStep = 0;                      // 0 colour, 1 decoration
+    int x = -1;                           // the chosen colour, -1 none
+    int y = -1;                           // the chosen decoration, -1 none
 
-    static constexpr int kColors = 15;
-    static constexpr int kEffectButtons = 15;  // decorations 0..14; 9 and up premium
-    static constexpr int kTargetColors = 10;   // targets are basic: colours 0..9
-    static constexpr int kTargetEffects = 9;   // and decorations 0..8
+    static constexpr int kTargetColors = 10;  // targets are basic: colours 0..9
+    static constexpr int kTargetEffects = 9;  // and decorations 0..8
 
     void SetRandomLevel(int a, int b);
     void introGoClick();
@@ -98,21 +83,19 @@ public:
     // The judgement the result shows (both parts equal the target's).
     bool Correct() const;
 
-    const PremiumButtons* premiumButtons() const override { return &m_premium; }
+    UIMain* controller() const override { return m_mainUI.get(); }
+    SceneObject* nextButton() const override { return CreateNextBtn.get(); }
     std::string_view screenName() const override { return "level"; }
     void Dump(Json& game) const override;
 
 protected:
-    void OnCreate() override;
     void OnShow() override;
-    void OnRemove() override;
 
 private:
     Sequence StepStart();
     Sequence Win();
     void SlimeSetUp(Color c, int d);
     void ResetAttempt();
-    void PaintPreview(Color c);
     void Fade(const Ref<SceneObject>& panel, float to, bool active);
 };
 

@@ -42,25 +42,6 @@ void SetActive(const Ref<SceneObject>& o, bool on) {
     if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
-SceneObject* Child(ui::Image* img, int i) {
-    return img ? img->object()->GetChild(i) : nullptr;
-}
-
-void SetButtonInteractable(ui::Image* img, bool on) {
-    if (!img) return;
-    if (auto* b = img->object()->GetComponent<ui::Button>()) b->interactable = on;
-}
-
-// The bar's fill at child 0 emptied, its done mark at child 1 hidden.
-void ResetBar(const Ref<SceneObject>& bar) {
-    SceneObject* o = bar.get();
-    if (!o) return;
-    o->SetActive(false);
-    if (SceneObject* fill = o->GetChild(0))
-        if (auto* img = fill->GetComponent<ui::Image>()) img->SetFillAmount(0);
-    if (SceneObject* done = o->GetChild(1)) done->SetActive(false);
-}
-
 ui::Image* ImageOf(const Ref<SceneObject>& o) {
     SceneObject* obj = o.get();
     return obj ? obj->GetComponent<ui::Image>() : nullptr;
@@ -73,15 +54,6 @@ UICreate::UICreate()
       m_VelocityDamping(Global::m_VelocityDamping),
       m_fDelays(Global::m_fDelays) {
     for (size_t i = 0; i < m_color.size(); ++i) m_color[i] = std::string(Catalogue::kPalette[i]);
-}
-
-void UICreate::OnCreate() {
-    StepPainting::Attach(StepScreen::Create, *this,
-                         {ColorProgress, EffectProgress, ColorBottle, BtnContinue});
-}
-
-void UICreate::OnRemove() {
-    StepPainting::Detach(StepScreen::Create, *this);
 }
 
 // The entry reset, in its fixed order.
@@ -101,15 +73,13 @@ void UICreate::OnShow() {
     }
     SetActive(CoverObj, false);
     RefillBottles();
-    ResetBar(ColorProgress);
-    ResetBar(EffectProgress);
-    StepPainting::ClearRecords();
-    UILevelFlags::ColorSelect = false;
-    UILevelFlags::EffectSelect = false;
+    ResetBars();
+    BeginSteps();
     // A step left open on the last visit must not catch the finger on this one.
-    ColorSelect = false;
-    EffectSelect = false;
-    generatedEffects.clear();
+    PaintedSteps& open = steps();
+    open.ColorSelect = false;
+    open.EffectSelect = false;
+    open.generatedEffects.clear();
     onClickTab(0);
     onClickMat(0);
     onClickColor(-1);
@@ -125,8 +95,11 @@ void UICreate::OnUpdate() {
     if (!hint) return;
     UIMain* main = m_main.get();
     bool creating = main && main->m_state == UI_STATE::CREATE;
-    bool show = creating && ((ColorSelect && StepPainting::DragPos.size() < kHintUntil) ||
-                             (EffectSelect && StepPainting::EffectsPos.size() < kHintUntil));
+    const PaintedSteps& open = steps();
+    const StepPainting* painted = painting();
+    bool show = creating && painted &&
+                ((open.ColorSelect && painted->DragPos.size() < kHintUntil) ||
+                 (open.EffectSelect && painted->EffectsPos.size() < kHintUntil));
     if (hint->activeSelf() != show) hint->SetActive(show);
     // The hand rubs to and fro.
     if (show)
@@ -168,86 +141,12 @@ void UICreate::onClickMat(int nIndex) {
 }
 
 void UICreate::onClickColor(int nIndex) {
-    Click();
-    if (nIndex >= kColors) return;
-    if (nIndex >= Catalogue::kBasicColorCount &&
-        !Saved::HasColor(nIndex - Catalogue::kBasicColorCount)) {
-        if (UnlockColorPopup* popup = unlockColorPopup.get()) {
-            const int n = nIndex - Catalogue::kBasicColorCount;
-            const std::string* name =
-                n < int(popup->Premium_color.size()) ? &popup->Premium_color[size_t(n)] : nullptr;
-            popup->Offer(Catalogue::ParseColorOr(m_color[size_t(nIndex)], Color::White()),
-                         name ? *name : std::string());
-        }
-        return;
-    }
-    UIMain* main = m_main.get();
-    Color paint = kNoColor;
-    if (nIndex >= 0) {
-        ColorSelect = true;
-        paint = Catalogue::ParseColorOr(m_color[size_t(nIndex)], Color(0, 0, 0, 0));
-        // A new colour is rubbed in from an empty bar, however far an
-        // earlier colour of this visit got.
-        StepPainting::DragPos.clear();
-        ResetBar(ColorProgress);
-        SetActive(ColorProgress, true);
-        if (SceneObject* bar = ColorProgress.get())
-            if (SceneObject* fill = bar->GetChild(0))
-                if (auto* img = fill->GetComponent<ui::Image>())
-                    img->color = {paint.r, paint.g, paint.b, 1};
-        SetActive(EffectProgress, false);
-        SetActive(BtnContinue, false);
-    }
-    if (main) main->m_color = paint;
-    PreviewDrop(paint);
-    for (size_t i = 0; i < m_thumbColor.size(); ++i) {
-        ui::Image* b = m_thumbColor[i].get();
-        if (!b) continue;
-        bool chosen = int(i) == nIndex;
-        if (SceneObject* mark = Child(b, 0)) mark->SetActive(chosen);
-        if (chosen) ColorBottle = b->object();
-    }
-    m_nColorIndex = nIndex;
-    if (nIndex >= 0)
-        for (auto& ref : m_thumbColor) SetButtonInteractable(ref.get(), false);
+    PickColor(nIndex);
 }
 
 void UICreate::onClickEffect(int nIndex) {
-    Click();
-    if (nIndex >= Catalogue::kEffectCount) return;
-    if (nIndex >= Catalogue::kBasicEffectCount &&
-        !Saved::HasEffect(nIndex - Catalogue::kBasicEffectCount)) {
-        if (UnlockEffectPopup* popup = unlockEffectPopup.get())
-            popup->Offer(size_t(nIndex) < Effects.size() ? Effects[size_t(nIndex)] : SpritePtr());
-        return;
-    }
-    UIMain* main = m_main.get();
-    if (VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr)
-        grid->SetEffectAndHide(nIndex, generatedEffects, false);
-    for (auto& ref : generatedEffects)
-        if (SceneObject* o = ref.get()) o->SetActive(false);
-    DebugLog("generated obj :: " + std::to_string(generatedEffects.size()));
-    if (nIndex < 0) {
-        for (auto& ref : m_thumbEffect) {
-            if (SceneObject* mark = Child(ref.get(), 0)) mark->SetActive(false);
-            SetButtonInteractable(ref.get(), true);
-        }
-        m_nEffectIndex = nIndex;
-        return;
-    }
-    SetActive(ColorProgress, false);
-    SetActive(EffectProgress, true);
-    // The bar wears the chosen decoration.
-    if (SceneObject* bar = EffectProgress.get())
-        if (SceneObject* icon = bar->FindChild("Icon"))
-            if (auto* img = icon->GetComponent<ui::Image>(); img && size_t(nIndex) < Effects.size())
-                img->sprite = Effects[size_t(nIndex)];
-    EffectSelect = true;
-    if (SceneObject* mark = Child(At(m_thumbEffect, nIndex), 0)) mark->SetActive(true);
-    for (auto& ref : m_thumbEffect) SetButtonInteractable(ref.get(), false);
-    SetActive(CoverObj, false);
-    SetActive(BtnContinue, false);
-    m_nEffectIndex = nIndex;
+    if (PickEffect(nIndex))
+        DebugLog("generated obj :: " + std::to_string(steps().generatedEffects.size()));
 }
 
 void UICreate::setMusic(int nIndex) {
@@ -296,24 +195,14 @@ bool UICreate::StepDone() const {
         case 0:
             return true;
         case 1:
-            return m_nColorIndex >= 0 && !ColorSelect;
+            return m_nColorIndex >= 0 && !steps().ColorSelect;
         default:
-            return m_nEffectIndex >= 0 && !EffectSelect;
+            return m_nEffectIndex >= 0 && !steps().EffectSelect;
     }
 }
 
 // A step reached again by stepping back or on keeps its finished choice, so
 // the way on stays open.
-// Every colour bottle full and pickable again, as a new step starts.
-void UICreate::RefillBottles() {
-    for (auto& ref : m_thumbColor) {
-        ui::Image* b = ref.get();
-        if (SceneObject* c = Child(b, 1))
-            if (auto* fill = c->GetComponent<ui::Image>()) fill->SetFillAmount(1);
-        SetButtonInteractable(b, true);
-    }
-}
-
 void UICreate::ShowContinueIfDone() {
     if (StepDone()) SetActive(BtnContinue, true);
 }
@@ -420,19 +309,11 @@ void UICreate::onClickComplete() {
         StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
 }
 
-// The chosen colour drops on the middle of the paint circle, where the
-// player is about to rub.
-void UICreate::PreviewDrop(Color color) {
-    UIMain* main = m_main.get();
-    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
-    if (!grid) return;
-    const Vec3 p = main->PaintCircleCentre();
-    grid->AddGridForce(p, p, kPreviewForce, kPreviewRadius, color, true);
-}
-
 void UICreate::Dump(Json& j) const {
+    const PaintedSteps& open = steps();
+    const StepPainting* painted = painting();
     int revealed = 0;
-    for (auto& e : generatedEffects)
+    for (auto& e : open.generatedEffects)
         if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
     UIMain* main = m_main.get();
     Json creator = {{"step", m_nStep},
@@ -440,14 +321,12 @@ void UICreate::Dump(Json& j) const {
                     {"color", m_nColorIndex},
                     {"effect", m_nEffectIndex},
                     {"sound", m_nSoundIndex},
-                    {"colorSelect", ColorSelect},
-                    {"effectSelect", EffectSelect},
-                    {"levelColorSelect", UILevelFlags::ColorSelect},
-                    {"levelEffectSelect", UILevelFlags::EffectSelect},
-                    {"dragPos", StepPainting::DragPos.size()},
-                    {"effectsPos", StepPainting::EffectsPos.size()},
-                    {"cnt", StepPainting::cnt},
-                    {"hidden", generatedEffects.size()},
+                    {"colorSelect", open.ColorSelect},
+                    {"effectSelect", open.EffectSelect},
+                    {"dragPos", painted ? painted->DragPos.size() : 0},
+                    {"effectsPos", painted ? painted->EffectsPos.size() : 0},
+                    {"cnt", painted ? painted->cnt : 0},
+                    {"hidden", open.generatedEffects.size()},
                     {"revealed", revealed},
                     {"paint", ToHtmlColor(main ? main->m_color : kNoColor)}};
     // The slime's colour in the middle of the paint circle.

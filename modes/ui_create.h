@@ -6,9 +6,10 @@
 //   SceneObject* panel = BuildCreatePanel(canvas, main);   // UICreate on it, registered
 //   main->showUI(UI_STATE::CREATE);                        // each visit starts afresh
 //
-// The rubbing itself is the shell's step painting (shell/step_painting.h),
-// which fills this screen's bars while its step flags (UICreateFlags) are
-// open. Buttons are found by name: MatBtn, ColorBtn, EffectBtn (by their
+// The rubbing itself is the controller's step painting (shell/step_painting.h),
+// which fills this screen's bars while its steps are open; the colour and
+// decoration picks are the ones the level screen makes too
+// (shell/painting_screen.h). Buttons are found by name: MatBtn, ColorBtn, EffectBtn (by their
 // index + 1 in scripts), ContinueBtn, StepBackBtn, QuitBtn, LeaveBtn,
 // StayBtn, SoundPrevBtn, SoundNextBtn, SaveBtn.
 #pragma once
@@ -20,13 +21,11 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
-#include "shell/game_screen.h"
-#include "shell/premium.h"
-#include "shell/step_flags.h"
+#include "shell/painting_screen.h"
 
 class UIMain;
 
-class UICreate : public GameScreen, public UICreateFlags {
+class UICreate : public PaintingScreen {
 public:
     UICreate();
 
@@ -36,30 +35,18 @@ public:
     Ref<SceneObject> m_dlgComplete;  // with a fade group
     Ref<SceneObject> m_scrollMaterial, m_scrollColor, m_scrollEffect, m_scrollSound;  // tabs 0..3
     std::vector<Ref<ui::Image>> m_thumbMaterial;  // by slime type
-    // By palette index; child 0 the selection mark, child 1 the bottle's fill.
-    std::vector<Ref<ui::Image>> m_thumbColor;
-    std::vector<Ref<ui::Image>> m_thumbEffect;  // by decoration number; child 0 the mark
     Ref<ui::Text> Heading;
     Ref<ui::Text> StepText;                   // "Step 1 of 3"
     Ref<SceneObject> SlimeImg;                // the completion dialog's slime
     std::vector<Ref<SceneObject>> EffectImg;  // its decoration pictures
-    std::vector<SpritePtr> Effects;           // decoration pictures by number
-    PremiumButtons m_premium;                 // Premium_color, Premium_effect
     Ref<SceneObject> BtnContinue;
-    Ref<SceneObject> CoverObj;  // only ever hidden here
-    Ref<SceneObject> ColorProgress, EffectProgress;
-    Ref<SceneObject> ColorBottle;  // the colour button chosen last
-    Ref<SceneObject> RubHint;      // "Rub the slime!" until the rubbing starts
-    Ref<UnlockColorPopup> unlockColorPopup;
-    Ref<UnlockEffectPopup> unlockEffectPopup;
+    Ref<SceneObject> RubHint;       // "Rub the slime!" until the rubbing starts
     Ref<SceneObject> CreateUI;      // every creator control, with a fade group
     Ref<SceneObject> SimulationUI;  // the play panel after completion
 
     // ---- state ----
     int m_nStep = 0;  // 0 type, 1 colour, 2 decoration
     int m_nMatIndex = 0;
-    int m_nColorIndex = -1;
-    int m_nEffectIndex = -1;
     int m_nSoundIndex = 0;
 
     // ---- tables ----
@@ -72,12 +59,6 @@ public:
     Ref<ui::Text> m_preText, m_nextText, m_curText;
 
     static constexpr int kTypes = 3;
-    static constexpr int kColors = 15;
-    static constexpr int kEffectButtons = 15;  // decorations 0..14; 9 and up premium
-    // Where the chosen colour is dropped on the slime at once: the middle of
-    // the paint circle.
-    static constexpr float kPreviewForce = 0.1f;
-    static constexpr float kPreviewRadius = 0.3f;
 
     void onClickTab(int nIndex);
     void onClickMat(int nIndex);
@@ -93,7 +74,8 @@ public:
     void onClickDlgCancel();
     void onClickComplete();
 
-    const PremiumButtons* premiumButtons() const override { return &m_premium; }
+    UIMain* controller() const override { return m_main.get(); }
+    SceneObject* nextButton() const override { return BtnContinue.get(); }
     std::string_view screenName() const override { return "creator"; }
     void Dump(Json& game) const override;
 
@@ -101,15 +83,11 @@ public:
     bool StepDone() const;
 
 protected:
-    void OnCreate() override;
     void OnShow() override;
     void OnUpdate() override;
-    void OnRemove() override;
 
 private:
-    void RefillBottles();
     void ShowContinueIfDone();
-    void PreviewDrop(Color color);
     Sequence EndPreview(int preview);
     void PreviewSound();
     int preview_ = 0;  // the sound preview playing now

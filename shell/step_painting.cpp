@@ -1,89 +1,31 @@
 #include "shell/step_painting.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/log.h"
 #include "platform/ui/graphic.h"
 #include "shell/audio_manager.h"
-#include "shell/step_flags.h"
+#include "shell/painting_screen.h"
 
 namespace {
 
-struct Attachment {
-    Ref<const Component> owner;
-    const Component* raw = nullptr;
-    Ref<SceneObject>* colorProgress = nullptr;
-    Ref<SceneObject>* effectProgress = nullptr;
-    Ref<SceneObject>* colorBottle = nullptr;
-    Ref<SceneObject>* nextButton = nullptr;
-};
-
-std::array<Attachment, 2> g_screens;
-
-Attachment& Slot(StepScreen screen) {
-    return g_screens[screen == StepScreen::Level ? 0 : 1];
-}
-
-// The screen's widgets while the screen itself is still there.
-const Attachment* Live(StepScreen screen) {
-    const Attachment& a = Slot(screen);
-    return a.raw && a.owner.get() == a.raw ? &a : nullptr;
-}
-
-ui::Image* ChildImage(const Ref<SceneObject>* holder, int child) {
-    SceneObject* o = holder ? holder->get() : nullptr;
+ui::Image* ChildImage(const Ref<SceneObject>& holder, int child) {
+    SceneObject* o = holder.get();
     SceneObject* c = o ? o->GetChild(child) : nullptr;
     return c ? c->GetComponent<ui::Image>() : nullptr;
 }
 
-void ShowChild(const Ref<SceneObject>* holder, int child) {
-    SceneObject* o = holder ? holder->get() : nullptr;
+void ShowChild(const Ref<SceneObject>& holder, int child) {
+    SceneObject* o = holder.get();
     if (SceneObject* c = o ? o->GetChild(child) : nullptr) c->SetActive(true);
 }
 
-void Show(const Ref<SceneObject>* o) {
-    if (SceneObject* obj = o ? o->get() : nullptr) obj->SetActive(true);
+void Show(SceneObject* o) {
+    if (o) o->SetActive(true);
 }
 
 void PlayDone() {
     if (AudioManager::instance) AudioManager::instance->playDoneSound();
-}
-
-void PaintColor(StepScreen screen, bool& open, Vec3 p) {
-    const Attachment* w = Live(screen);
-    if (!w || !open) return;
-    StepPainting::DragPos.push_back(p);
-    const float n = float(StepPainting::DragPos.size());
-    const float fill = Clamp01(n / float(StepPainting::kColorLength));
-    if (ui::Image* bar = ChildImage(w->colorProgress, 0)) bar->SetFillAmount(fill);
-    if (ui::Image* bottle = ChildImage(w->colorBottle, 1)) bottle->SetFillAmount(1 - fill);
-    if (fill != 1) return;
-    PlayDone();
-    ShowChild(w->colorProgress, 1);
-    DebugLog("Done");
-    Show(w->nextButton);
-    open = false;
-}
-
-void PaintEffect(StepScreen screen, bool& open, const std::vector<Ref<SceneObject>>& hidden,
-                 Vec3 p) {
-    const Attachment* w = Live(screen);
-    if (!w || !open) return;
-    StepPainting::EffectsPos.push_back(p);
-    const int n = int(StepPainting::EffectsPos.size());
-    if (n % StepPainting::kRevealEvery != 0) return;
-    const int k = ++StepPainting::cnt;
-    if (k <= StepPainting::kRevealLimit && size_t(k) < hidden.size())
-        if (SceneObject* deco = hidden[size_t(k)].get()) deco->SetActive(true);
-    const float fill = Clamp01(float(n) / float(StepPainting::kEffectLength));
-    if (n <= StepPainting::kEffectBarLimit)
-        if (ui::Image* bar = ChildImage(w->effectProgress, 0)) bar->SetFillAmount(fill);
-    if (fill != 1) return;
-    PlayDone();
-    ShowChild(w->effectProgress, 1);
-    Show(w->nextButton);
-    open = false;
 }
 
 bool Recorded(const std::vector<Vec3>& points, Vec3 p) {
@@ -93,36 +35,65 @@ bool Recorded(const std::vector<Vec3>& points, Vec3 p) {
 
 }  // namespace
 
-void StepPainting::Attach(StepScreen screen, const Component& owner, const StepWidgets& widgets) {
-    Attachment& a = Slot(screen);
-    a.owner = &owner;
-    a.raw = &owner;
-    a.colorProgress = &widgets.ColorProgress;
-    a.effectProgress = &widgets.EffectProgress;
-    a.colorBottle = &widgets.ColorBottle;
-    a.nextButton = &widgets.NextButton;
+PaintedSteps& StepPainting::StepsOf(const PaintingScreen& screen) {
+    for (auto& e : screens_)
+        if (e->raw == &screen && e->screen.get() == &screen) return e->steps;
+    // A screen gone leaves its place to the next.
+    std::erase_if(screens_, [](const std::unique_ptr<Entry>& e) { return !e->screen; });
+    auto e = std::make_unique<Entry>();
+    e->screen = const_cast<PaintingScreen*>(&screen);
+    e->raw = &screen;
+    screens_.push_back(std::move(e));
+    return screens_.back()->steps;
 }
 
-void StepPainting::Detach(StepScreen screen, const Component& owner) {
-    Attachment& a = Slot(screen);
-    if (a.raw == &owner) a = {};
+void StepPainting::Begin(const PaintingScreen& screen) {
+    ClearRecords();
+    for (auto& e : screens_)
+        if (e->raw != &screen) e->steps.ColorSelect = e->steps.EffectSelect = false;
 }
 
-bool StepPainting::Attached(StepScreen screen) {
-    return Live(screen) != nullptr;
+void StepPainting::PaintColor(PaintingScreen& w, PaintedSteps& steps, Vec3 p) {
+    if (!steps.ColorSelect) return;
+    DragPos.push_back(p);
+    const float n = float(DragPos.size());
+    const float fill = Clamp01(n / float(kColorLength));
+    if (ui::Image* bar = ChildImage(w.ColorProgress, 0)) bar->SetFillAmount(fill);
+    if (ui::Image* bottle = ChildImage(w.ColorBottle, 1)) bottle->SetFillAmount(1 - fill);
+    if (fill != 1) return;
+    PlayDone();
+    ShowChild(w.ColorProgress, 1);
+    DebugLog("Done");
+    Show(w.nextButton());
+    steps.ColorSelect = false;
+}
+
+void StepPainting::PaintEffect(PaintingScreen& w, PaintedSteps& steps, Vec3 p) {
+    if (!steps.EffectSelect) return;
+    EffectsPos.push_back(p);
+    const int n = int(EffectsPos.size());
+    if (n % kRevealEvery != 0) return;
+    const int k = ++cnt;
+    const auto& hidden = steps.generatedEffects;
+    if (k <= kRevealLimit && size_t(k) < hidden.size())
+        if (SceneObject* deco = hidden[size_t(k)].get()) deco->SetActive(true);
+    const float fill = Clamp01(float(n) / float(kEffectLength));
+    if (n <= kEffectBarLimit)
+        if (ui::Image* bar = ChildImage(w.EffectProgress, 0)) bar->SetFillAmount(fill);
+    if (fill != 1) return;
+    PlayDone();
+    ShowChild(w.EffectProgress, 1);
+    Show(w.nextButton());
+    steps.EffectSelect = false;
 }
 
 void StepPainting::Paint(Vec3 p) {
-    if (!Recorded(DragPos, p)) {
-        PaintColor(StepScreen::Level, UILevelFlags::ColorSelect, p);
-        PaintColor(StepScreen::Create, UICreateFlags::ColorSelect, p);
-    }
-    if (!Recorded(EffectsPos, p)) {
-        PaintEffect(StepScreen::Level, UILevelFlags::EffectSelect, UILevelFlags::generatedEffects,
-                    p);
-        PaintEffect(StepScreen::Create, UICreateFlags::EffectSelect,
-                    UICreateFlags::generatedEffects, p);
-    }
+    if (!Recorded(DragPos, p))
+        for (auto& e : screens_)
+            if (PaintingScreen* s = e->screen.get()) PaintColor(*s, e->steps, p);
+    if (!Recorded(EffectsPos, p))
+        for (auto& e : screens_)
+            if (PaintingScreen* s = e->screen.get()) PaintEffect(*s, e->steps, p);
 }
 
 void StepPainting::ClearRecords() {

@@ -1,47 +1,49 @@
-// The rubbing that completes a step on the creator and on the level screen.
-// While a screen's colour step is open, every new finger point fills its
-// colour bar and drains the chosen bottle; while its decoration step is open,
-// every fifth new point fills its decoration bar and reveals one more of the
-// hidden decorations. A full bar shows its done mark and the screen's
-// Next/Continue button, plays the done sound and closes the step.
+// The rubbing that completes a step on the screens that paint (the creator
+// and the level screen). One StepPainting belongs to the controller, which
+// hands it every finger point while the state is CREATE and the finger is
+// in the paint circle. While a screen's colour step is open, every new
+// point fills its colour bar and drains the chosen bottle; while its
+// decoration step is open, every fifth new point fills its decoration bar
+// and reveals one more of the hidden decorations. A full bar shows its done
+// mark and the screen's Next/Continue button, plays the done sound and
+// closes the step.
 //
-//   // each screen, when built (the references are to its own fields):
-//   StepPainting::Attach(StepScreen::Create, *this,
-//                        {ColorProgress, EffectProgress, ColorBottle, BtnContinue});
-//   StepPainting::Detach(StepScreen::Create, *this);   // in its OnRemove
-//   StepPainting::ClearRecords();                      // when a step or attempt starts
-//   StepPainting::Paint(fingerPoint);                  // the touch controller, per finger
+//   PaintedSteps& steps = painting.StepsOf(creator);  // the creator's, kept here
+//   painting.Begin(creator);      // a step or attempt starts: records cleared,
+//                                 // every other screen's steps closed
+//   steps.ColorSelect = true;     // the colour step takes the finger
+//   painting.Paint(fingerPoint);  // the touch controller, per finger
 //
-// Progress bars: child 0 the fill image, child 1 the done mark. Bottle: child
-// 1 its fill image. Which steps are open is in shell/step_flags.h.
+// The widgets are the screen's own (shell/painting_screen.h): progress bars
+// with the fill image at child 0 and the done mark at child 1, the bottle
+// with its fill image at child 1.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/math.h"
 #include "platform/scene.h"
 
-enum class StepScreen { Level, Create };  // painted in this order
+class PaintingScreen;
 
-// What the painting works on, on one screen: references to the screen's own
-// fields, read at every point (the bottle changes with each colour choice).
-struct StepWidgets {
-    Ref<SceneObject>& ColorProgress;
-    Ref<SceneObject>& EffectProgress;
-    Ref<SceneObject>& ColorBottle;
-    Ref<SceneObject>& NextButton;  // the level's Next, the creator's Continue
+// Which of one screen's steps is open, and its hidden decorations.
+struct PaintedSteps {
+    bool ColorSelect = false;   // the colour step is open for painting
+    bool EffectSelect = false;  // the decoration step is open for painting
+    // Placed hidden on the slime for the chosen decoration, in placement
+    // order, revealed one by one while the player paints.
+    std::vector<Ref<SceneObject>> generatedEffects;
 };
 
 class StepPainting {
 public:
-    StepPainting() = delete;
-
-    // The distinct finger points of the open colour step and decoration step,
-    // and how many hidden decorations the decoration step has revealed. Both
-    // screens' steps share them; the screens clear them (ClearRecords).
-    static inline std::vector<Vec3> DragPos;
-    static inline std::vector<Vec3> EffectsPos;
-    static inline int cnt = 0;
+    // The distinct finger points of the open colour step and decoration
+    // step, and how many hidden decorations the decoration step has
+    // revealed; one set for all screens, cleared as a step starts.
+    std::vector<Vec3> DragPos;
+    std::vector<Vec3> EffectsPos;
+    int cnt = 0;
 
     static constexpr int kColorLength = 250;     // points that fill the colour bar
     static constexpr int kEffectLength = 230;    // points that fill the decoration bar
@@ -49,13 +51,24 @@ public:
     static constexpr int kRevealEvery = 5;       // points per revealed decoration
     static constexpr int kRevealLimit = 49;      // decorations revealed per step at most
 
-    // `owner` is the screen whose fields `widgets` refers to; it must detach
-    // before those fields go away.
-    static void Attach(StepScreen screen, const Component& owner, const StepWidgets& widgets);
-    static void Detach(StepScreen screen, const Component& owner);
-    static bool Attached(StepScreen screen);
-
+    // The screen's steps, kept from its first ask until it is removed;
+    // screens are painted in that order.
+    PaintedSteps& StepsOf(const PaintingScreen& screen);
+    // `screen` starts a step or an attempt: the records are cleared and
+    // every other screen's steps closed, so a step left open there never
+    // catches the finger here.
+    void Begin(const PaintingScreen& screen);
     // A finger point on the slime (world space, on the slime's plane).
-    static void Paint(Vec3 p);
-    static void ClearRecords();
+    void Paint(Vec3 p);
+    void ClearRecords();
+
+private:
+    struct Entry {
+        Ref<PaintingScreen> screen;
+        const PaintingScreen* raw = nullptr;
+        PaintedSteps steps;
+    };
+    std::vector<std::unique_ptr<Entry>> screens_;  // entries stay put: screens keep a reference
+    void PaintColor(PaintingScreen& screen, PaintedSteps& steps, Vec3 p);
+    void PaintEffect(PaintingScreen& screen, PaintedSteps& steps, Vec3 p);
 };

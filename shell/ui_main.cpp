@@ -13,7 +13,6 @@
 #include "platform/ui/graphic.h"
 #include "shell/audio_manager.h"
 #include "shell/fade.h"
-#include "shell/step_painting.h"
 
 namespace {
 void Click() {
@@ -260,7 +259,7 @@ void UIMain::Fingers() {
         const Touch& touch = Input::GetTouch(i);
         Ray ray = cam->ScreenPointToRay(touch.position);
         Vec3 p = FingerPoint(ray, *cam);
-        if (m_state == UI_STATE::CREATE && isInCircle()) StepPainting::Paint(p);
+        if (m_state == UI_STATE::CREATE && isInCircle()) m_StepPainting.Paint(p);
         if (m_state == UI_STATE::SIMULATOR && grid) {
             if (CoinGenerate) {
                 grid->SetCoins(Random::Range(1, 6), false);

@@ -21,6 +21,7 @@
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
 #include "shell/game_screen.h"
+#include "shell/step_painting.h"
 #include "shell/touch_feel.h"
 #include "shell/ui_state.h"
 
@@ -64,6 +65,9 @@ public:
     // and the fastest finger's speed this frame (screen heights per second).
     SquishVoice m_squish;
     bool m_squishOwned = false;  // the squish started m_audio and fades it
+    // The rubbed steps of the screens that paint, fed every finger point on
+    // the slime while the state is CREATE and the finger is in the paint circle.
+    StepPainting m_StepPainting;
 
     // ---- class-wide ----
     static inline bool EffectOn = false;  // random decorations may appear in the simulator

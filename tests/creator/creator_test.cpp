@@ -66,14 +66,7 @@ protected:
         Resources::ClearCache();
         Prefs::Use(nullptr);
     }
-    static void Reset() {
-        StepPainting::ClearRecords();
-        UICreate::ColorSelect = UICreate::EffectSelect = false;
-        UILevelFlags::ColorSelect = UILevelFlags::EffectSelect = false;
-        UICreate::generatedEffects.clear();
-        UILevelFlags::generatedEffects.clear();
-        UIMain::EffectOn = false;
-    }
+    static void Reset() { UIMain::EffectOn = false; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60);
     }
@@ -87,7 +80,8 @@ protected:
     }
     // n new finger points in the paint circle.
     void Rub(int n) {
-        for (int i = 0; i < n; ++i) StepPainting::Paint({float(points_++) * 0.001f, 0.3f, 0});
+        for (int i = 0; i < n; ++i)
+            main->m_StepPainting.Paint({float(points_++) * 0.001f, 0.3f, 0});
     }
     SceneObject* Find(const char* path) { return panel->FindChild(path); }
     bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
@@ -226,7 +220,7 @@ TEST_F(CreatorTest, ALockedColourOffersItsUnlockAndChangesNothingElse) {
     EXPECT_EQ(popup->SlimeColorImg->GetComponent<ui::Image>()->color, Html("#00FFFFFF"));
     EXPECT_EQ(Text(popup->ColorName), "Aqua");
     EXPECT_EQ(create->m_nColorIndex, -1);
-    EXPECT_FALSE(UICreate::ColorSelect);
+    EXPECT_FALSE(create->steps().ColorSelect);
     EXPECT_FALSE(Shown(create->ColorProgress));
     EXPECT_EQ(main->m_color, (Color{1, 1, 1, 0}));
     for (auto& b : create->m_thumbColor) EXPECT_TRUE(ButtonOn(b));
@@ -237,7 +231,7 @@ TEST_F(CreatorTest, ALockedColourOffersItsUnlockAndChangesNothingElse) {
     create->onClickColor(12);
     EXPECT_FALSE(popup->object()->activeSelf());
     EXPECT_EQ(create->m_nColorIndex, 12);
-    EXPECT_TRUE(UICreate::ColorSelect);
+    EXPECT_TRUE(create->steps().ColorSelect);
     EXPECT_EQ(main->m_color, Html("#00FFFFFF"));
 }
 
@@ -250,8 +244,8 @@ TEST_F(CreatorTest, ALockedDecorationOffersItsPicture) {
     ASSERT_TRUE(popup->object()->activeSelf());
     EXPECT_EQ(popup->EffectImg->GetComponent<ui::Image>()->spriteName(), "effect9");
     EXPECT_EQ(create->m_nEffectIndex, -1);
-    EXPECT_FALSE(UICreate::EffectSelect);
-    EXPECT_TRUE(UICreate::generatedEffects.empty()) << "nothing was placed on the slime";
+    EXPECT_FALSE(create->steps().EffectSelect);
+    EXPECT_TRUE(create->steps().generatedEffects.empty()) << "nothing was placed on the slime";
 }
 
 TEST_F(CreatorTest, PremiumLocksShowWhatIsOwnedOnEveryEntry) {
@@ -274,7 +268,7 @@ TEST_F(CreatorTest, AChosenColourFixesTheBottlesUntilContinue) {
     Enter();
     create->onClickContinue();
     create->onClickColor(3);
-    EXPECT_TRUE(UICreate::ColorSelect);
+    EXPECT_TRUE(create->steps().ColorSelect);
     EXPECT_EQ(main->m_color, Html("#0FA013FF"));
     EXPECT_TRUE(Shown(create->ColorProgress));
     EXPECT_EQ(create->ColorBottle.get(), create->m_thumbColor[3]->object());
@@ -305,19 +299,19 @@ TEST_F(CreatorTest, ADecorationIsPlacedHiddenAndRevealedByRubbing) {
     create->onClickContinue();
     create->onClickContinue();
     create->onClickEffect(4);
-    ASSERT_FALSE(UICreate::generatedEffects.empty());
-    EXPECT_LE(UICreate::generatedEffects.size(), 50u);
-    for (auto& e : UICreate::generatedEffects) EXPECT_FALSE(e->activeSelf());
-    EXPECT_TRUE(
-        Log::Contains("generated obj :: " + std::to_string(UICreate::generatedEffects.size())));
-    EXPECT_TRUE(UICreate::EffectSelect);
+    ASSERT_FALSE(create->steps().generatedEffects.empty());
+    EXPECT_LE(create->steps().generatedEffects.size(), 50u);
+    for (auto& e : create->steps().generatedEffects) EXPECT_FALSE(e->activeSelf());
+    EXPECT_TRUE(Log::Contains("generated obj :: " +
+                              std::to_string(create->steps().generatedEffects.size())));
+    EXPECT_TRUE(create->steps().EffectSelect);
     EXPECT_TRUE(Shown(create->EffectProgress));
     EXPECT_TRUE(create->m_thumbEffect[4]->object()->GetChild(0)->activeSelf());
     for (auto& b : create->m_thumbEffect) EXPECT_FALSE(ButtonOn(b));
     Rub(5);
-    EXPECT_TRUE(UICreate::generatedEffects[1]->activeSelf());
+    EXPECT_TRUE(create->steps().generatedEffects[1]->activeSelf());
     Rub(225);
-    EXPECT_FALSE(UICreate::EffectSelect);
+    EXPECT_FALSE(create->steps().EffectSelect);
     EXPECT_TRUE(Shown(create->BtnContinue));
 }
 
@@ -374,12 +368,12 @@ TEST_F(CreatorTest, AColourChosenAgainIsRubbedInFromAnEmptyBar) {
     create->onClickContinue();
     create->onClickRefresh();
     create->onClickColor(7);
-    EXPECT_TRUE(UICreate::ColorSelect);
+    EXPECT_TRUE(create->steps().ColorSelect);
     EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), 0);
     EXPECT_FALSE(create->ColorProgress->GetChild(1)->activeSelf());
     EXPECT_FALSE(Shown(create->BtnContinue));
     Rub(1);
-    EXPECT_TRUE(UICreate::ColorSelect) << "one point does not finish a colour";
+    EXPECT_TRUE(create->steps().ColorSelect) << "one point does not finish a colour";
     EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), 1.0f / 250);
 }
 
@@ -413,25 +407,36 @@ TEST_F(CreatorTest, AStepLeftOpenIsClosedByTheNextEntry) {
     Rub(100);
     Leave();
     Enter();
-    EXPECT_FALSE(UICreate::ColorSelect);
+    EXPECT_FALSE(create->steps().ColorSelect);
     Rub(300);
-    EXPECT_TRUE(StepPainting::DragPos.empty()) << "rubbing on step 0 fills no hidden bar";
+    EXPECT_TRUE(main->m_StepPainting.DragPos.empty()) << "rubbing on step 0 fills no hidden bar";
     EXPECT_FLOAT_EQ(Bottle(3), 1) << "nor drains the bottle of the last visit";
 }
 
+// Another screen that paints, as the level screen does, with its steps left open.
+class OtherPainter : public PaintingScreen {
+public:
+    Ref<UIMain> m_main;
+    std::string_view screenName() const override { return "other"; }
+    UIMain* controller() const override { return m_main.get(); }
+    SceneObject* nextButton() const override { return nullptr; }
+};
+
 TEST_F(CreatorTest, OpeningTheCreatorClosesTheLevelsSteps) {
-    UILevelFlags::ColorSelect = true;
-    UILevelFlags::EffectSelect = true;
-    StepPainting::DragPos.push_back({5, 5, 0});
-    StepPainting::cnt = 3;
+    auto* level = scene.CreateObject("Level")->AddComponent<OtherPainter>();
+    level->m_main = main;
+    level->steps().ColorSelect = true;
+    level->steps().EffectSelect = true;
+    main->m_StepPainting.DragPos.push_back({5, 5, 0});
+    main->m_StepPainting.cnt = 3;
     Enter();
-    EXPECT_FALSE(UILevelFlags::ColorSelect);
-    EXPECT_FALSE(UILevelFlags::EffectSelect);
-    EXPECT_TRUE(StepPainting::DragPos.empty());
-    EXPECT_EQ(StepPainting::cnt, 0);
+    EXPECT_FALSE(level->steps().ColorSelect);
+    EXPECT_FALSE(level->steps().EffectSelect);
+    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+    EXPECT_EQ(main->m_StepPainting.cnt, 0);
     Rub(20);
-    EXPECT_TRUE(StepPainting::DragPos.empty());
-    EXPECT_TRUE(StepPainting::EffectsPos.empty());
+    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+    EXPECT_TRUE(main->m_StepPainting.EffectsPos.empty());
 }
 
 TEST_F(CreatorTest, CompletingSavesTheNewSlimeFirstAndPlaysWithIt) {

@@ -11,22 +11,18 @@
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "shell/audio_manager.h"
-#include "shell/step_flags.h"
+#include "shell/painting_screen.h"
 
 namespace {
 
 // A screen that paints: its bars, its bottle and its Next button.
-class PaintingScreen : public Component {
+class Painter : public PaintingScreen {
 public:
-    StepScreen which = StepScreen::Create;
-    Ref<SceneObject> ColorProgress, EffectProgress, ColorBottle, NextButton;
-
-protected:
-    void OnCreate() override {
-        StepPainting::Attach(which, *this,
-                             {ColorProgress, EffectProgress, ColorBottle, NextButton});
-    }
-    void OnRemove() override { StepPainting::Detach(which, *this); }
+    std::string name;
+    Ref<SceneObject> NextButton;
+    std::string_view screenName() const override { return name; }
+    UIMain* controller() const override { return nullptr; }
+    SceneObject* nextButton() const override { return NextButton.get(); }
 };
 
 class StepPaintingTest : public ::testing::Test {
@@ -35,27 +31,22 @@ protected:
         Time::Reset();
         Log::Clear();
         Screen::SetSize(1080, 1920);
-        Reset();
         Scene::Batch batch(scene);
         SceneObject* sfx = scene.CreateObject("AudioManager");
         sfx->AddComponent<AudioSource>();
         sounds = sfx->AddComponent<AudioManager>();
         canvas = ui::MakeCanvas(scene, "Canvas");
-        level = MakeScreen("Level", StepScreen::Level);
-        create = MakeScreen("Create", StepScreen::Create);
+        level = MakeScreen("Level");
+        create = MakeScreen("Create");
+        // Painted in the order they first ask, as in the game.
+        Level(), Create();
     }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        StepPainting::ClearRecords();
-        UICreateFlags::ColorSelect = UICreateFlags::EffectSelect = false;
-        UILevelFlags::ColorSelect = UILevelFlags::EffectSelect = false;
-        UICreateFlags::generatedEffects.clear();
-        UILevelFlags::generatedEffects.clear();
-    }
-    PaintingScreen* MakeScreen(const char* name, StepScreen which) {
+    PaintedSteps& Level() { return painting.StepsOf(*level); }
+    PaintedSteps& Create() { return painting.StepsOf(*create); }
+    Painter* MakeScreen(const char* name) {
         SceneObject* panel = ui::MakePanel(canvas, name, ui::Stretch(), {});
-        auto* s = panel->AddComponent<PaintingScreen>();
-        s->which = which;
+        auto* s = panel->AddComponent<Painter>();
+        s->name = name;
         s->ColorProgress = ui::MakeProgressBar(panel, "ColorProgress", ui::At({}, {}, {400, 40}));
         s->EffectProgress = ui::MakeProgressBar(panel, "EffectProgress", ui::At({}, {}, {400, 40}));
         SceneObject* bottle = ui::MakeNode(panel, "Bottle", ui::At({}, {}, {80, 120}));
@@ -80,7 +71,7 @@ protected:
     static bool Done(const Ref<SceneObject>& bar) { return bar->GetChild(1)->activeSelf(); }
     // n new points, one per call, all different.
     void Rub(int n) {
-        for (int i = 0; i < n; ++i) StepPainting::Paint({float(next_++) * 0.01f, 0.5f, 0});
+        for (int i = 0; i < n; ++i) painting.Paint({float(next_++) * 0.01f, 0.5f, 0});
     }
     bool DoneSoundPlayed() const {
         AudioSource* a = sounds->AS.get();
@@ -90,8 +81,9 @@ protected:
     Scene scene;
     SceneObject* canvas = nullptr;
     AudioManager* sounds = nullptr;
-    PaintingScreen* level = nullptr;
-    PaintingScreen* create = nullptr;
+    StepPainting painting;
+    Painter* level = nullptr;
+    Painter* create = nullptr;
     int next_ = 0;
 
     void StartDoneSound() {
@@ -103,52 +95,52 @@ protected:
 };
 
 TEST_F(StepPaintingTest, AStillFingerAddsItsPointOnceAndOnlyMovingAddsMore) {
-    UICreateFlags::ColorSelect = true;
-    for (int frame = 0; frame < 30; ++frame) StepPainting::Paint({1, 2, 0});
-    EXPECT_EQ(StepPainting::DragPos.size(), 1u);
+    Create().ColorSelect = true;
+    for (int frame = 0; frame < 30; ++frame) painting.Paint({1, 2, 0});
+    EXPECT_EQ(painting.DragPos.size(), 1u);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1.0f / 250);
     // A point that differs in depth only is another point.
-    StepPainting::Paint({1, 2, 0.001f});
-    EXPECT_EQ(StepPainting::DragPos.size(), 2u);
+    painting.Paint({1, 2, 0.001f});
+    EXPECT_EQ(painting.DragPos.size(), 2u);
 }
 
 TEST_F(StepPaintingTest, TheColourBarFillsAsTheBottleDrainsAndCompletesAt250) {
     StartDoneSound();
-    UICreateFlags::ColorSelect = true;
+    Create().ColorSelect = true;
     Rub(125);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0.5f);
     EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0.5f);
     Rub(124);
     EXPECT_FALSE(Done(create->ColorProgress));
     EXPECT_FALSE(create->NextButton->activeSelf());
-    EXPECT_TRUE(UICreateFlags::ColorSelect);
+    EXPECT_TRUE(Create().ColorSelect);
     EXPECT_FALSE(DoneSoundPlayed());
     Rub(1);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1);
     EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0);
     EXPECT_TRUE(Done(create->ColorProgress));
     EXPECT_TRUE(create->NextButton->activeSelf());
-    EXPECT_FALSE(UICreateFlags::ColorSelect) << "the step is closed";
+    EXPECT_FALSE(Create().ColorSelect) << "the step is closed";
     EXPECT_TRUE(DoneSoundPlayed());
     EXPECT_EQ(Log::Count("Done"), 1);
     Rub(10);
-    EXPECT_EQ(StepPainting::DragPos.size(), 250u) << "a closed step records nothing";
+    EXPECT_EQ(painting.DragPos.size(), 250u) << "a closed step records nothing";
     EXPECT_FALSE(Done(level->ColorProgress)) << "the level's step was never open";
 }
 
 TEST_F(StepPaintingTest, EveryFifthPointRevealsOneMoreDecorationFromEntryOne) {
     StartDoneSound();
-    Hide(UICreateFlags::generatedEffects, scene, 50);
-    auto& hidden = UICreateFlags::generatedEffects;
+    Hide(Create().generatedEffects, scene, 50);
+    auto& hidden = Create().generatedEffects;
     auto shown = [&] {
         int n = 0;
         for (auto& r : hidden) n += r->activeSelf() ? 1 : 0;
         return n;
     };
-    UICreateFlags::EffectSelect = true;
+    Create().EffectSelect = true;
     Rub(4);
     EXPECT_EQ(shown(), 0);
-    EXPECT_EQ(StepPainting::cnt, 0);
+    EXPECT_EQ(painting.cnt, 0);
     EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0);
     Rub(1);
     EXPECT_FALSE(hidden[0]->activeSelf()) << "entry 0 is never revealed";
@@ -164,64 +156,79 @@ TEST_F(StepPaintingTest, EveryFifthPointRevealsOneMoreDecorationFromEntryOne) {
     EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 1);
     EXPECT_TRUE(Done(create->EffectProgress));
     EXPECT_TRUE(create->NextButton->activeSelf());
-    EXPECT_FALSE(UICreateFlags::EffectSelect);
+    EXPECT_FALSE(Create().EffectSelect);
     EXPECT_TRUE(DoneSoundPlayed());
-    EXPECT_TRUE(StepPainting::DragPos.empty()) << "the colour step was closed";
+    EXPECT_TRUE(painting.DragPos.empty()) << "the colour step was closed";
 }
 
 TEST_F(StepPaintingTest, RevealsStopAtFortyNineAndSkipWhatIsMissingOrGone) {
     // Fewer decorations than reveals, one of them already gone; the bar still fills.
-    Hide(UILevelFlags::generatedEffects, scene, 4);
-    scene.Remove(UILevelFlags::generatedEffects[2].get());
+    Hide(Level().generatedEffects, scene, 4);
+    scene.Remove(Level().generatedEffects[2].get());
     scene.Frame(1.0f / 60);
-    UILevelFlags::EffectSelect = true;
+    Level().EffectSelect = true;
     Rub(30);  // reveals 1..6
-    EXPECT_TRUE(UILevelFlags::generatedEffects[1]->activeSelf());
-    EXPECT_TRUE(UILevelFlags::generatedEffects[3]->activeSelf());
-    EXPECT_EQ(StepPainting::cnt, 6);
+    EXPECT_TRUE(Level().generatedEffects[1]->activeSelf());
+    EXPECT_TRUE(Level().generatedEffects[3]->activeSelf());
+    EXPECT_EQ(painting.cnt, 6);
     EXPECT_FLOAT_EQ(Fill(level->EffectProgress, 0), 30.0f / 230);
 
     // A step reopened over a full record: the count goes past 49 without
     // revealing, and the bar is no longer moved past 240 points.
-    Hide(UICreateFlags::generatedEffects, scene, 60);
-    StepPainting::ClearRecords();
-    UILevelFlags::EffectSelect = false;
-    for (int i = 0; i < 245; ++i) StepPainting::EffectsPos.push_back({-1, float(i), 0});
-    StepPainting::cnt = 49;
-    UICreateFlags::EffectSelect = true;
+    Hide(Create().generatedEffects, scene, 60);
+    painting.ClearRecords();
+    Level().EffectSelect = false;
+    for (int i = 0; i < 245; ++i) painting.EffectsPos.push_back({-1, float(i), 0});
+    painting.cnt = 49;
+    Create().EffectSelect = true;
     Rub(5);  // point 250: the 50th reveal
-    EXPECT_EQ(StepPainting::cnt, 50);
-    EXPECT_FALSE(UICreateFlags::generatedEffects[50]->activeSelf());
+    EXPECT_EQ(painting.cnt, 50);
+    EXPECT_FALSE(Create().generatedEffects[50]->activeSelf());
     EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0) << "above 240 points the bar stays";
-    EXPECT_FALSE(UICreateFlags::EffectSelect) << "but the step still completes";
+    EXPECT_FALSE(Create().EffectSelect) << "but the step still completes";
 }
 
 TEST_F(StepPaintingTest, WithNoStepOpenAPointChangesNothing) {
-    Hide(UICreateFlags::generatedEffects, scene, 10);
+    Hide(Create().generatedEffects, scene, 10);
     Rub(20);
-    EXPECT_TRUE(StepPainting::DragPos.empty());
-    EXPECT_TRUE(StepPainting::EffectsPos.empty());
-    EXPECT_EQ(StepPainting::cnt, 0);
-    for (PaintingScreen* s : {level, create}) {
+    EXPECT_TRUE(painting.DragPos.empty());
+    EXPECT_TRUE(painting.EffectsPos.empty());
+    EXPECT_EQ(painting.cnt, 0);
+    for (Painter* s : {level, create}) {
         EXPECT_FLOAT_EQ(Fill(s->ColorProgress, 0), 0);
         EXPECT_FLOAT_EQ(Fill(s->EffectProgress, 0), 0);
         EXPECT_FLOAT_EQ(Fill(s->ColorBottle, 1), 1);
         EXPECT_FALSE(s->NextButton->activeSelf());
     }
-    for (auto& r : UICreateFlags::generatedEffects) EXPECT_FALSE(r->activeSelf());
+    for (auto& r : Create().generatedEffects) EXPECT_FALSE(r->activeSelf());
 }
 
 TEST_F(StepPaintingTest, EachScreenFillsOnlyItsOwnBarsAndAGoneScreenNothing) {
-    UILevelFlags::ColorSelect = true;
+    Level().ColorSelect = true;
     Rub(50);
     EXPECT_FLOAT_EQ(Fill(level->ColorProgress, 0), 0.2f);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0);
     scene.Remove(level->object());
     scene.Frame(1.0f / 60);
-    EXPECT_FALSE(StepPainting::Attached(StepScreen::Level));
     Rub(50);
-    EXPECT_EQ(StepPainting::DragPos.size(), 50u) << "a removed screen's open step records nothing";
-    EXPECT_TRUE(StepPainting::Attached(StepScreen::Create));
+    EXPECT_EQ(painting.DragPos.size(), 50u) << "a removed screen's open step records nothing";
+    Create().ColorSelect = true;
+    Rub(1);
+    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 51.0f / 250);
+}
+
+// A screen starting a step closes the steps every other screen left open.
+TEST_F(StepPaintingTest, BeginningClearsThePointsAndClosesOnlyTheOtherScreensSteps) {
+    Level().ColorSelect = Level().EffectSelect = true;
+    Create().EffectSelect = true;
+    Rub(10);
+    painting.Begin(*create);
+    EXPECT_FALSE(Level().ColorSelect);
+    EXPECT_FALSE(Level().EffectSelect);
+    EXPECT_TRUE(Create().EffectSelect) << "its own steps are the screen's to set";
+    EXPECT_TRUE(painting.DragPos.empty());
+    EXPECT_TRUE(painting.EffectsPos.empty());
+    EXPECT_EQ(painting.cnt, 0);
 }
 
 }  // namespace

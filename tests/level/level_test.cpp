@@ -55,13 +55,7 @@ protected:
         Resources::ClearCache();
         Prefs::Use(nullptr);
     }
-    static void Reset() {
-        StepPainting::ClearRecords();
-        UILevelFlags::ColorSelect = UILevelFlags::EffectSelect = false;
-        UICreateFlags::ColorSelect = UICreateFlags::EffectSelect = false;
-        UILevelFlags::generatedEffects.clear();
-        UIMain::EffectOn = false;
-    }
+    static void Reset() { UIMain::EffectOn = false; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60);
     }
@@ -80,7 +74,8 @@ protected:
         Frames(3);
     }
     void Rub(int n) {
-        for (int i = 0; i < n; ++i) StepPainting::Paint({float(points_++) * 0.001f, 0.3f, 0});
+        for (int i = 0; i < n; ++i)
+            main->m_StepPainting.Paint({float(points_++) * 0.001f, 0.3f, 0});
     }
     // Both steps made and rubbed in, up to the end of the result sequence.
     void Make(int color, int effect) {
@@ -214,7 +209,7 @@ TEST_F(LevelTest, OnlyTheFirstChoiceOfEachStepCounts) {
     for (auto& b : level->m_thumbColor) EXPECT_TRUE(On(b));
     level->onClickColor(4);
     EXPECT_EQ(level->x, 4);
-    EXPECT_TRUE(UILevelFlags::ColorSelect);
+    EXPECT_TRUE(level->steps().ColorSelect);
     EXPECT_EQ(level->ColorBottle.get(), level->m_thumbColor[4]->object());
     for (auto& b : level->m_thumbColor) EXPECT_FALSE(On(b)) << "one colour per attempt";
     Rub(StepPainting::kColorLength);
@@ -251,7 +246,7 @@ TEST_F(LevelTest, ALockedPremiumChoiceOffersItsUnlockAndChangesNothing) {
     ASSERT_TRUE(popup->object()->activeSelf());
     EXPECT_EQ(popup->ColorName->text, "Aqua");
     EXPECT_EQ(level->x, -1);
-    EXPECT_FALSE(UILevelFlags::ColorSelect);
+    EXPECT_FALSE(level->steps().ColorSelect);
     EXPECT_FALSE(Shown(level->ColorProgress));
     for (auto& b : level->m_thumbColor) {
         EXPECT_FALSE(Marked(b));
@@ -260,7 +255,7 @@ TEST_F(LevelTest, ALockedPremiumChoiceOffersItsUnlockAndChangesNothing) {
     level->onClickEffect(10);
     EXPECT_TRUE(level->unlockEffectPopup->object()->activeSelf());
     EXPECT_EQ(level->y, -1);
-    EXPECT_FALSE(UILevelFlags::EffectSelect);
+    EXPECT_FALSE(level->steps().EffectSelect);
 }
 
 TEST_F(LevelTest, OwnedPremiumItemsLoseTheirLocksAndCanBeChosenButNeverMatch) {
@@ -347,7 +342,7 @@ TEST_F(LevelTest, TryAgainKeepsTheTargetAndStartsAFreshAttempt) {
     EXPECT_EQ(main->m_state, UI_STATE::DIALOG);
     EXPECT_FALSE(Shown(level->m_dlgComplete));
     EXPECT_EQ(BarFill(level->ColorProgress), 0);
-    EXPECT_TRUE(StepPainting::DragPos.empty());
+    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
     Go();
     EXPECT_EQ(main->m_state, UI_STATE::CREATE);
     EXPECT_EQ(level->x, -1);
