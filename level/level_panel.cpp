@@ -22,12 +22,6 @@ std::function<void()> Call(Ref<UILevel> self, Fn fn) {
     };
 }
 
-std::function<void()> CallWith(Ref<UILevel> self, void (UILevel::*fn)(int), int i) {
-    return [self, fn, i] {
-        if (UILevel* l = self.get()) (l->*fn)(i);
-    };
-}
-
 void Passive(ui::Graphic* g) {
     g->raycastTarget = false;
 }
@@ -38,19 +32,6 @@ ui::Image* Picture(SceneObject* parent, const char* name, const ui::Place& place
     img->preserveAspect = true;
     Passive(img);
     return img;
-}
-
-void AddLock(SceneObject* button) {
-    Picture(button, "lock", ui::At({1, 1}, {2, 2}, {42, 42}), "Sprites/ui/lock");
-}
-
-// Where an item of a two-row grid sits: the first row full, the second
-// centred under it.
-Vec2 GridPos(int i, int count, int perRow, float cell, float rowGap) {
-    const int row = i / perRow, col = i % perRow;
-    const int inRow = row == 0 ? perRow : count - perRow;
-    const float x = (float(col) - float(inRow - 1) * 0.5f) * cell;
-    return {x, row == 0 ? rowGap * 0.5f : -rowGap * 0.5f};
 }
 
 // A target slime: the plain slime tinted, decorations sprinkled on it.
@@ -116,70 +97,23 @@ void BuildIntro(SceneObject* panel, UILevel* level, Ref<UILevel> self) {
     c->GoBtn = go->object();
 }
 
-ui::Image* ColorButton(SceneObject* tab, int i, Ref<UILevel> self) {
-    ui::Image* hit = ui::MakeImage(
-        tab, "ColorBtn", ui::At({0.5f, 0.5f}, GridPos(i, UILevel::kColors, 8, 84, 122), {84, 118}),
-        "", Color::Clear());
-    SceneObject* o = hit->object();
-    auto* b = o->AddComponent<ui::Button>();
-    b->onClick = CallWith(self, &UILevel::onClickColor, i);
-    // Child 0: the selection mark behind the bottle's belly.
-    ui::Image* mark =
-        ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {0, -14}, {88, 88}), "Sprites/ui/circle",
-                      Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.9f));
-    Passive(mark);
-    mark->object()->SetActive(false);
-    // Child 1: the liquid, drained while the colour is rubbed in.
-    ui::Image* liquid =
-        Picture(o, "Liquid", ui::At({0.5f, 0.5f}, {}, {74, 111}), "Sprites/ui/bottle_liquid",
-                Catalogue::PaletteColor(i).value_or(Color::White()));
-    liquid->type = ui::Image::Type::Filled;
-    liquid->fillMethod = ui::Image::FillMethod::Vertical;
-    ui::Image* glass =
-        Picture(o, "Glass", ui::At({0.5f, 0.5f}, {}, {74, 111}), "Sprites/ui/bottle_glass");
-    b->targetGraphic = glass;
-    return hit;
-}
-
 void BuildPicker(SceneObject* make, UILevel* level, Ref<UILevel> self) {
     SceneObject* picker =
         ui::MakePanel(make, "Picker", ui::Stretch(), "Sprites/ui/panel", Color(1, 1, 1, 0.94f));
     ui::Rt(picker)->Apply({{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {-24, 262}});
 
     SceneObject* colors = ui::MakeNode(picker, "Colors", ui::Stretch());
-    level->m_scrollColor = colors;
-    for (int i = 0; i < UILevel::kColors; ++i) {
-        ui::Image* hit = ColorButton(colors, i, self);
-        if (i >= Catalogue::kBasicColorCount) {
-            AddLock(hit->object());
-            level->m_premium.Premium_color.emplace_back(hit->object());
-        }
-        level->m_thumbColor.emplace_back(hit);
-    }
-
     SceneObject* decos = ui::MakeNode(picker, "Decorations", ui::Stretch());
+    level->m_scrollColor = colors;
     level->m_scrollEffect = decos;
-    for (int i = 0; i < UILevel::kEffectButtons; ++i) {
-        ui::Image* back = ui::MakeImage(
-            decos, "EffectBtn",
-            ui::At({0.5f, 0.5f}, GridPos(i, UILevel::kEffectButtons, 8, 84, 116), {76, 76}),
-            "Sprites/ui/circle", Color(0.94f, 0.91f, 1.0f, 1));
-        back->preserveAspect = true;
-        SceneObject* o = back->object();
-        o->AddComponent<ui::Button>()->onClick = CallWith(self, &UILevel::onClickEffect, i);
-        ui::Image* mark =
-            Picture(o, "Selected", ui::At({0.5f, 0.5f}, {}, {88, 88}), "Sprites/ui/circle",
-                    Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.95f));
-        mark->object()->SetActive(false);
-        ui::Image* pic = Picture(o, "Picture", ui::At({0.5f, 0.5f}, {}, {58, 58}), "");
-        if (size_t(i) < level->Effects.size()) pic->sprite = level->Effects[size_t(i)];
-        if (i >= Catalogue::kBasicEffectCount) {
-            AddLock(o);
-            level->m_premium.Premium_effect.emplace_back(o);
-        }
-        AddTouchPad(o, {kTouchMin, kTouchMin});  // the circle is 76 units
-        level->m_thumbEffect.emplace_back(back);
-    }
+    BuildStepPickers(
+        level, colors, decos,
+        [self](int i) {
+            if (UILevel* l = self.get()) l->onClickColor(i);
+        },
+        [self](int i) {
+            if (UILevel* l = self.get()) l->onClickEffect(i);
+        });
     decos->SetActive(false);
 }
 

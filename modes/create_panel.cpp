@@ -29,35 +29,8 @@ std::function<void()> Call(Ref<UICreate> self, IndexHandler fn, int i) {
     };
 }
 
-// A button whose own picture is only its see-through hit area.
-ui::Image* MakeItemButton(SceneObject* parent, const char* name, Vec2 pos, Vec2 size,
-                          std::function<void()> onClick) {
-    ui::Image* hit =
-        ui::MakeImage(parent, name, ui::At({0.5f, 0.5f}, pos, size), "", Color::Clear());
-    auto* b = hit->object()->AddComponent<ui::Button>();
-    b->onClick = std::move(onClick);
-    return hit;
-}
-
 void Passive(ui::Graphic* g) {
     g->raycastTarget = false;
-}
-
-ui::Image* AddLock(SceneObject* button) {
-    ui::Image* lock =
-        ui::MakeImage(button, "lock", ui::At({1, 1}, {2, 2}, {42, 42}), "Sprites/ui/lock");
-    lock->preserveAspect = true;
-    Passive(lock);
-    return lock;
-}
-
-// Where an item of a two-row grid sits: the first row full, the second
-// centred under it.
-Vec2 GridPos(int i, int count, int perRow, float cell, float rowGap) {
-    const int row = i / perRow, col = i % perRow;
-    const int inRow = row == 0 ? perRow : count - perRow;
-    const float x = (float(col) - float(inRow - 1) * 0.5f) * cell;
-    return {x, row == 0 ? rowGap * 0.5f : -rowGap * 0.5f};
 }
 
 struct SlimeType {
@@ -98,70 +71,17 @@ void BuildTypes(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
     }
 }
 
-void BuildColors(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
-    SceneObject* tab = ui::MakeNode(picker, "Colors", ui::Stretch());
-    create->m_scrollColor = tab;
-    for (int i = 0; i < UICreate::kColors; ++i) {
-        ui::Image* hit = MakeItemButton(tab, "ColorBtn", GridPos(i, UICreate::kColors, 8, 84, 122),
-                                        {84, 118}, Call(self, &UICreate::onClickColor, i));
-        SceneObject* o = hit->object();
-        // Child 0: the selection mark behind the bottle's belly.
-        ui::Image* mark =
-            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {0, -14}, {88, 88}),
-                          "Sprites/ui/circle", Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.9f));
-        Passive(mark);
-        mark->object()->SetActive(false);
-        // Child 1: the liquid, drained while the colour is rubbed in.
-        ui::Image* liquid = ui::MakeImage(o, "Liquid", ui::At({0.5f, 0.5f}, {}, {74, 111}),
-                                          "Sprites/ui/bottle_liquid");
-        liquid->type = ui::Image::Type::Filled;
-        liquid->fillMethod = ui::Image::FillMethod::Vertical;
-        liquid->preserveAspect = true;
-        liquid->color = Catalogue::PaletteColor(i).value_or(Color::White());
-        Passive(liquid);
-        ui::Image* glass = ui::MakeImage(o, "Glass", ui::At({0.5f, 0.5f}, {}, {74, 111}),
-                                         "Sprites/ui/bottle_glass");
-        glass->preserveAspect = true;
-        Passive(glass);
-        // Disabled bottles fade with their glass.
-        o->GetComponent<ui::Button>()->targetGraphic = glass;
-        if (i >= Catalogue::kBasicColorCount) {
-            AddLock(o);
-            create->m_premium.Premium_color.emplace_back(o);
-        }
-        create->m_thumbColor.emplace_back(hit);
-    }
-}
-
-void BuildEffects(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
-    SceneObject* tab = ui::MakeNode(picker, "Decorations", ui::Stretch());
-    create->m_scrollEffect = tab;
-    for (int i = 0; i < UICreate::kEffectButtons; ++i) {
-        ui::Image* back = ui::MakeImage(
-            tab, "EffectBtn",
-            ui::At({0.5f, 0.5f}, GridPos(i, UICreate::kEffectButtons, 8, 84, 116), {76, 76}),
-            "Sprites/ui/circle", Color(0.94f, 0.91f, 1.0f, 1));
-        back->preserveAspect = true;
-        auto* b = back->object()->AddComponent<ui::Button>();
-        b->onClick = Call(self, &UICreate::onClickEffect, i);
-        SceneObject* o = back->object();
-        ui::Image* mark =
-            ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {}, {88, 88}), "Sprites/ui/circle",
-                          Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.95f));
-        mark->preserveAspect = true;
-        Passive(mark);
-        mark->object()->SetActive(false);
-        ui::Image* pic = ui::MakeImage(o, "Picture", ui::At({0.5f, 0.5f}, {}, {58, 58}), "");
-        if (size_t(i) < create->Effects.size()) pic->sprite = create->Effects[size_t(i)];
-        pic->preserveAspect = true;
-        Passive(pic);
-        if (i >= Catalogue::kBasicEffectCount) {
-            AddLock(o);
-            create->m_premium.Premium_effect.emplace_back(o);
-        }
-        AddTouchPad(o, {kTouchMin, kTouchMin});  // the circle is 76 units
-        create->m_thumbEffect.emplace_back(back);
-    }
+void BuildColorsAndEffects(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
+    create->m_scrollColor = ui::MakeNode(picker, "Colors", ui::Stretch());
+    create->m_scrollEffect = ui::MakeNode(picker, "Decorations", ui::Stretch());
+    BuildStepPickers(
+        create, create->m_scrollColor.get(), create->m_scrollEffect.get(),
+        [self](int i) {
+            if (UICreate* c = self.get()) c->onClickColor(i);
+        },
+        [self](int i) {
+            if (UICreate* c = self.get()) c->onClickEffect(i);
+        });
 }
 
 SceneObject* BuildBar(SceneObject* parent, const char* name, Color fill, const char* icon) {
@@ -308,8 +228,7 @@ SceneObject* BuildCreatePanel(SceneObject* canvas, UIMain* main) {
         ui::MakePanel(controls, "Picker", ui::Stretch(), "Sprites/ui/panel", Color(1, 1, 1, 0.94f));
     ui::Rt(picker)->Apply({{0, 0}, {1, 0}, {0.5f, 0}, {0, 120}, {-24, 262}});
     BuildTypes(picker, create, self);
-    BuildColors(picker, create, self);
-    BuildEffects(picker, create, self);
+    BuildColorsAndEffects(picker, create, self);
 
     create->SimulationUI = BuildCreateSimulationPanel(panel, main);
     create->m_dlgQuit = BuildQuitDialog(panel, self);

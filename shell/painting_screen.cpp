@@ -2,9 +2,11 @@
 
 #include "data/global.h"
 #include "grid/vector_grid.h"
+#include "platform/ui/build.h"
 #include "platform/ui/widgets.h"
 #include "shell/audio_manager.h"
 #include "shell/ui_main.h"
+#include "shell/widgets_common.h"
 
 namespace {
 
@@ -31,7 +33,85 @@ void SetButtonInteractable(ui::Image* img, bool on) {
     if (auto* b = img->object()->GetComponent<ui::Button>()) b->interactable = on;
 }
 
+ui::Image* Passive(ui::Image* img) {
+    img->raycastTarget = false;
+    return img;
+}
+
+ui::Image* Picture(SceneObject* parent, const char* name, const ui::Place& place,
+                   std::string_view sprite, Color color = Color::White()) {
+    ui::Image* img = Passive(ui::MakeImage(parent, name, place, sprite, color));
+    img->preserveAspect = true;
+    return img;
+}
+
+void AddLock(SceneObject* button) {
+    Picture(button, "lock", ui::At({1, 1}, {2, 2}, {42, 42}), "Sprites/ui/lock");
+}
+
+// Where an item of a two-row grid sits: the first row full, the second
+// centred under it.
+Vec2 GridPos(int i, int count, int perRow, float cell, float rowGap) {
+    const int row = i / perRow, col = i % perRow;
+    const int inRow = row == 0 ? perRow : count - perRow;
+    const float x = (float(col) - float(inRow - 1) * 0.5f) * cell;
+    return {x, row == 0 ? rowGap * 0.5f : -rowGap * 0.5f};
+}
+
 }  // namespace
+
+void BuildStepPickers(PaintingScreen* screen, SceneObject* colorTab, SceneObject* effectTab,
+                      std::function<void(int)> pickColor, std::function<void(int)> pickEffect) {
+    const int colors = PaintingScreen::kColors, effects = PaintingScreen::kEffectButtons;
+    for (int i = 0; i < colors; ++i) {
+        // The button's own picture is only its see-through hit area.
+        ui::Image* hit = ui::MakeImage(
+            colorTab, "ColorBtn", ui::At({0.5f, 0.5f}, GridPos(i, colors, 8, 84, 122), {84, 118}),
+            "", Color::Clear());
+        SceneObject* o = hit->object();
+        auto* b = o->AddComponent<ui::Button>();
+        b->onClick = [pickColor, i] { pickColor(i); };
+        // Child 0: the selection mark behind the bottle's belly.
+        Passive(ui::MakeImage(o, "Selected", ui::At({0.5f, 0.5f}, {0, -14}, {88, 88}),
+                              "Sprites/ui/circle", Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.9f)))
+            ->object()
+            ->SetActive(false);
+        // Child 1: the liquid, drained while the colour is rubbed in.
+        ui::Image* liquid =
+            Picture(o, "Liquid", ui::At({0.5f, 0.5f}, {}, {74, 111}), "Sprites/ui/bottle_liquid",
+                    Catalogue::PaletteColor(i).value_or(Color::White()));
+        liquid->type = ui::Image::Type::Filled;
+        liquid->fillMethod = ui::Image::FillMethod::Vertical;
+        // Disabled bottles fade with their glass.
+        b->targetGraphic =
+            Picture(o, "Glass", ui::At({0.5f, 0.5f}, {}, {74, 111}), "Sprites/ui/bottle_glass");
+        if (i >= Catalogue::kBasicColorCount) {
+            AddLock(o);
+            screen->m_premium.Premium_color.emplace_back(o);
+        }
+        screen->m_thumbColor.emplace_back(hit);
+    }
+    for (int i = 0; i < effects; ++i) {
+        ui::Image* back = ui::MakeImage(
+            effectTab, "EffectBtn", ui::At({0.5f, 0.5f}, GridPos(i, effects, 8, 84, 116), {76, 76}),
+            "Sprites/ui/circle", Color(0.94f, 0.91f, 1.0f, 1));
+        back->preserveAspect = true;
+        SceneObject* o = back->object();
+        o->AddComponent<ui::Button>()->onClick = [pickEffect, i] { pickEffect(i); };
+        Picture(o, "Selected", ui::At({0.5f, 0.5f}, {}, {88, 88}), "Sprites/ui/circle",
+                Color(ui::kSun.r, ui::kSun.g, ui::kSun.b, 0.95f))
+            ->object()
+            ->SetActive(false);
+        ui::Image* pic = Picture(o, "Picture", ui::At({0.5f, 0.5f}, {}, {58, 58}), "");
+        if (size_t(i) < screen->Effects.size()) pic->sprite = screen->Effects[size_t(i)];
+        if (i >= Catalogue::kBasicEffectCount) {
+            AddLock(o);
+            screen->m_premium.Premium_effect.emplace_back(o);
+        }
+        AddTouchPad(o, {kTouchMin, kTouchMin});  // the circle is 76 units
+        screen->m_thumbEffect.emplace_back(back);
+    }
+}
 
 void ResetBar(const Ref<SceneObject>& bar) {
     SceneObject* o = bar.get();

@@ -9,6 +9,7 @@
 //   steps().ColorSelect          // read and written through the controller
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,3 +84,10 @@ private:
 
 // A bar's fill at child 0 emptied, its done mark at child 1 hidden, the bar hidden.
 void ResetBar(const Ref<SceneObject>& bar);
+
+// The row of colour bottles (ColorBtn) under `colorTab` and of decoration
+// buttons (EffectBtn, wearing screen->Effects) under `effectTab`, in two rows
+// each, premium ones with a lock; a press calls `pickColor(i)` or
+// `pickEffect(i)`. Fills the screen's thumbs and premium buttons.
+void BuildStepPickers(PaintingScreen* screen, SceneObject* colorTab, SceneObject* effectTab,
+                      std::function<void(int)> pickColor, std::function<void(int)> pickEffect);
