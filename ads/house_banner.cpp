@@ -1,8 +1,10 @@
 #include "ads/house_banner.h"
 
 #include "ads/ad_networks.h"
+#include "grid/vector_grid.h"
 #include "platform/ads.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "platform/ui/build.h"
 #include "shell/audio_manager.h"
 #include "shell/camera_rig.h"
@@ -120,4 +122,45 @@ std::shared_ptr<CrossPromotion> BuildAds(Scene& scene, SceneObject* canvas, Came
     if (s.promotedApps.empty())
         LogLine("ads", "no promoted apps for the house banner; a loaded banner shows nothing");
     return std::make_shared<CrossPromotion>(s.promotedApps);
+}
+
+void DumpAds(Json& j) {
+    const Ads::LocalNetworks& net = Ads::StandIn();
+    j["bannerShown"] = net.BannerShown();
+    j["bannerExpected"] = net.BannerExpected();
+    j["bannerRequests"] = net.bannerRequests();
+    j["bannerUnit"] = net.lastRequestUnit();
+    j["networkAInitialized"] = net.initialized();
+    Scene* scene = Scene::Current();
+    if (!scene) return;
+    if (auto* banner = scene->FindComponent<HouseBanner>(true))
+        j["houseBanner"] = banner->shownCreative();
+    if (SceneObject* c = scene->Find("Canvas"))
+        if (auto* canvas = c->GetComponent<ui::Canvas>())
+            j["canvasBottomInset"] = canvas->bottomInset;
+    if (auto* cam = scene->FindComponent<CameraRig>(true)) j["slimeBottomInset"] = cam->bottomInset;
+    // Where the slime is drawn ([x, y, w, h], pixels, origin top-left), to
+    // check the banner against.
+    Camera* camera = Camera::main();
+    SceneObject* slime = scene->Find("VectorGrid");
+    VectorGrid* grid = slime ? slime->GetComponent<VectorGrid>() : nullptr;
+    if (camera && grid && !grid->Vertices().empty()) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Vec3& v : grid->Vertices()) {
+            Vec3 p = camera->WorldToScreenPoint(slime->transform().TransformPoint(v));
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        float h = float(Screen::Height());
+        j["slimeRect"] = {x0, h - y1, x1 - x0, y1 - y0};
+    }
+    auto* promos =
+        DDOL::instance ? dynamic_cast<CrossPromotion*>(DDOL::instance->promotions.get()) : nullptr;
+    Json apps = Json::array(), opened = Json::array();
+    if (promos) {
+        for (const PromotedApp& a : promos->apps()) apps.push_back(a.name);
+        for (const std::string& a : promos->opened()) opened.push_back(a);
+    }
+    j["promotedApps"] = apps;
+    j["opened"] = opened;
 }

@@ -16,6 +16,7 @@
 
 #include "ads/ads_settings.h"
 #include "ads/cross_promotion.h"
+#include "platform/json.h"
 #include "platform/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
@@ -46,3 +47,7 @@ private:
 
 std::shared_ptr<CrossPromotion> BuildAds(Scene& scene, SceneObject* canvas, CameraRig* rig,
                                          const AdsSettings& settings);
+
+// The script player's "ads" section: the networks' stand-in, the banner,
+// the insets it keeps, where the slime is drawn and the promoted apps.
+void DumpAds(Json& ads);

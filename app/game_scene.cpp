@@ -179,61 +179,6 @@ void RegisterGameDump() {
                                r.m_strThumb};
         }
     });
-    ui::ScriptPlayer::AddDumpSection("ads", [](Json& j) {
-        const Ads::LocalNetworks& net = Ads::StandIn();
-        j["bannerShown"] = net.BannerShown();
-        j["bannerExpected"] = net.BannerExpected();
-        j["bannerRequests"] = net.bannerRequests();
-        j["bannerUnit"] = net.lastRequestUnit();
-        j["networkAInitialized"] = net.initialized();
-        Scene* scene = Scene::Current();
-        if (!scene) return;
-        if (auto* banner = scene->FindComponent<HouseBanner>(true))
-            j["houseBanner"] = banner->shownCreative();
-        if (SceneObject* c = scene->Find("Canvas"))
-            if (auto* canvas = c->GetComponent<ui::Canvas>())
-                j["canvasBottomInset"] = canvas->bottomInset;
-        if (auto* cam = scene->FindComponent<CameraRig>(true))
-            j["slimeBottomInset"] = cam->bottomInset;
-        // Where the slime is drawn ([x, y, w, h], pixels, origin top-left), to
-        // check the banner against.
-        Camera* camera = Camera::main();
-        SceneObject* slime = scene->Find("VectorGrid");
-        VectorGrid* grid = slime ? slime->GetComponent<VectorGrid>() : nullptr;
-        if (camera && grid && !grid->Vertices().empty()) {
-            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-            for (const Vec3& v : grid->Vertices()) {
-                Vec3 p = camera->WorldToScreenPoint(slime->transform().TransformPoint(v));
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-            }
-            float h = float(Screen::Height());
-            j["slimeRect"] = {x0, h - y1, x1 - x0, y1 - y0};
-        }
-        auto* promos = DDOL::instance
-                           ? dynamic_cast<CrossPromotion*>(DDOL::instance->promotions.get())
-                           : nullptr;
-        Json apps = Json::array(), opened = Json::array();
-        if (promos) {
-            for (const PromotedApp& a : promos->apps()) apps.push_back(a.name);
-            for (const std::string& a : promos->opened()) opened.push_back(a);
-        }
-        j["promotedApps"] = apps;
-        j["opened"] = opened;
-    });
-    ui::ScriptPlayer::AddDumpSection("collection", [](Json& j) {
-        Scene* scene = Scene::Current();
-        if (!scene) return;
-        if (auto* col = scene->FindComponent<UICollection>(true))
-            j["shop"] = {{"coin", col->coin},
-                         {"colorIndex", col->colorIndex},
-                         {"effectIndex", col->effectIndex}};
-        if (auto* reward = scene->FindComponent<RewardPopup>(true)) {
-            int flying = 0;
-            for (const Ref<SceneObject>& c : reward->genCoins) flying += c ? 1 : 0;
-            j["reward"] = {{"c", reward->c}, {"flying", flying}, {"claiming", reward->claiming()}};
-        }
-        j["today"] = DailyGift::Today();
-        j["giftDue"] = DailyGift::Due(DailyGift::Today());
-    });
+    ui::ScriptPlayer::AddDumpSection("ads", DumpAds);
+    ui::ScriptPlayer::AddDumpSection("collection", DumpCollection);
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "collection/daily_gift.h"
+#include "collection/reward_popup.h"
 #include "collection/widgets.h"
 #include "data/global.h"
 #include "platform/log.h"
@@ -426,4 +428,20 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
     ui::SetAlpha(panel, 0);
     panel->SetActive(false);
     return panel;
+}
+
+void DumpCollection(Json& j) {
+    Scene* scene = Scene::Current();
+    if (!scene) return;
+    if (auto* col = scene->FindComponent<UICollection>(true))
+        j["shop"] = {{"coin", col->coin},
+                     {"colorIndex", col->colorIndex},
+                     {"effectIndex", col->effectIndex}};
+    if (auto* reward = scene->FindComponent<RewardPopup>(true)) {
+        int flying = 0;
+        for (const Ref<SceneObject>& c : reward->genCoins) flying += c ? 1 : 0;
+        j["reward"] = {{"c", reward->c}, {"flying", flying}, {"claiming", reward->claiming()}};
+    }
+    j["today"] = DailyGift::Today();
+    j["giftDue"] = DailyGift::Due(DailyGift::Today());
 }

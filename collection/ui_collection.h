@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/color.h"
+#include "platform/json.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
@@ -86,3 +87,7 @@ private:
 // The collection panel, hidden and transparent, over `canvas`; `main` gives
 // it the screens whose lock marks a purchase refreshes.
 SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main);
+
+// The script player's "collection" section: the shop, the reward popup
+// and the daily gift.
+void DumpCollection(Json& collection);
