@@ -3,12 +3,31 @@
 // registered screen adds its own.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "grid/vector_grid.h"
 #include "platform/ui/canvas.h"
 #include "shell/ui_main.h"
 
 namespace {
+// FNV-1a over the bit patterns of every point's position, as hex: two runs
+// that moved the slime alike give the same text, to the last bit.
+std::string PointsHash(const VectorGrid& grid) {
+    uint64_t h = 1469598103934665603ull;
+    for (const Vec3& v : grid.Vertices())
+        for (float f : {v.x, v.y, v.z}) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
+        }
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
+    return out;
+}
+
 Json DumpGrid(const VectorGrid& grid) {
     // std::max would skip a NaN: a point that is not a number makes the
     // depth NaN (null in the JSON) and is counted.
@@ -38,7 +57,8 @@ Json DumpGrid(const VectorGrid& grid) {
             {"material", m ? m->name : ""},
             {"texture", m && m->mainTexture ? m->mainTexture->name : ""},
             {"colorMin", {lo.r, lo.g, lo.b, lo.a}},
-            {"colorMax", {hi.r, hi.g, hi.b, hi.a}}};
+            {"colorMax", {hi.r, hi.g, hi.b, hi.a}},
+            {"pointsHash", PointsHash(grid)}};
 }
 }  // namespace
 

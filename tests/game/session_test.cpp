@@ -150,6 +150,24 @@ TEST_F(Session, CoinsSurviveARestart) {
     EXPECT_EQ(d["settings"]["rateCount"], 2);
 }
 
+// One scripted session moves the slime's points to the same bits every time,
+// and to the bits it always has: a change to the physics, the input path or
+// the order of random draws changes the hash. A deliberate change to any of
+// them updates kPlayed.
+TEST_F(Session, OneScriptAlwaysMovesTheSlimeToTheSameBits) {
+    const std::string script = std::string(kToList) +
+                               "tap Cell 1\nwait 0.8\n"
+                               "drag 300 700 800 1300 1.6 2\nwait 0.3\n"
+                               "drag 800 1300 300 900 1.2\nhold 540 1100 0.3\n"
+                               "dump @/played.json\n";
+    ASSERT_EQ(Play(script), 0);
+    const std::string first = Dump("played")["game"]["grid"]["pointsHash"];
+    ASSERT_EQ(Play(script), 0);
+    EXPECT_EQ(Dump("played")["game"]["grid"]["pointsHash"], first) << "two runs agree";
+    constexpr const char* kPlayed = "5ca76c87a05f4b35";
+    EXPECT_EQ(first, kPlayed);
+}
+
 TEST_F(Session, ABadScriptLineStopsTheRunWithStatusTwo) {
     EXPECT_EQ(Play("wait 0.1\ntap NoSuchThing\n"), 2);
     EXPECT_EQ(Play("jump 3\n"), 2);
