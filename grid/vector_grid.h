@@ -5,15 +5,15 @@
 //   slime->AddComponent<MeshRenderer>()->SetMaterial(Resources::LoadMaterial("Materials/slime"));
 //   auto* grid = slime->AddComponent<VectorGrid>();
 //   grid->m_RenderMode = RenderMode::Plane;
-//   grid->m_Surroundings = engine;          // clock, screen, generator (surroundings.h)
+//   grid->m_Surroundings = {now, width, height, range};  // see surroundings.h
 //   scene.Frame(dt);                        // start: grid, springs, mesh
 //   grid->m_TouchGate = {true, 0};          // a finger is down: the springs act
 //   grid->AddGridForce(p, prev, -1.0f, 0.5f, paint, true);   // a finger, world space
 //   grid->SetEffect(2, true);               // dress it with decoration 2
 //
-// The slime reads no engine globals: the clock, the screen's size and the
-// random numbers that place riders come from m_Surroundings
-// (grid/surroundings.h), the touch gate from m_TouchGate.
+// Time, the screen's size and the random numbers that place riders come from
+// m_Surroundings (grid/surroundings.h), never from the engine's clock, screen
+// or generator; the touch gate comes from m_TouchGate.
 //
 // Point [x, y] is column x (0 at the left), row y (0 at the bottom); its
 // vertex is x * H + y. The points live in per-field arrays (grid_state.h);
