@@ -149,6 +149,7 @@ void BuildDemoScene(Scene& scene) {
 
     auto* grid = slime->AddComponent<VectorGrid>();
     grid->m_RenderMode = RenderMode::Plane;
+    grid->m_Surroundings = {Time::Now, Screen::Width, Screen::Height, Random::Range};
     grid->m_GridScale = kDemoGridScale;
     grid->m_GridHeight = kDemoGridRows;
     grid->m_CalculateNormals = true;

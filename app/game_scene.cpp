@@ -94,6 +94,7 @@ void BuildCore(Scene& scene, Built& b) {
 
     auto* grid = slime->GetComponent<VectorGrid>();
     grid->m_EffectList = &DDOL::EffectList();
+    grid->m_Surroundings = {Time::Now, Screen::Width, Screen::Height, Random::Range};
     // Riders only where the camera shows them whole, clear of the controls.
     grid->m_RiderSpots = [rigRef = Ref<CameraRig>(b.rig)](std::span<const Vec3> spots, float size,
                                                           std::span<uint8_t> fits) {

@@ -39,6 +39,7 @@ struct Slime {
         o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
         grid = o->AddComponent<VectorGrid>();
         grid->m_RenderMode = RenderMode::Plane;
+        grid->m_Surroundings = {Time::Now, Screen::Width, Screen::Height, Random::Range};
         grid->m_GridHeight = rows;
         grid->m_RestDistanceScalar = 0.95f;  // slime kind 0: the sheet is under tension
         grid->m_VelocityDamping = 0.8f;
@@ -157,7 +158,7 @@ void BM_PlainLayoutStep(benchmark::State& state) {
         }
     for (auto _ : state) {
         for (auto& p : pts) p->UpdateSprings(s.grid->m_TouchGate);
-        for (auto& p : pts) p->UpdatePositionAndColor(false, 10, 0.1f);
+        for (auto& p : pts) p->UpdatePositionAndColor(false, 10, 0.1f, Time::Now());
         benchmark::DoNotOptimize(pts[0]->m_Position);
     }
     Report(state, s.points);

@@ -8,7 +8,6 @@
 
 #include "grid/grid_kernels.h"
 #include "platform/log.h"
-#include "platform/time.h"
 
 using grid_detail::GridState;
 using grid_detail::SpringArrays;
@@ -80,8 +79,12 @@ void VectorGrid::InitGrid() {
     m_ThickLineSpacingY = std::max(m_ThickLineSpacingY, 1);
     m_GridHeight = std::max(m_GridHeight, 0);
     // The screen's proportions; a screen with no height keeps the width it has.
-    if (Screen::Height() > 0) {
-        int64_t w = int64_t(Screen::Width()) * int64_t(m_GridHeight) / int64_t(Screen::Height());
+    const GridSurroundings& around = m_Surroundings;
+    const int screenW = around.screenWidth ? around.screenWidth() : GridSurroundings::kStillWidth;
+    const int screenH =
+        around.screenHeight ? around.screenHeight() : GridSurroundings::kStillHeight;
+    if (screenH > 0) {
+        int64_t w = int64_t(screenW) * int64_t(m_GridHeight) / int64_t(screenH);
         m_GridWidth = int(std::clamp<int64_t>(w, 0, INT_MAX));
     }
     m_GridWidth = std::max(m_GridWidth, 0);
@@ -138,7 +141,7 @@ void VectorGrid::UpdateGrid() {
     p.revertEnabled = m_ColorRevertEnabled;
     p.revertDelay = m_ColorRevertDelay;
     p.revertT = Clamp01(m_ColorRevertSpeed);
-    p.now = Time::Now();
+    p.now = Now();
     grid_detail::StepGrid(m_VectorGridPoints, p);
     KeepPointsFinite();
 }
@@ -173,6 +176,21 @@ void VectorGrid::KeepPointsFinite() {
                             "\" was no longer a finite number; put it back at rest (later ones "
                             "are not logged)");
     }
+}
+
+float VectorGrid::Now() const {
+    return m_Surroundings.now ? m_Surroundings.now() : 0.0f;
+}
+
+int VectorGrid::Draw(int lo, int hi) {
+    if (hi <= lo) return lo;
+    if (!m_Surroundings.range) {
+        const uint64_t span = uint64_t(int64_t(hi) - int64_t(lo));
+        return int(int64_t(lo) + int64_t(uint64_t(m_OwnRandom()) % span));
+    }
+    // A generator that strays would index past the spots.
+    const int r = m_Surroundings.range(lo, hi);
+    return r >= lo && r < hi ? r : lo;
 }
 
 void VectorGrid::Reset(Color color) {
@@ -337,7 +355,7 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     p.radius = radius;
     p.color = color;
     p.hasColor = hasColor;
-    p.now = Time::Now();
+    p.now = Now();
     grid_detail::PushGrid(m_VectorGridPoints, p);
 }
 

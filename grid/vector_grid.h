@@ -5,10 +5,15 @@
 //   slime->AddComponent<MeshRenderer>()->SetMaterial(Resources::LoadMaterial("Materials/slime"));
 //   auto* grid = slime->AddComponent<VectorGrid>();
 //   grid->m_RenderMode = RenderMode::Plane;
+//   grid->m_Surroundings = {now, width, height, range};  // see surroundings.h
 //   scene.Frame(dt);                        // start: grid, springs, mesh
 //   grid->m_TouchGate = {true, 0};          // a finger is down: the springs act
 //   grid->AddGridForce(p, prev, -1.0f, 0.5f, paint, true);   // a finger, world space
 //   grid->SetEffect(2, true);               // dress it with decoration 2
+//
+// Time, the screen's size and the random numbers that place riders come from
+// m_Surroundings (grid/surroundings.h), never from the engine's clock, screen
+// or generator; the touch gate comes from m_TouchGate.
 //
 // Point [x, y] is column x (0 at the left), row y (0 at the bottom); its
 // vertex is x * H + y. The points live in per-field arrays (grid_state.h);
@@ -21,12 +26,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "grid/grid_state.h"
 #include "grid/smooth_surface.h"
+#include "grid/surroundings.h"
 #include "grid/touch_gate.h"
 #include "grid/vector_grid_point.h"
 #include "platform/math.h"
@@ -40,7 +47,7 @@ public:
     // ---- settings ----
     // The renderer, taken from the object at start; its material carries the look.
     Ref<MeshRenderer> m_meshRenderer;
-    int m_GridWidth = 16;                        // columns; recomputed from the screen by InitGrid
+    int m_GridWidth = 16;                        // columns; InitGrid sets them from the screen
     int m_GridHeight = 16;                       // rows
     float m_GridScale = 0.1f;                    // local units between neighbours
     RenderMode m_RenderMode = RenderMode::Grid;  // Plane draws the surface
@@ -68,6 +75,9 @@ public:
 
     // ---- inputs, set by whoever drives the slime ----
     TouchGate m_TouchGate;  // the springs act only while it is open; closed at start
+    // Clock, screen size and random numbers, asked for when needed; wired
+    // before the first frame (the screen is read at start). Empty: a still world.
+    GridSurroundings m_Surroundings;
     // Where RandomEffect lists the decorations it adds (the persistent root's
     // list in the game); none: they are not listed.
     std::vector<Ref<SceneObject>>* m_EffectList = nullptr;
@@ -219,7 +229,9 @@ private:
     // m_RiderSpots); then one of them at random, column first, then row.
     // False when none is left.
     void FindSpots(int firstRow, float size);
-    bool DrawSpot(int& x, int& y) const;
+    bool DrawSpot(int& x, int& y);
+    float Now() const;         // m_Surroundings' clock, or 0
+    int Draw(int lo, int hi);  // m_Surroundings' generator, or m_OwnRandom; in [lo, hi)
     void RecalculateNormals();
     void KeepPointsFinite();  // after each step: a point that is not a number goes back to rest
 
@@ -244,4 +256,5 @@ private:
     std::vector<uint8_t> m_SpotFits;
     std::vector<int> m_SpotColumns, m_SpotRows, m_SpotFirst, m_SpotCount;
     bool m_ReportedNonFinite = false;
+    std::minstd_rand m_OwnRandom;  // fixed seed: an unwired slime draws the same every run
 };

@@ -10,7 +10,6 @@
 #include "grid/vector_grid.h"
 #include "platform/color.h"
 #include "platform/resources.h"
-#include "platform/time.h"
 
 namespace {
 
@@ -157,11 +156,11 @@ void VectorGrid::FindSpots(int firstRow, float size) {
 }
 
 // With every spot free this is the plain draw: a column, then a row from the first free one.
-bool VectorGrid::DrawSpot(int& x, int& y) const {
+bool VectorGrid::DrawSpot(int& x, int& y) {
     if (m_SpotColumns.empty()) return false;
-    x = m_SpotColumns[size_t(Random::Range(0, int(m_SpotColumns.size())))];
+    x = m_SpotColumns[size_t(Draw(0, int(m_SpotColumns.size())))];
     const size_t first = size_t(m_SpotFirst[size_t(x)]);
-    y = m_SpotRows[first + size_t(Random::Range(0, m_SpotCount[size_t(x)]))];
+    y = m_SpotRows[first + size_t(Draw(0, m_SpotCount[size_t(x)]))];
     return true;
 }
 

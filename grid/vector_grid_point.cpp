@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "platform/time.h"
-
 // ---- VectorGridSpring ----
 
 void VectorGridSpring::Init(VectorGridPoint* point1, VectorGridPoint* point2,
@@ -84,7 +82,7 @@ void VectorGridPoint::UpdateSprings(const TouchGate& gate) {
 }
 
 void VectorGridPoint::UpdatePositionAndColor(bool colorRevertEnabled, float colorRevertDelay,
-                                             float colorRevertSpeed) {
+                                             float colorRevertSpeed, float now) {
     if (!m_Clamped) {
         m_Velocity += m_Acceleration;
         m_Position += m_Velocity;
@@ -93,7 +91,7 @@ void VectorGridPoint::UpdatePositionAndColor(bool colorRevertEnabled, float colo
         m_Velocity *= m_Damping;
         m_Damping = m_DefaultDamping;
     }
-    if (colorRevertEnabled && Time::Now() - m_LastForceTime > colorRevertDelay)
+    if (colorRevertEnabled && now - m_LastForceTime > colorRevertDelay)
         m_TargetColor =
             m_TargetColor + (m_InitialColor - m_TargetColor) * Clamp01(colorRevertSpeed);
     m_Color = m_Color + (m_TargetColor - m_Color) * 0.1f;

@@ -5,7 +5,7 @@
 //   a.ConnectTo(b, GridSpringType::Right, 0.28f, 0.06f, 0.95f);
 //   TouchGate gate{true, 0};                      // a finger is down
 //   a.UpdateSprings(gate); b.UpdateSprings(gate); // forces of this frame
-//   a.UpdatePositionAndColor(false, 10, 0.1f);   // then integrate and ease
+//   a.UpdatePositionAndColor(false, 10, 0.1f, now);  // then integrate and ease
 //
 // Everything is per frame: a velocity is a displacement per frame, an
 // acceleration a change of velocity per frame. Positions are in the slime
@@ -92,7 +92,8 @@ public:
                    float damping, float restDistanceScalar);
     void ApplyForce(Vec3 force) { m_Acceleration += force * m_InverseMass; }
     void UpdateSprings(const TouchGate& gate);
-    // Semi-implicit Euler step (not for clamped points), then colour easing.
+    // Semi-implicit Euler step (not for clamped points), then colour easing;
+    // now is the engine's seconds, compared with m_LastForceTime for the revert.
     void UpdatePositionAndColor(bool colorRevertEnabled, float colorRevertDelay,
-                                float colorRevertSpeed);
+                                float colorRevertSpeed, float now);
 };

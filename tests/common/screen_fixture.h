@@ -12,6 +12,7 @@
 #include "platform/render.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
+#include "platform/time.h"
 #include "platform/ui/build.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
@@ -56,6 +57,7 @@ inline VectorGrid* AddSlime(Scene& scene, int width = 0, int height = 0) {
     slime->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
     VectorGrid* grid = slime->AddComponent<VectorGrid>();
     grid->m_RenderMode = RenderMode::Plane;
+    grid->m_Surroundings = {Time::Now, Screen::Width, Screen::Height, Random::Range};
     if (width > 0) grid->m_GridWidth = width;
     if (height > 0) grid->m_GridHeight = height;
     return grid;

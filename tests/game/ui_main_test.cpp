@@ -236,6 +236,7 @@ protected:
         slime->AddComponent<MeshRenderer>();
         grid = slime->AddComponent<VectorGrid>();
         grid->m_RenderMode = RenderMode::Plane;
+        grid->m_Surroundings = {Time::Now, Screen::Width, Screen::Height, Random::Range};
         grid->m_GridScale = 0.5f;
         Frames(1);
         main->m_VectorGrid = grid;

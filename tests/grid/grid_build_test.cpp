@@ -66,6 +66,26 @@ TEST_F(GridBuildTest, AScreenWithNoHeightKeepsTheConfiguredWidth) {
     EXPECT_EQ(grid->PointsWidth(), 5);
 }
 
+// The columns follow the screen the slime is handed, at start and at a
+// rebuild; the engine's screen (square here, 16 columns) is never asked.
+TEST_F(GridBuildTest, ColumnsFollowTheHandedScreenNotTheEngines) {
+    Screen::SetSize(500, 500);
+    int width = 720, height = 1280;
+    VectorGrid* grid = MakeSlime([&](VectorGrid& g) {
+        g.m_Surroundings.screenWidth = [&] { return width; };
+        g.m_Surroundings.screenHeight = [&] { return height; };
+    });
+    EXPECT_EQ(grid->PointsWidth(), 9);
+
+    width = 1920, height = 1080;
+    grid->m_GridHeight = 32;  // a new size: rebuilt in the next frame
+    scene.Frame(0.02f);
+    EXPECT_EQ(grid->PointsWidth(), 56) << "1920 x 32 / 1080";
+
+    VectorGrid* bare = MakeSlime([](VectorGrid& g) { g.m_Surroundings = {}; });
+    EXPECT_EQ(bare->PointsWidth(), 9) << "none handed: 1080 x 1920";
+}
+
 TEST_F(GridBuildTest, PointsRestHalfACellOffCentre) {
     Screen::SetSize(1080, 2340);
     VectorGrid* grid = MakeSlime();

@@ -100,7 +100,7 @@ struct ReferenceGrid {
         for (auto& p : points) p->UpdateSprings(g.m_TouchGate);
         for (auto& p : points)
             p->UpdatePositionAndColor(g.m_ColorRevertEnabled, g.m_ColorRevertDelay,
-                                      g.m_ColorRevertSpeed);
+                                      g.m_ColorRevertSpeed, Time::Now());
         // The slime puts a point that is no longer a finite number back at rest.
         for (auto& p : points) {
             const Vec3 q = p->m_Position;

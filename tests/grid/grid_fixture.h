@@ -40,7 +40,8 @@ protected:
         o->AddComponent<MeshRenderer>()->SetMaterial(std::make_shared<Material>());
         auto* grid = o->AddComponent<VectorGrid>();
         grid->m_RenderMode = RenderMode::Plane;
-        grid->m_EffectList = &DDOLLists::EffectList();  // as the game wires it
+        grid->m_EffectList = &DDOLLists::EffectList();  // as the game wires them
+        grid->m_Surroundings = {Time::Now, Screen::Width, Screen::Height, Random::Range};
         if (configure) configure(*grid);
         scene.Frame(0.02f);
         return grid;

@@ -337,6 +337,31 @@ TEST_F(GridForceTest, AMovingFingerPaintsItsTrail) {
     }
 }
 
+// A push's time and the colour revert run on the slime's clock; the
+// engine's, far past the delay, is never read. Without a clock, time stands at 0.
+TEST_F(GridForceTest, PushTimeAndColourRevertRunOnTheSlimesClock) {
+    float clock = 1.0f;
+    grid->m_Surroundings.now = [&clock] { return clock; };
+    grid->m_ColorRevertEnabled = true;  // after 10 s
+    auto p = Probe({0, 0, 0});
+    grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1.0f, 0.5f, paint, true);
+    EXPECT_EQ(p.m_LastForceTime, 1.0f);
+    const Color painted = p.m_TargetColor;
+    Time::Advance(100.0f);
+    grid->UpdateGrid();
+    EXPECT_EQ(Color(p.m_TargetColor), painted) << "9.5 s on the slime's clock";
+    clock = 11.5f;
+    grid->UpdateGrid();
+    EXPECT_NE(Color(p.m_TargetColor), painted) << "10.5 s: it drifts back";
+
+    grid->m_Surroundings.now = nullptr;
+    grid->AddGridForce({0, 0, 0}, {0, 0, 0}, -1.0f, 0.5f, paint, true);
+    EXPECT_EQ(p.m_LastForceTime, 0.0f);
+    const Color repainted = p.m_TargetColor;
+    grid->UpdateGrid();
+    EXPECT_EQ(Color(p.m_TargetColor), repainted);
+}
+
 TEST_F(GridForceTest, NothingHappensBeforeTheGridExists) {
     SceneObject* o = scene.CreateObject("VectorGrid");
     auto* unstarted = o->AddComponent<VectorGrid>();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <random>
 #include <set>
 #include <span>
 #include <string>
@@ -487,6 +489,41 @@ TEST_F(GridLooksTest, WhenEverySpotFitsTheDrawIsThePlainOne) {
         Random::Seed(12);
         grid->SetCoins(5, true);
         EXPECT_EQ(placed(true), coins);
+    }
+}
+
+// Riders are placed by the generator the slime is handed, or by its own:
+// reseeding the engine's in between changes nothing (it does when the
+// engine's is the one handed in).
+TEST_F(GridLooksTest, RidersDrawFromTheSlimesSourceNotTheEngines) {
+    auto dressed = [&](uint64_t engineSeed, const std::function<void(VectorGrid&)>& wire) {
+        grid = MakeSlime(wire);
+        Random::Seed(engineSeed);
+        grid->SetEffect(2, true);
+        std::set<std::pair<int, int>> at;
+        for (const Placed& p : Riding(false)) at.emplace(p.x, p.y);
+        return at;
+    };
+    ASSERT_NE(dressed(1, {}), dressed(2, {}));
+    auto handed = [](VectorGrid& g) {
+        g.m_Surroundings.range = [rng = std::minstd_rand(5)](int lo, int hi) mutable {
+            return lo + int(rng() % unsigned(hi - lo));
+        };
+    };
+    auto own = [](VectorGrid& g) { g.m_Surroundings = {}; };
+    EXPECT_EQ(dressed(1, handed), dressed(2, handed));
+    EXPECT_EQ(dressed(1, own), dressed(2, own));
+}
+
+// An answer outside the asked range counts as its start: the first spot.
+TEST_F(GridLooksTest, AGeneratorThatStraysPlacesOnTheFirstSpot) {
+    for (int past : {0, -1}) {
+        grid->m_Surroundings.range = [past](int lo, int hi) { return past == 0 ? hi : lo - 1; };
+        grid->SetEffect(2, true);
+        const std::vector<Placed> riding = Riding(false);
+        ASSERT_EQ(riding.size(), 1u) << past;
+        EXPECT_EQ(riding[0].x, 0);
+        EXPECT_EQ(riding[0].y, 0);
     }
 }
 

@@ -185,7 +185,7 @@ TEST_F(GridPointTest, SpringsActOnlyWhileTheTouchGateIsOpen) {
 
         // Integration runs either way: the point moves by its velocity, which is then damped.
         a.m_Acceleration = {};
-        a.UpdatePositionAndColor(false, 10, 0.1f);
+        a.UpdatePositionAndColor(false, 10, 0.1f, Time::Now());
         EXPECT_FLOAT_EQ(a.m_Position.x, 0.01f);
         EXPECT_FLOAT_EQ(a.m_Velocity.x, 0.005f);
     }
@@ -196,7 +196,7 @@ TEST_F(GridPointTest, IntegrationIsSemiImplicitEulerAndRestoresDamping) {
     p.m_Velocity = {0.1f, 0, 0};
     p.m_Acceleration = {0.1f, 0.2f, 0};
     p.m_Damping = 0.25f;  // a push lowered it for this frame
-    p.UpdatePositionAndColor(false, 10, 0.1f);
+    p.UpdatePositionAndColor(false, 10, 0.1f, Time::Now());
     EXPECT_FLOAT_EQ(p.m_Position.x, 0.2f) << "moves by the new velocity";
     EXPECT_FLOAT_EQ(p.m_Position.y, 0.2f);
     EXPECT_FLOAT_EQ(p.m_Velocity.x, 0.05f) << "then damped by this frame's factor";
@@ -216,7 +216,7 @@ TEST_F(GridPointTest, VelocityBelowTheMinimumStops) {
     for (Case c : {Case{below, 0.0f}, Case{atMinimum, atMinimum * 0.5f}, Case{0.002f, 0.001f}}) {
         VectorGridPoint p({0, 0, 0}, 1, 0.5f, kWhite);
         p.m_Velocity = {c.speed, 0, 0};
-        p.UpdatePositionAndColor(false, 10, 0.1f);
+        p.UpdatePositionAndColor(false, 10, 0.1f, Time::Now());
         EXPECT_EQ(p.m_Velocity.x, c.expected) << "speed " << c.speed;
         EXPECT_EQ(p.m_Position.x, c.speed) << "it still moved this frame";
     }
@@ -228,7 +228,7 @@ TEST_F(GridPointTest, ClampedPointNeverMovesButItsColourEases) {
     p.m_Velocity = {1, 0, 0};
     p.ApplyForce({1, 1, 1});
     p.m_TargetColor = {0, 0, 0, 1};
-    p.UpdatePositionAndColor(false, 10, 0.1f);
+    p.UpdatePositionAndColor(false, 10, 0.1f, Time::Now());
     EXPECT_EQ(p.m_Position, (Vec3{1, 1, 0}));
     EXPECT_EQ(p.m_Velocity, (Vec3{1, 0, 0}));
     EXPECT_FLOAT_EQ(p.m_Color.r, 0.9f);
@@ -238,7 +238,7 @@ TEST_F(GridPointTest, ClampedPointNeverMovesButItsColourEases) {
 TEST_F(GridPointTest, ColourEasesTenPercentTowardTheTarget) {
     VectorGridPoint p({0, 0, 0}, 1, 1, {0, 0, 0, 0});
     p.m_TargetColor = {1, 0.5f, 0, 1};
-    p.UpdatePositionAndColor(false, 10, 0.1f);
+    p.UpdatePositionAndColor(false, 10, 0.1f, Time::Now());
     EXPECT_FLOAT_EQ(p.m_Color.r, 0.1f);
     EXPECT_FLOAT_EQ(p.m_Color.g, 0.05f);
     EXPECT_FLOAT_EQ(p.m_Color.a, 0.1f);
@@ -252,22 +252,22 @@ TEST_F(GridPointTest, ColourRevertStartsStrictlyAfterTheDelay) {
     p.m_LastForceTime = 5.0f;
     Time::Advance(15.0f);
     ASSERT_EQ(Time::Now(), 15.0f);
-    p.UpdatePositionAndColor(true, 10.0f, 0.25f);
+    p.UpdatePositionAndColor(true, 10.0f, 0.25f, Time::Now());
     EXPECT_EQ(p.m_TargetColor, painted) << "at 15 exactly nothing reverts";
 
     Time::Advance(0.02f);
-    p.UpdatePositionAndColor(true, 10.0f, 0.25f);
+    p.UpdatePositionAndColor(true, 10.0f, 0.25f, Time::Now());
     EXPECT_FLOAT_EQ(p.m_TargetColor.r, 0.25f);
     EXPECT_FLOAT_EQ(p.m_TargetColor.a, 1.0f);
 
     VectorGridPoint off({0, 0, 0}, 1, 1, initial);
     off.m_TargetColor = painted;
-    off.UpdatePositionAndColor(false, 10.0f, 0.25f);
+    off.UpdatePositionAndColor(false, 10.0f, 0.25f, Time::Now());
     EXPECT_EQ(off.m_TargetColor, painted) << "revert disabled";
 
     VectorGridPoint fast({0, 0, 0}, 1, 1, initial);
     fast.m_TargetColor = painted;
-    fast.UpdatePositionAndColor(true, 10.0f, 3.0f);
+    fast.UpdatePositionAndColor(true, 10.0f, 3.0f, Time::Now());
     EXPECT_EQ(fast.m_TargetColor, initial) << "the speed is clamped to 1";
 }
 

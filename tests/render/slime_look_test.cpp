@@ -72,6 +72,10 @@ protected:
     Camera* camera = nullptr;
 };
 
+TEST_P(SlimeLookTest, TheSlimeIsAsWideAsTheScreensProportions) {
+    EXPECT_EQ(grid->PointsWidth(), grid->PointsHeight() * GetParam().w / GetParam().h);
+}
+
 TEST_P(SlimeLookTest, ARedStrokeShowsRedderWhereItWentAndNowhereElse) {
     const Size sz = GetParam();
     SceneObject* coins = scene.Find("Coins");
