@@ -3,7 +3,8 @@
 // driven by the browser's animation frame. "?demo" in the address runs the
 // slime playground instead, as --demo does on the desktop; "?seed=N" fixes
 // the random draws, "?pixelratio=R" and "?samples=N" override how finely the
-// frame is drawn (for trying them on a device).
+// frame is drawn (for trying them on a device). "?replay" starts no game of
+// its own: slime_replay plays scripts as the desktop's --headless --no-save.
 //
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall):
@@ -17,6 +18,9 @@
 //   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
 //   slime_debug_open_url(url)      System::OpenUrl
 //   slime_debug_save_picture(name) captures the next drawn frame, System::SavePicture
+//   slime_replay(script, dump)     with "?replay": plays the script on a scene of its own, at
+//                                  60 steps a second, undrawn, and returns the file its
+//                                  `dump` line wrote (JSON), or {"error": ...}
 #include <emscripten/emscripten.h>
 #include <emscripten/heap.h>
 #include <malloc.h>
@@ -81,10 +85,11 @@ EM_JS(void, slime_notify_first_frame, (), {
 });
 // clang-format on
 
-// "?demo" in the page's address: the bare slime playground, as --demo on the desktop.
+// A word in the page's address ("?demo", the bare slime playground, as
+// --demo on the desktop; "?replay").
 // clang-format off
-EM_JS(int, slime_page_wants_demo, (), {
-    return new URLSearchParams(location.search).has("demo") ? 1 : 0;
+EM_JS(int, slime_page_has, (const char* name), {
+    return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0;
 });
 // clang-format on
 
@@ -304,6 +309,36 @@ EMSCRIPTEN_KEEPALIVE int slime_debug_open_url(const char* url) {
 EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
     g_savePicture = name ? name : "";
 }
+
+EMSCRIPTEN_KEEPALIVE const char* slime_replay(const char* text, const char* dumpPath) {
+    static std::string out;
+    auto fail = [](const std::string& why) {
+        out = Json{{"error", why}}.dump();
+        return out.c_str();
+    };
+    if (g_running) return fail("the page runs a game of its own; open it with ?replay");
+    ui::ScriptPlayer script;
+    std::string err;
+    if (!script.Parse(text ? text : "", err)) return fail(err);
+    // As the desktop runs it headless: settings in memory, the null sound
+    // device, a fixed step, no picture.
+    Prefs::Use(std::make_unique<MemorySettings>());
+    AppOptions opt;
+    opt.headless = true;
+    AppHooks hooks;
+    script.Install(hooks);
+    const int code = RunApp(opt, BuildGameScene, std::move(hooks));
+    if (code != 0)
+        return fail("the script stopped with status " + std::to_string(code) + ": " +
+                    script.error());
+    std::FILE* f = std::fopen(dumpPath ? dumpPath : "", "rb");
+    if (!f) return fail("the script wrote no dump to " + std::string(dumpPath ? dumpPath : ""));
+    out.clear();
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+    return out.c_str();
+}
 }
 
 // Start-up, stage by stage (each its own task).
@@ -403,11 +438,16 @@ int main() {
     // in the player's console; module lines about what is missing still go.
     Log::SetDebugEcho(false);
 #endif
+    if (slime_page_has("replay")) {
+        Resources::SetRoot("/assets");
+        PrepareGame(false);
+        return 0;
+    }
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
 
     AppOptions& opt = g_opt;  // a live, windowed run: wall clock, no frame limit
-    opt.demo = slime_page_wants_demo() != 0;
+    opt.demo = slime_page_has("demo") != 0;
     // "?seed=N": the same random draws on every load (pictures to compare).
     if (double seed = slime_page_number("seed", -1); seed >= 0) {
         opt.seed = uint64_t(seed);

@@ -151,21 +151,21 @@ TEST_F(Session, CoinsSurviveARestart) {
 }
 
 // One scripted session moves the slime's points to the same bits every time,
-// and to the bits it always has: a change to the physics, the input path or
-// the order of random draws changes the hash. A deliberate change to any of
-// them updates kPlayed.
+// and to the bits it always has (the browser's replay test plays it too).
 TEST_F(Session, OneScriptAlwaysMovesTheSlimeToTheSameBits) {
-    const std::string script = std::string(kToList) +
-                               "tap Cell 1\nwait 0.8\n"
-                               "drag 300 700 800 1300 1.6 2\nwait 0.3\n"
-                               "drag 800 1300 300 900 1.2\nhold 540 1100 0.3\n"
-                               "dump @/played.json\n";
+    std::ifstream in(std::string(SLIME_TESTS_DIR) + "/common/one_session.script");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    const std::string mark = "# pointsHash ";
+    const size_t at = script.find(mark);
+    ASSERT_NE(at, std::string::npos);
+    const std::string expected = script.substr(at + mark.size(), 16);
     ASSERT_EQ(Play(script), 0);
     const std::string first = Dump("played")["game"]["grid"]["pointsHash"];
     ASSERT_EQ(Play(script), 0);
     EXPECT_EQ(Dump("played")["game"]["grid"]["pointsHash"], first) << "two runs agree";
-    constexpr const char* kPlayed = "5ca76c87a05f4b35";
-    EXPECT_EQ(first, kPlayed);
+    EXPECT_EQ(first, expected);
 }
 
 TEST_F(Session, ABadScriptLineStopsTheRunWithStatusTwo) {
