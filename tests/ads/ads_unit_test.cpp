@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
+#include "screen_fixture.h"
 #include "shell/ddol.h"
 #include "shell/promotions.h"
 
@@ -29,22 +30,16 @@ bool IsAdLine(const std::string& l) {
     return false;
 }
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(std::make_unique<MemorySettings>());
+        screen_fixture::ScreenTest::SetUp();
         Log::SetEcho(false);
-        Log::Clear();
-        Ads::StandIn().Reset();
-        Ads::StandIn().loadDelay = 1.0f;
         Ads::StandIn().failingIds = {"fail-me"};
     }
     void TearDown() override {
         scene.reset();
-        Ads::StandIn().Reset();
-        Prefs::Use(nullptr);
+        screen_fixture::ScreenTest::TearDown();
     }
     void Run(float seconds) {
         for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) scene->Frame(1.0f / 60);

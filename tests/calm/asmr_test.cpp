@@ -18,21 +18,17 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/script.h"
+#include "screen_fixture.h"
 #include "shell/ui_main.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-class AsmrTest : public ::testing::Test {
+class AsmrTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        Log::Clear();
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(std::make_unique<MemorySettings>());
+        screen_fixture::ScreenTest::SetUp();
         Resources::SetRoot("/nonexistent-slime-assets");  // everything from the generator
-        Resources::ClearCache();
         PrepareGame(false);
         pictures = fs::temp_directory_path() / ("slime-asmr-" + std::to_string(::getpid()));
         fs::remove_all(pictures);
@@ -55,13 +51,9 @@ protected:
     void TearDown() override {
         ScreenCapture::SetReader(nullptr);
         scene.reset();
-        Input::Reset();
         unsetenv("XDG_PICTURES_DIR");
         fs::remove_all(pictures);
-        Resources::ClearTemplates();
-        Resources::ClearCache();
-        ui::ScriptPlayer::ClearDumpSections();
-        Prefs::Use(nullptr);
+        screen_fixture::ScreenTest::TearDown();
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

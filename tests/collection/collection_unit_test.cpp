@@ -23,6 +23,7 @@
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/widgets.h"
+#include "screen_fixture.h"
 #include "shell/ddol.h"
 #include "shell/game_screen.h"
 #include "shell/premium.h"
@@ -41,25 +42,17 @@ public:
     }
 };
 
-class CollectionTest : public ::testing::Test {
+class CollectionTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        Screen::SetSize(1080, 1920);
+        screen_fixture::ScreenTest::SetUp();
         Log::SetEcho(false);
-        Log::Clear();
-        Prefs::Use(std::make_unique<MemorySettings>());
         canvas = ui::MakeCanvas(scene, "Canvas");
         main = scene.CreateObject("UIMain")->AddComponent<UIMain>();
         level = FakeScreen("Level", UI_STATE::LEVEL);
         creator = FakeScreen("Creator", UI_STATE::CREATE);
         shop = BuildCollectionPanel(canvas, main)->GetComponent<UICollection>();
         Frames(1);
-    }
-    void TearDown() override {
-        Prefs::Use(nullptr);
-        Log::SetEcho(true);
     }
 
     FakePremiumScreen* FakeScreen(const char* name, UI_STATE state) {

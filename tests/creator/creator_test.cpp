@@ -31,22 +31,16 @@ Color Html(const char* text) {
     return c;
 }
 
-class CreatorTest : public ::testing::Test {
+class CreatorTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Log::Clear();
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(std::make_unique<MemorySettings>());
-        Resources::ClearCache();
+        screen_fixture::ScreenTest::SetUp();
         screen_fixture::UsePlainAssets(
             [](std::string_view path) { return path.find("nothing") == std::string_view::npos; });
         screen_fixture::RegisterDecorationQuad();
         RegisterCellTemplate();
-        saved = Global::m_slimeData;
         Global::m_slimeData.m_slimeList = {
             SlimeInfo{3, 0.95f, 0.05f, 10, "food", "#FFFFFF00", -1, "slime", "food3"}};
-        Reset();
         {
             Scene::Batch batch(scene);
             grid = screen_fixture::AddSlime(scene, 9, 16);
@@ -58,15 +52,6 @@ protected:
         create = panel->GetComponent<UICreate>();
         scene.Frame(1.0f / 60);
     }
-    void TearDown() override {
-        Reset();
-        Global::m_slimeData = saved;
-        Resources::ClearTemplates();
-        Resources::SetGenerator({});
-        Resources::ClearCache();
-        Prefs::Use(nullptr);
-    }
-    static void Reset() { UIMain::EffectOn = false; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60);
     }
@@ -115,7 +100,6 @@ protected:
         create->onClickContinue();
     }
 
-    SlimeInfoList saved;
     Scene scene;
     VectorGrid* grid = nullptr;
     UIMain* main = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
+#include "screen_fixture.h"
 #include "shell/audio_manager.h"
 #include "shell/painting_screen.h"
 
@@ -25,12 +26,10 @@ public:
     SceneObject* nextButton() const override { return NextButton.get(); }
 };
 
-class StepPaintingTest : public ::testing::Test {
+class StepPaintingTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Log::Clear();
-        Screen::SetSize(1080, 1920);
+        screen_fixture::ScreenTest::SetUp();
         Scene::Batch batch(scene);
         SceneObject* sfx = scene.CreateObject("AudioManager");
         sfx->AddComponent<AudioSource>();

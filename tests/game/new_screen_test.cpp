@@ -15,6 +15,7 @@
 #include "platform/ui/build.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/script.h"
+#include "screen_fixture.h"
 #include "shell/ui_main.h"
 
 namespace {
@@ -43,18 +44,11 @@ SceneObject* BuildQuizPanel(SceneObject* canvas, UIMain* main) {
 }
 // ---
 
-class NewScreenTest : public ::testing::Test {
+class NewScreenTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Prefs::Use(std::make_unique<MemorySettings>());
+        screen_fixture::ScreenTest::SetUp();
         PrepareGame(false);
-        Time::Reset();
-        Input::Reset();
-        Screen::SetSize(1080, 1920);
-    }
-    void TearDown() override {
-        Input::Reset();
-        Prefs::Use(nullptr);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {

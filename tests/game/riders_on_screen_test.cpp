@@ -16,24 +16,19 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/rect.h"
+#include "screen_fixture.h"
 #include "shell/ui_main.h"
 
 namespace {
 
-class RidersOnScreenTest : public ::testing::TestWithParam<std::pair<int, int>> {
+class RidersOnScreenTest
+    : public screen_fixture::ScreenTestOf<::testing::TestWithParam<std::pair<int, int>>> {
 protected:
     void SetUp() override {
-        Prefs::Use(std::make_unique<MemorySettings>());
+        ScreenTestOf::SetUp();
         PrepareGame(false);
-        Time::Reset();
-        Input::Reset();
         Random::Seed(7);
         Screen::SetSize(GetParam().first, GetParam().second);
-    }
-    void TearDown() override {
-        Input::Reset();
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(nullptr);
     }
     void Frames(Scene& scene, int n) {
         for (int i = 0; i < n; ++i) {

@@ -19,17 +19,13 @@ SlimeInfo Record(int texture, const char* color, int effect, const char* sound =
     return {texture, 0.95f, 0.05f, 10, "food", color, effect, sound, thumb};
 }
 
-class SimulatorTest : public ::testing::Test {
+// No pictures: every lookup gives nothing.
+class SimulatorTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(std::make_unique<MemorySettings>());
-        Resources::ClearCache();
-        Resources::SetGenerator({});  // no pictures: every lookup gives nothing
+        screen_fixture::ScreenTest::SetUp();
         screen_fixture::RegisterDecorationQuad();
         RegisterCellTemplate();
-        saved = Global::m_slimeData;
         {
             Scene::Batch batch(scene);
             grid = screen_fixture::AddSlime(scene);
@@ -44,17 +40,11 @@ protected:
         sim = panel->GetComponent<UISimulator>();
         scene.Frame(1.0f / 60);
     }
-    void TearDown() override {
-        Global::m_slimeData = saved;
-        Resources::ClearTemplates();
-        Prefs::Use(nullptr);
-    }
     void Show(std::vector<SlimeInfo> list) {
         Global::m_slimeData.m_slimeList = std::move(list);
         panel->SetActive(true);
         scene.Frame(1.0f / 60);
     }
-    SlimeInfoList saved;
     Scene scene;
     VectorGrid* grid = nullptr;
     UIMain* main = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/widgets.h"
+#include "screen_fixture.h"
 #include "shell/ddol.h"
 #include "shell/promotions.h"
 #include "shell/ui_main.h"
@@ -35,23 +36,14 @@ std::string PathOf(SceneObject* o) {
     return p;
 }
 
-class TouchTargetsTest : public ::testing::Test {
+class TouchTargetsTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        root = Resources::Root();
+        screen_fixture::ScreenTest::SetUp();
         Resources::SetRoot(SLIME_ASSETS_DIR);  // ads.json: the promotions and the banner
-        Prefs::Use(std::make_unique<MemorySettings>());
         PrepareGame(false);
-        Time::Reset();
-        Input::Reset();
         Random::Seed(7);
         Screen::SetSize(390, 844);
-    }
-    void TearDown() override {
-        Input::Reset();
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(nullptr);
-        Resources::SetRoot(root);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -127,7 +119,6 @@ protected:
         Vec2 span;
         std::string screen;
     };
-    std::string root;
     Scene scene;
     std::map<std::string, Seen> seen;
 };

@@ -13,16 +13,14 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
+#include "screen_fixture.h"
 #include "shell/audio_manager.h"
 
 namespace {
-class UIMainTest : public ::testing::Test {
+class UIMainTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Input::Reset();
-        Log::Clear();
-        Screen::SetSize(1080, 1920);
+        screen_fixture::ScreenTest::SetUp();
         SceneObject* o = scene.CreateObject("UIMain");
         audio = o->AddComponent<AudioSource>();
         main = o->AddComponent<UIMain>();
@@ -40,7 +38,6 @@ protected:
         }
         scene.Frame(1.0f / 60);
     }
-    void TearDown() override { Input::Reset(); }
     // A test's own screen takes the state's place once the stand-in is gone.
     void RemoveStandIn(UI_STATE state) {
         scene.Remove(main->panel(state));
@@ -446,7 +443,6 @@ TEST_F(UIMainSlimeTest, OpeningTheCreatorTakesTheDecorationsOff) {
 
 namespace {
 TEST_F(UIMainTest, TheHomeScreenRevealsLevelAfterAThirdOfASecondAndPlaySevenTenthsLater) {
-    Prefs::Use(std::make_unique<MemorySettings>());
     SceneObject* canvas = ui::MakeCanvas(scene, "Canvas");
     RemoveStandIn(UI_STATE::SPLASH);
     SceneObject* home = BuildSplashPanel(canvas, main);
@@ -473,7 +469,6 @@ TEST_F(UIMainTest, TheHomeScreenRevealsLevelAfterAThirdOfASecondAndPlaySevenTent
         EXPECT_FALSE(level->activeSelf()) << "hidden again for the next reveal";
         home->SetActive(true);
     }
-    Prefs::Use(nullptr);
 }
 }  // namespace
 
@@ -484,9 +479,7 @@ std::vector<int> g_buzzes;
 class UIMainFeelTest : public UIMainSlimeTest {
 protected:
     void SetUp() override {
-        Prefs::Use(std::make_unique<MemorySettings>());  // a picked coin is saved
         UIMainSlimeTest::SetUp();
-        Haptics::Reset();
         Haptics::sink = [](int ms) { g_buzzes.push_back(ms); };
         g_buzzes.clear();
         main->m_state = UI_STATE::SIMULATOR;
@@ -496,11 +489,6 @@ protected:
         clip->samples.assign(22050 * 4, 0);
         audio->SetClip(clip);
         audio->loop = true;
-    }
-    void TearDown() override {
-        Haptics::sink = &System::Vibrate;
-        UIMainSlimeTest::TearDown();
-        Prefs::Use(nullptr);
     }
     // One frame of the game with the finger at p (down on the first).
     void Step(Input::EventKind kind, Vec2 p) {

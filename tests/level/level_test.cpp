@@ -24,18 +24,13 @@
 
 namespace {
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public screen_fixture::ScreenTest {
 protected:
     void SetUp() override {
-        Time::Reset();
-        Log::Clear();
+        screen_fixture::ScreenTest::SetUp();
         Random::Seed(3);
-        Screen::SetSize(1080, 1920);
-        Prefs::Use(std::make_unique<MemorySettings>());
-        Resources::ClearCache();
         screen_fixture::UsePlainAssets();
         screen_fixture::RegisterDecorationQuad();
-        Reset();
         {
             Scene::Batch batch(scene);
             screen_fixture::AddSlime(scene, 9, 16);
@@ -48,14 +43,6 @@ protected:
         result = level->m_dlgComplete->GetComponent<LevelResultDialog>();
         Frames(1);
     }
-    void TearDown() override {
-        Reset();
-        Resources::ClearTemplates();
-        Resources::SetGenerator({});
-        Resources::ClearCache();
-        Prefs::Use(nullptr);
-    }
-    static void Reset() { UIMain::EffectOn = false; }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.0f / 60);
     }
