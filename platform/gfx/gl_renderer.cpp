@@ -5,131 +5,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <type_traits>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
+#include "platform/gfx/gl_renderer_impl.h"
 #include "platform/gfx/shaders.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui_draw.h"
 
+using namespace gl_detail;
+
 namespace {
-
-// Vertex colours go to the GPU as bytes, clamped to 0..1 per vertex: the
-// slime's paint arithmetic may overshoot far past 1 (or below 0), and
-// interpolating such values across a triangle would draw hard-edged bands.
-struct GpuVertex {
-    float position[3];
-    float normal[3];
-    float uv[2];
-    uint8_t color[4];
-};
-static_assert(sizeof(GpuVertex) == 36, "tightly packed vertex");
-
 uint8_t UnitByte(float v) {
     if (!(v > 0)) return 0;  // NaN too
     if (v >= 1) return 255;
     return uint8_t(v * 255.0f + 0.5f);
 }
+}  // namespace
+
 static_assert(sizeof(UiVertex) == 32, "UI vertices are uploaded as they are");
 static_assert(offsetof(UiVertex, uv) == 8 && offsetof(UiVertex, color) == 16, "UI vertex layout");
 
-// Programs are compiled and linked without asking how it went: on the web
-// every such question waits for the GPU process. Their status is read once,
-// when they are first needed, and the logs only when one failed.
-struct PendingProgram {
-    GLuint program = 0, vertex = 0, fragment = 0;
-};
-
-struct Program {
-    enum class State { kIdle, kStarted, kReady, kFailed };
-    const char* name = nullptr;
-    const char* fragment = nullptr;
-    State state = State::kIdle;
-    bool warmed = false;     // drawn with by WarmUp
-    PendingProgram pending;  // while kStarted
-    GLuint id = 0;
-    GLint model = -1, viewProj = -1, normalMatrix = -1, mainTex = -1, color = -1, tint = -1,
-          cameraPos = -1, lightDir = -1, keyLightPos = -1, uvSize = -1;
-};
-
-// A mesh as the GPU holds it. `shown` is the vertex data last handed to the
-// GPU; a new version of the mesh that differs from it by less than can be
-// seen keeps the old upload, so a slime at rest stops costing uploads and
-// draws even though the simulation rewrites its mesh every frame.
-struct GpuMesh {
-    std::weak_ptr<Mesh> owner;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    size_t vertexBytes = 0, indexBytes = 0;      // buffer store sizes
-    uint64_t version = ~0ull, topology = ~0ull;  // of the mesh last looked at
-    GLsizei indexCount = 0;
-    size_t vertexCount = 0;
-    int64_t maxIndex = -1;
-    std::vector<GpuVertex> shown;
-    std::vector<uint32_t> indices;
-    bool verticesPending = false, indicesPending = false;
-    uint64_t stamp = 0;  // changes whenever what this mesh draws changes
-};
-
-struct GpuTexture {
-    std::weak_ptr<Texture> owner;
-    GLuint id = 0;
-    uint32_t version = 0;
-    int width = 0, height = 0;
-};
-
-struct DrawItem {
-    const MeshRenderer* renderer;
-    const MeshPtr* mesh;
-    GpuMesh* gpu;
-    Mat4 model;
-    float depth;  // along the view axis
-    int order;    // sortingOrder
-    int seq;      // collection order
-};
-
-// Everything a frame's picture depends on, as bytes: equal keys, equal
-// pictures.
-class FrameKey {
-public:
-    void Clear() { bytes_.clear(); }
-    template <class T>
-    void Put(const T& v) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        Put(&v, sizeof v);
-    }
-    void Put(const void* p, size_t n) {
-        const auto* b = static_cast<const uint8_t*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
-    }
-    void Put(const std::string& s) {
-        Put(s.size());
-        Put(s.data(), s.size());
-    }
-    bool operator==(const FrameKey& o) const { return bytes_ == o.bytes_; }
-    void swap(FrameKey& o) { bytes_.swap(o.bytes_); }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
-
-// The UI draw list of the last drawn frame, to find what a new one changed.
-struct UiShot {
-    struct Batch {
-        const Texture* texture = nullptr;
-        uint32_t gpu = 0, version = 0;
-        int width = 0, height = 0;
-        uint32_t firstIndex = 0, indexCount = 0;
-        int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
-    };
-    bool valid = false;
-    std::vector<UiVertex> vertices;
-    std::vector<uint32_t> indices;
-    std::vector<Batch> batches;
-};
-
+namespace {
 UiShot::Batch ShotOf(const UiBatch& b) {
     UiShot::Batch s;
     if (const Texture* t = b.texture.get()) {
@@ -153,50 +53,13 @@ bool SamePlace(const UiShot::Batch& a, const UiShot::Batch& b) {
            a.clipY == b.clipY && a.clipW == b.clipW && a.clipH == b.clipH;
 }
 
-// A rectangle of the frame in pixels, origin bottom-left.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-};
-
-// Grows as points are added; float pixels.
-struct UiBounds {
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    void Add(Vec2 p) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    void Add(const UiBounds& b) {
-        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0);
-        x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
-    }
-    bool empty() const { return x1 < x0 || y1 < y0; }
-    float area() const { return empty() ? 0.f : (x1 - x0) * (y1 - y0); }
-};
 UiBounds Union(UiBounds a, const UiBounds& b) {
     a.Add(b);
     return a;
 }
+}  // namespace
 
-// What a frame draws again: a few rectangles (the whole frame is one).
-struct Damage {
-    static constexpr int kMax = 4;
-    PixelRect rects[kMax];
-    int count = 0;
-    int64_t pixels() const {
-        int64_t n = 0;
-        for (int i = 0; i < count; ++i) n += int64_t(rects[i].w) * rects[i].h;
-        return n;
-    }
-    static Damage Whole(int w, int h) {
-        Damage d;
-        d.rects[0] = {0, 0, w, h};
-        d.count = 1;
-        return d;
-    }
-};
-
-PendingProgram StartProgram(const char* vs, const char* fs) {
+PendingProgram gl_detail::StartProgram(const char* vs, const char* fs) {
     PendingProgram p;
     p.vertex = glCreateShader(GL_VERTEX_SHADER);
     glShaderSource(p.vertex, 1, &vs, nullptr);
@@ -215,6 +78,7 @@ PendingProgram StartProgram(const char* vs, const char* fs) {
     return p;
 }
 
+namespace {
 // The linked program, or 0 with the compiler's or linker's words in error.
 GLuint FinishProgram(PendingProgram& p, const char* what, std::string& error) {
     GLint ok = 0;
@@ -248,9 +112,10 @@ void NormalMatrix(const Mat4& model, float out[9]) {
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) out[c * 3 + r] = inv.m[r * 4 + c];
 }
+}  // namespace
 
 // The vertex layout of the UI's quads, on the bound VAO and array buffer.
-static void DescribeUiVertices() {
+void gl_detail::DescribeUiVertices() {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -262,98 +127,13 @@ static void DescribeUiVertices() {
                           reinterpret_cast<void*>(offsetof(UiVertex, color)));
 }
 
+namespace {
 // KHR_parallel_shader_compile's query: is the program compiled and linked?
 constexpr GLenum kCompletionStatus = 0x91B1;
 
 // Light from the upper left, on the camera's side of the slime.
 constexpr Vec3 kLightDir{-0.4f, 0.6f, -1.0f};
 }  // namespace
-
-struct GlRenderer::Impl {
-    Options options;
-    Stats stats;
-    bool ready = false;
-
-    std::vector<Program> programs;  // kMeshPrograms' order: [0] is the fallback
-    GLuint uiProgram = 0;
-    GLint uiProjection = -1, uiMainTex = -1;
-    GLuint white = 0;
-    PendingProgram uiPending;  // issued by Init, status not read yet
-    bool uiChecked = false;
-
-    // The frame: drawn into `fbo` (multisampled when samples > 1), resolved
-    // into `resolveFbo`; `readFbo` is whichever holds the finished picture.
-    GLuint fbo = 0, colorRb = 0, depthRb = 0, resolveFbo = 0, resolveRb = 0;
-    // The 3D scene alone, as it stood when it stopped changing: frames that
-    // change only the UI start from it (made on the first such frame).
-    GLuint cacheFbo = 0, cacheRb = 0;
-    bool sceneCached = false;
-    bool msaaHoldsScene = false;  // the multisampled frame holds the 3D scene alone
-    bool haveTarget = false;
-    int width = 0, height = 0, samples = 0;
-    GLint maxSamples = -1;
-    GLuint readFbo() const { return samples > 1 ? resolveFbo : fbo; }
-    int SamplesWanted();
-    // WarmUp's: a tiny frame like the real one, a triangle of each vertex
-    // layout, a picture like the game's.
-    GLuint warmFbo = 0, warmColor = 0, warmDepth = 0, warmResolveFbo = 0, warmResolve = 0;
-    GLuint warmVao = 0, warmUiVao = 0, warmVbo = 0, warmUiVbo = 0, warmIbo = 0, warmTex = 0;
-    void Warm(const Program* mesh, bool blend, bool depth, GLuint vao);  // nullptr: the UI
-    void DeleteWarm();
-
-    std::unordered_map<const Mesh*, GpuMesh> meshes;
-    std::unordered_map<GLuint, GpuTexture> textures;
-    std::vector<GpuVertex> vertexScratch;
-    std::vector<DrawItem> items;
-    std::vector<uint32_t> transparentOrder;
-    const Camera* camera = nullptr;
-    FrameKey key, lastKey;               // the 3D scene's, this frame's and the last drawn frame's
-    UiShot lastUi;                       // the UI of the last drawn frame
-    Damage damage;                       // what the last drawn frame drew again
-    std::vector<UiBounds> changedBoxes;  // scratch of UiDamage
-    uint64_t stamps = 0;
-
-    GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
-    size_t uiVertexBytes = 0, uiIndexBytes = 0;
-    bool uiDrawable = false;            // this frame's list is in the buffers
-    std::vector<UiBounds> batchBounds;  // where each UI batch draws, this frame
-
-    uint64_t frames = 0;
-    bool warnedIndices = false, warnedGl = false;
-
-    // ---- per-frame state ----
-    Mat4 view, viewProj, cameraToWorld;
-    Vec3 cameraPos;
-    float tanHalfFov = 0, aspect = 1;
-    GLuint boundProgram = 0;
-
-    bool Init(std::string& error);
-    void Start(Program& p);
-    bool Finish(Program& p, std::string& error);
-    bool CheckUi(std::string& error);
-    Program* ProgramFor(const Material* m);
-    void Fill(const TexturePtr& tex);
-    bool UiSame(const UiDrawList& ui) const;
-    Damage UiDamage(const UiDrawList& ui);
-    template <class Put>
-    bool QuadsChanged(const UiDrawList& ui, Put& put);
-    std::vector<uint32_t> oldQuadBatch, newQuadBatch;  // scratch of QuadsChanged
-    void KeepUi(const UiDrawList& ui);
-    void Shutdown();
-    bool EnsureTarget(int w, int h);
-    void DeleteTarget();
-    void Collect(const SceneObject* o);
-    GpuMesh* Prepare(const MeshPtr& mesh);
-    void Upload(GpuMesh& g, const Mesh& m);
-    void PutTexture(const TexturePtr& tex);
-    void BuildKey(int w, int h);
-    GLuint EnsureTexture(const TexturePtr& tex);
-    void DrawItemNow(const DrawItem& item);
-    void UploadUi();
-    void DrawUi(const PixelRect& r);
-    void Sweep();
-    void CheckGl(const char* where);
-};
 
 bool GlRenderer::Impl::Init(std::string& error) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -716,7 +496,7 @@ GpuMesh* GlRenderer::Impl::Prepare(const MeshPtr& mesh) {
 }
 
 // The vertex layout of every mesh buffer, on the bound VAO and array buffer.
-static void DescribeMeshVertices() {
+void gl_detail::DescribeMeshVertices() {
     using namespace gfx_shaders;
     const GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(kPosition);
@@ -1003,6 +783,7 @@ void GlRenderer::Impl::KeepUi(const UiDrawList& ui) {
     for (const UiBatch& b : ui.batches) lastUi.batches.push_back(ShotOf(b));
     lastUi.valid = true;
 }
+
 GLuint GlRenderer::Impl::EnsureTexture(const TexturePtr& tex) {
     if (!tex) return white;
     const Image& img = tex->image;
