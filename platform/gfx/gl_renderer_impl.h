@@ -1,7 +1,11 @@
 // GlRenderer's insides, shared by the files it is made of; not part of the
 // API (gl_renderer.h), included by platform/gfx/gl_renderer*.cpp alone:
 //
-//   gl_renderer.cpp          all of it
+//   gl_renderer.cpp          Init and Shutdown, the frame key, textures, Render;
+//                            the mesh batches, the programs and the warm-up, the UI
+//   gl_renderer_frame.cpp    the frame targets: the (multisampled) frame, its
+//                            resolve and the 3D scene's copy; SetSamples,
+//                            Present, ReadPixels
 #pragma once
 
 #include <GLES3/gl3.h>
