@@ -2,10 +2,12 @@
 // API (gl_renderer.h), included by platform/gfx/gl_renderer*.cpp alone:
 //
 //   gl_renderer.cpp          Init and Shutdown, the frame key, textures, Render;
-//                            the mesh batches, the programs and the warm-up, the UI
+//                            the programs and the warm-up, the UI
 //   gl_renderer_frame.cpp    the frame targets: the (multisampled) frame, its
 //                            resolve and the 3D scene's copy; SetSamples,
 //                            Present, ReadPixels
+//   gl_renderer_meshes.cpp   the mesh batches: Collect, Prepare, Upload,
+//                            DrawItemNow, Sweep
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -171,7 +173,7 @@ struct Damage {
 // (gl_renderer.cpp).
 PendingProgram StartProgram(const char* vs, const char* fs);
 // The vertex layout of every mesh buffer, on the bound VAO and array buffer
-// (gl_renderer.cpp).
+// (gl_renderer_meshes.cpp).
 void DescribeMeshVertices();
 // The vertex layout of the UI's quads, on the bound VAO and array buffer
 // (gl_renderer.cpp).
