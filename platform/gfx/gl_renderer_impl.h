@@ -2,12 +2,14 @@
 // API (gl_renderer.h), included by platform/gfx/gl_renderer*.cpp alone:
 //
 //   gl_renderer.cpp          Init and Shutdown, the frame key, textures, Render;
-//                            the programs and the warm-up, the UI
+//                            the UI
 //   gl_renderer_frame.cpp    the frame targets: the (multisampled) frame, its
 //                            resolve and the 3D scene's copy; SetSamples,
 //                            Present, ReadPixels
 //   gl_renderer_meshes.cpp   the mesh batches: Collect, Prepare, Upload,
 //                            DrawItemNow, Sweep
+//   gl_renderer_warmup.cpp   the programs started and finished, WarmUp,
+//                            CompileRest, PrepareTexture
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -170,7 +172,7 @@ struct Damage {
 };
 
 // Issues the program's compile and link without asking how they went
-// (gl_renderer.cpp).
+// (gl_renderer_warmup.cpp).
 PendingProgram StartProgram(const char* vs, const char* fs);
 // The vertex layout of every mesh buffer, on the bound VAO and array buffer
 // (gl_renderer_meshes.cpp).
