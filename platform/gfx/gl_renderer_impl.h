@@ -1,8 +1,7 @@
 // GlRenderer's insides, shared by the files it is made of; not part of the
 // API (gl_renderer.h), included by platform/gfx/gl_renderer*.cpp alone:
 //
-//   gl_renderer.cpp          Init and Shutdown, the frame key, textures, Render;
-//                            the UI
+//   gl_renderer.cpp          Init and Shutdown, the frame key, textures, Render
 //   gl_renderer_frame.cpp    the frame targets: the (multisampled) frame, its
 //                            resolve and the 3D scene's copy; SetSamples,
 //                            Present, ReadPixels
@@ -10,6 +9,7 @@
 //                            DrawItemNow, Sweep
 //   gl_renderer_warmup.cpp   the programs started and finished, WarmUp,
 //                            CompileRest, PrepareTexture
+//   gl_renderer_ui.cpp       the UI draw list: what changed, UploadUi, DrawUi
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -178,7 +178,7 @@ PendingProgram StartProgram(const char* vs, const char* fs);
 // (gl_renderer_meshes.cpp).
 void DescribeMeshVertices();
 // The vertex layout of the UI's quads, on the bound VAO and array buffer
-// (gl_renderer.cpp).
+// (gl_renderer_ui.cpp).
 void DescribeUiVertices();
 
 }  // namespace gl_detail
