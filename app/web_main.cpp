@@ -8,7 +8,8 @@
 //
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall):
-//   slime_debug_stats()            JSON: frames stepped and drawn, frame times, heap and malloc bytes
+//   slime_debug_stats()            JSON: frames stepped and drawn, frame times, heap and malloc
+//                                  bytes, the game's clock (seconds)
 //   slime_debug_stats_reset()      frame times from now on (the frame count goes on)
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
@@ -46,6 +47,7 @@
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/time.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/script.h"
 #include "platform/ui_draw.h"
@@ -242,13 +244,13 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
                   "{\"frames\":%lld,\"drawn\":%d,\"cpuMsP50\":%.3f,\"cpuMsP95\":%.3f,"
                   "\"cpuMsMax\":%.3f,\"cpuMsMean\":%.4f,"
                   "\"gapMsP50\":%.3f,\"gapMsP95\":%.3f,\"heapBytes\":%zu,\"mallocBytes\":%d,"
-                  "\"running\":%s}",
+                  "\"running\":%s,\"time\":%.4f}",
                   g_frames, g_run.framesDrawn(), Percentile(g_cpuMs, n, 0.5, s),
                   Percentile(g_cpuMs, n, 0.95, s), Percentile(g_cpuMs, n, 1.0, s),
                   g_timed > 0 ? g_cpuSum / double(g_timed) : 0.0,
                   Percentile(g_gapMs + gapFrom, n - gapFrom, 0.5, s),
                   Percentile(g_gapMs + gapFrom, n - gapFrom, 0.95, s), emscripten_get_heap_size(),
-                  int(mi.uordblks), g_running ? "true" : "false");
+                  int(mi.uordblks), g_running ? "true" : "false", Time::NowPrecise());
     out = buf;
     return out.c_str();
 }

@@ -101,8 +101,11 @@ test('a press, the rub earning its drop and a picked coin vibrate, briefly and s
   await nextFrame(page);
   await nextFrame(page);
   assert.deepEqual(await vibrations(page), [12], 'a finger lands on the slime');
+  // The next press comes after the gap between two of a kind (0.35 s of the
+  // game's clock), or it rightly would not vibrate: however fast the frames.
+  const pressedAt = await page.evaluate(() => window.slime.stats().time);
   await touch.up();
-  await frames(page, 10);
+  await page.waitForFunction((t) => window.slime.stats().time > t + 0.45, pressedAt, { timeout: 10000 });
 
   const marks = await playRound(page, touch);
   const all = await vibrations(page);
