@@ -19,10 +19,6 @@
 #include "shell/widgets_common.h"
 
 namespace {
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-
 void SetInteractable(SceneObject* o, bool on) {
     if (!o) return;
     if (auto* b = o->GetComponent<ui::Button>()) b->interactable = on;
@@ -41,17 +37,17 @@ void UICollection::OnShow() {
 }
 
 void UICollection::ColorBtnClick() {
-    Click();
+    PlayClick();
     ShowTab(true);
 }
 
 void UICollection::EffectBtnClick() {
-    Click();
+    PlayClick();
     ShowTab(false);
 }
 
 void UICollection::ColorUnlock(int ind_color) {
-    Click();
+    PlayClick();
     if (ind_color < 0 || ind_color >= int(ColorButtons.size())) {
         LogLine("collection", "no premium colour " + std::to_string(ind_color) + " to offer");
         return;
@@ -66,7 +62,7 @@ void UICollection::ColorUnlock(int ind_color) {
 }
 
 void UICollection::EffectUnlock(int ind_effect) {
-    Click();
+    PlayClick();
     if (ind_effect < 0 || ind_effect >= int(EffectButtons.size())) {
         LogLine("collection", "no premium decoration " + std::to_string(ind_effect) + " to offer");
         return;
@@ -82,32 +78,32 @@ void UICollection::EffectUnlock(int ind_effect) {
 }
 
 void UICollection::ColorPopupYesClick() {
-    Click();
+    PlayClick();
     Purchase(Kind::Color, kColorPrice, colorIndex, ColorunlockPopup.get());
 }
 
 void UICollection::EffectPopupYesClick() {
-    Click();
+    PlayClick();
     Purchase(Kind::Effect, kEffectPrice, effectIndex, EffectunlockPopup.get());
 }
 
 void UICollection::ColorPopupNoClick() {
-    Click();
+    PlayClick();
     if (SceneObject* p = ColorunlockPopup.get()) p->SetActive(false);
 }
 
 void UICollection::EffectPopupNoClick() {
-    Click();
+    PlayClick();
     if (SceneObject* p = EffectunlockPopup.get()) p->SetActive(false);
 }
 
 void UICollection::NotEnoughCoinClose() {
-    Click();
+    PlayClick();
     if (SceneObject* p = NotEnoughCoinpopup.get()) p->SetActive(false);
 }
 
 void UICollection::BackClick() {
-    Click();
+    PlayClick();
     ui::SetAlpha(object(), 0);
     object()->SetActive(false);
 }

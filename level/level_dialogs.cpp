@@ -11,16 +11,9 @@
 #include "shell/ddol.h"
 #include "shell/promotions.h"
 #include "shell/ui_main.h"
+#include "shell/widgets_common.h"
 
 namespace {
-
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-
-void SetActive(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
 
 ui::Image* ImageOf(SceneObject* o) {
     return o ? o->GetComponent<ui::Image>() : nullptr;
@@ -144,7 +137,7 @@ void LevelResultDialog::ShowVerdict(bool correct) {
 }
 
 void LevelResultDialog::ContinueClick() {
-    Click();
+    PlayClick();
     Scene& scene = object()->scene();
     if (UIMain* main = scene.FindComponent<UIMain>()) {
         main->m_state = UI_STATE::SIMULATOR;
@@ -160,7 +153,7 @@ void LevelResultDialog::ContinueClick() {
 }
 
 void LevelResultDialog::TryAgainClick() {
-    Click();
+    PlayClick();
     if (UILevel* level = object()->scene().FindComponent<UILevel>()) level->RetryClickedOnDialog();
     object()->SetActive(false);
 }

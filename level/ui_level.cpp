@@ -15,18 +15,11 @@
 #include "shell/res_mgr.h"
 #include "shell/step_painting.h"
 #include "shell/ui_main.h"
+#include "shell/widgets_common.h"
 
 namespace {
 
 constexpr Color kNoColor{1, 1, 1, 0};
-
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-
-void SetActive(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
 
 ui::Image* ImageOf(SceneObject* o) {
     return o ? o->GetComponent<ui::Image>() : nullptr;
@@ -132,7 +125,7 @@ void UILevel::SetRandomLevel(int a, int b) {
 }
 
 void UILevel::introGoClick() {
-    Click();
+    PlayClick();
     Fade(IntroScreen, 0, false);
     if (SceneObject* make = CreateScreen.get()) {
         Fade(CreateScreen, 1, true);
@@ -178,7 +171,7 @@ void UILevel::onClickEffect(int nIndex) {
 }
 
 void UILevel::NextClick() {
-    Click();
+    PlayClick();
     SetActive(ColorProgress, false);
     SetActive(EffectProgress, false);
     if (m_nStep <= 0) {
@@ -259,39 +252,39 @@ void UILevel::RetryClickedOnDialog() {
 }
 
 void UILevel::Hint() {
-    Click();
+    PlayClick();
     Fade(HintPage, 1, true);
 }
 
 void UILevel::HintClose() {
-    Click();
+    PlayClick();
     Fade(HintPage, 0, false);
 }
 
 void UILevel::Close() {
-    Click();
+    PlayClick();
     SetActive(QuitPopup, true);
 }
 
 void UILevel::Quit_No_Click() {
-    Click();
+    PlayClick();
     SetActive(QuitPopup, false);
 }
 
 void UILevel::Quit_yes_Click() {
-    Click();
+    PlayClick();
     Fade(CreateScreen, 0, false);
     SetActive(QuitPopup, false);
     if (UIMain* main = m_mainUI.get()) main->showUI(UI_STATE::SPLASH);
 }
 
 void UILevel::IntroCloseClick() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_mainUI.get()) main->showUI(UI_STATE::SPLASH);
 }
 
 void UILevel::GlobleBackClick() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_mainUI.get()) main->showUI(UI_STATE::SPLASH);
 }
 
@@ -306,24 +299,15 @@ const char* UILevel::Phase() const {
 }
 
 void UILevel::Dump(Json& j) const {
-    const PaintedSteps& open = steps();
-    const StepPainting* painted = painting();
-    int revealed = 0;
-    for (auto& e : open.generatedEffects)
-        if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
     AudioManager* sfx = AudioManager::instance;
     AudioSource* sfxSource = sfx ? sfx->object()->GetComponent<AudioSource>() : nullptr;
-    j["level"] = {{"phase", Phase()},
+    Json level = {{"phase", Phase()},
                   {"question", Question},
                   {"answer", Answer},
                   {"color", x},
                   {"effect", y},
                   {"step", m_nStep},
-                  {"colorSelect", open.ColorSelect},
-                  {"effectSelect", open.EffectSelect},
-                  {"dragPos", painted ? painted->DragPos.size() : 0},
-                  {"effectsPos", painted ? painted->EffectsPos.size() : 0},
-                  {"hidden", open.generatedEffects.size()},
-                  {"revealed", revealed},
                   {"lastSound", sfxSource && sfxSource->clip ? sfxSource->clip->name : ""}};
+    level.update(DumpSteps());
+    j["level"] = level;
 }

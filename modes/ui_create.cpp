@@ -16,6 +16,7 @@
 #include "shell/res_mgr.h"
 #include "shell/step_painting.h"
 #include "shell/ui_main.h"
+#include "shell/widgets_common.h"
 
 namespace {
 
@@ -23,10 +24,6 @@ constexpr Color kNoColor{1, 1, 1, 0};
 constexpr float kSoundPreviewSeconds = 2.5f;
 // The rub hint stays until the open step has this many points.
 constexpr size_t kHintUntil = 12;
-
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
 
 template <class T>
 T* At(const std::vector<Ref<T>>& list, int i) {
@@ -36,10 +33,6 @@ T* At(const std::vector<Ref<T>>& list, int i) {
 template <class T, size_t N>
 const T* At(const std::array<T, N>& table, int i) {
     return i >= 0 && size_t(i) < N ? &table[size_t(i)] : nullptr;
-}
-
-void SetActive(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* obj = o.get()) obj->SetActive(on);
 }
 
 ui::Image* ImageOf(const Ref<SceneObject>& o) {
@@ -121,7 +114,7 @@ void UICreate::onClickTab(int nIndex) {
 }
 
 void UICreate::onClickMat(int nIndex) {
-    Click();
+    PlayClick();
     if (nIndex < 0 || nIndex >= kTypes) return;
     if (UIMain* main = m_main.get()) {
         main->m_fReadyDelay = m_fDelays[size_t(nIndex)];
@@ -208,7 +201,7 @@ void UICreate::ShowContinueIfDone() {
 }
 
 void UICreate::onClickContinue() {
-    Click();
+    PlayClick();
     const bool toDialog = m_nStep > 1;
     if (!toDialog) {
         ++m_nStep;
@@ -244,24 +237,24 @@ void UICreate::onClickRefresh() {
 }
 
 void UICreate::onClickClose() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
     SetActive(m_dlgQuit, true);
 }
 
 void UICreate::onClickDlgCancel() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_main.get()) main->m_state = UI_STATE::CREATE;
     SetActive(m_dlgQuit, false);
 }
 
 void UICreate::onClickDlgQuit() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SIMULATOR);
 }
 
 void UICreate::onClickComplete() {
-    Click();
+    PlayClick();
     Scene& scene = object()->scene();
     if (UIMain* m = m_main.get())
         if (VectorGrid* grid = m->m_VectorGrid.get())
@@ -310,25 +303,12 @@ void UICreate::onClickComplete() {
 }
 
 void UICreate::Dump(Json& j) const {
-    const PaintedSteps& open = steps();
-    const StepPainting* painted = painting();
-    int revealed = 0;
-    for (auto& e : open.generatedEffects)
-        if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
     UIMain* main = m_main.get();
-    Json creator = {{"step", m_nStep},
-                    {"type", m_nMatIndex},
-                    {"color", m_nColorIndex},
-                    {"effect", m_nEffectIndex},
-                    {"sound", m_nSoundIndex},
-                    {"colorSelect", open.ColorSelect},
-                    {"effectSelect", open.EffectSelect},
-                    {"dragPos", painted ? painted->DragPos.size() : 0},
-                    {"effectsPos", painted ? painted->EffectsPos.size() : 0},
-                    {"cnt", painted ? painted->cnt : 0},
-                    {"hidden", open.generatedEffects.size()},
-                    {"revealed", revealed},
-                    {"paint", ToHtmlColor(main ? main->m_color : kNoColor)}};
+    Json creator = {
+        {"step", m_nStep},        {"type", m_nMatIndex},
+        {"color", m_nColorIndex}, {"effect", m_nEffectIndex},
+        {"sound", m_nSoundIndex}, {"paint", ToHtmlColor(main ? main->m_color : kNoColor)}};
+    creator.update(DumpSteps());
     // The slime's colour in the middle of the paint circle.
     if (VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr)
         if (auto p = grid->Point(grid->PointsWidth() / 2, grid->PointsHeight() / 2)) {

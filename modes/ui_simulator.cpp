@@ -18,10 +18,6 @@
 #include "shell/ui_main.h"
 
 namespace {
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-
 void StartDdolFade(SceneObject* target, float end, bool active) {
     if (!target || !DDOL::instance) return;
     DDOL::instance->StartSequence(
@@ -54,7 +50,7 @@ void Cell::SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex) {
 }
 
 void Cell::onClick() {
-    Click();
+    PlayClick();
     if (UISimulator* p = m_parent.get()) p->onClickFood(m_nIndex);
 }
 
@@ -196,13 +192,13 @@ void UISimulator::onClickFood(int nIndex) {
 }
 
 void UISimulator::onSwitchSound() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_main.get())
         if (ui::Toggle* t = m_togSound.get()) main->m_bSound = t->isOn();
 }
 
 void UISimulator::onClickBack() {
-    Click();
+    PlayClick();
     SceneObject* menu = SlimeMenu.get();
     if (!menu) return;
     ui::SetAlpha(menu, 0);
@@ -210,7 +206,7 @@ void UISimulator::onClickBack() {
 }
 
 void UISimulator::OnSlimeMenuBackClick() {
-    Click();
+    PlayClick();
     ForgetCells();
     if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SPLASH);
 }
@@ -242,12 +238,12 @@ void CreateSimulation::OnShow() {
 }
 
 void CreateSimulation::Back() {
-    Click();
+    PlayClick();
     if (UIMain* main = object()->scene().FindComponent<UIMain>()) main->showUI(UI_STATE::SPLASH);
 }
 
 void CreateSimulation::onSwitchSound() {
-    Click();
+    PlayClick();
     if (UIMain* main = m_main.get())
         if (ui::Toggle* t = m_togSound.get()) main->m_bSound = t->isOn();
 }

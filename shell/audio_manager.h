@@ -45,3 +45,8 @@ private:
     int frames_ = 0;
     unsigned tried_ = 0;  // a bit per slot
 };
+
+// The button click, when there is a sound-effect player.
+inline void PlayClick() {
+    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
+}

@@ -12,14 +12,6 @@ namespace {
 
 constexpr Color kNoColor{1, 1, 1, 0};
 
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-
-void SetActive(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* obj = o.get()) obj->SetActive(on);
-}
-
 SceneObject* Child(ui::Image* img, int i) {
     return img ? img->object()->GetChild(i) : nullptr;
 }
@@ -131,6 +123,21 @@ const StepPainting* PaintingScreen::painting() const {
     return main ? &main->m_StepPainting : nullptr;
 }
 
+Json PaintingScreen::DumpSteps() const {
+    const PaintedSteps& open = steps();
+    const StepPainting* painted = painting();
+    int revealed = 0;
+    for (auto& e : open.generatedEffects)
+        if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
+    return {{"colorSelect", open.ColorSelect},
+            {"effectSelect", open.EffectSelect},
+            {"dragPos", painted ? painted->DragPos.size() : 0},
+            {"effectsPos", painted ? painted->EffectsPos.size() : 0},
+            {"cnt", painted ? painted->cnt : 0},
+            {"hidden", open.generatedEffects.size()},
+            {"revealed", revealed}};
+}
+
 void PaintingScreen::BeginSteps() {
     if (UIMain* main = controller()) main->m_StepPainting.Begin(*this);
 }
@@ -157,7 +164,7 @@ void PaintingScreen::PreviewDrop(Color color) {
 }
 
 bool PaintingScreen::PickColor(int nIndex) {
-    Click();
+    PlayClick();
     if (nIndex >= kColors) return false;
     if (nIndex >= Catalogue::kBasicColorCount &&
         !Saved::HasColor(nIndex - Catalogue::kBasicColorCount)) {
@@ -201,7 +208,7 @@ bool PaintingScreen::PickColor(int nIndex) {
 }
 
 bool PaintingScreen::PickEffect(int nIndex) {
-    Click();
+    PlayClick();
     if (nIndex >= kEffectButtons) return false;
     if (nIndex >= Catalogue::kBasicEffectCount &&
         !Saved::HasEffect(nIndex - Catalogue::kBasicEffectCount)) {

@@ -60,6 +60,9 @@ public:
     const StepPainting* painting() const;
 
     const PremiumButtons* premiumButtons() const override { return &m_premium; }
+    // The steps' part of the screen's dump: which step is open, the painted
+    // points, the hidden decorations and how many of them show.
+    Json DumpSteps() const;
 
 protected:
     // The click, then: a locked premium colour is offered in its popup

@@ -10,10 +10,6 @@
 #include "shell/ddol.h"
 
 namespace {
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-
 void ShowMarks(const std::vector<Ref<SceneObject>>& buttons, const char* keyPrefix) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         SceneObject* b = buttons[i].get();
@@ -60,13 +56,13 @@ void ShowPremiumMarks(const PremiumButtons& buttons) {
 // ---- the popups ----
 
 void UnlockPopup::UnlockClick() {
-    Click();
+    PlayClick();
     OpenCollection();
     StartSequence(HideLater());
 }
 
 void UnlockPopup::ClosePopup() {
-    Click();
+    PlayClick();
     object()->SetActive(false);
 }
 

@@ -14,12 +14,6 @@
 #include "shell/audio_manager.h"
 #include "shell/fade.h"
 
-namespace {
-void Click() {
-    if (AudioManager::instance) AudioManager::instance->PlayButtonClick();
-}
-}  // namespace
-
 void UIMain::OnStart() {
     if (SceneObject* slime = object()->scene().Find("VectorGrid"))
         m_VectorGrid = slime->GetComponent<VectorGrid>();
@@ -127,26 +121,26 @@ void UIMain::showUI(UI_STATE state) {
 }
 
 void UIMain::onClickSimulator() {
-    Click(), showUI(UI_STATE::SIMULATOR);
+    PlayClick(), showUI(UI_STATE::SIMULATOR);
 }
 void UIMain::onClickCreator() {
-    Click(), showUI(UI_STATE::CREATE);
+    PlayClick(), showUI(UI_STATE::CREATE);
 }
 void UIMain::onClickASMR() {
-    Click(), showUI(UI_STATE::ASMR);
+    PlayClick(), showUI(UI_STATE::ASMR);
 }
 void UIMain::onClickSound() {
-    Click(), showUI(UI_STATE::SOUND);
+    PlayClick(), showUI(UI_STATE::SOUND);
 }
 void UIMain::OnClickBackBtn() {
-    Click(), showUI(UI_STATE::SPLASH);
+    PlayClick(), showUI(UI_STATE::SPLASH);
 }
 void UIMain::onClickRateYes() {
-    Click();
+    PlayClick();
     if (SceneObject* r = m_uiRate.get()) r->SetActive(false);
 }
 void UIMain::onClickRateNo() {
-    Click();
+    PlayClick();
     if (SceneObject* r = m_uiRate.get()) r->SetActive(false);
 }
 

@@ -16,3 +16,8 @@ void AddTouchPad(SceneObject* control, Vec2 size);
 inline constexpr float kTouchMin = 84;
 // A full-screen panel with a title card at the top.
 SceneObject* MakeTitledPanel(SceneObject* canvas, std::string name, std::string title);
+
+// Shows or hides the object if it is still there.
+inline void SetActive(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* obj = o.get()) obj->SetActive(on);
+}
