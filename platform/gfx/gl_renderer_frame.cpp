@@ -13,6 +13,18 @@
 
 using namespace gl_detail;
 
+namespace {
+// Storage for `rb` (multisampled above one sample) attached to the bound frame.
+void AttachRenderbuffer(GLuint rb, GLenum format, GLenum attachment, int samples, int w, int h) {
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+}
+}  // namespace
+
 void GlRenderer::Impl::DeleteTarget() {
     GLuint fbos[3] = {fbo, resolveFbo, cacheFbo};
     for (GLuint f : fbos)
@@ -42,18 +54,8 @@ bool GlRenderer::Impl::EnsureTarget(int w, int h) {
         glGenRenderbuffers(1, &colorRb);
         glGenRenderbuffers(1, &depthRb);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
-        if (want > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_RGBA8, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
-        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
-        if (want > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, want, GL_DEPTH_COMPONENT24, w, h);
-        else
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        AttachRenderbuffer(colorRb, GL_RGBA8, GL_COLOR_ATTACHMENT0, want, w, h);
+        AttachRenderbuffer(depthRb, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, want, w, h);
         // Asking waits for the GPU to make the buffers. GL ES 3 promises
         // these formats at up to GL_MAX_SAMPLES, so unchecked builds trust it.
         bool ok = !options.checkErrors ||

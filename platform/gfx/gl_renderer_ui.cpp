@@ -258,25 +258,20 @@ void GlRenderer::Impl::UploadUi() {
     }
     glBindVertexArray(uiVao);
     size_t vb = ui.vertices.size() * sizeof(UiVertex), ib = ui.indices.size() * sizeof(uint32_t);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    if (vb > uiVertexBytes) {
-        uiVertexBytes = std::max(vb, uiVertexBytes * 2);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexBytes), nullptr, GL_DYNAMIC_DRAW);
-        ++stats.bufferAllocations;
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexBytes), nullptr,
-                     GL_DYNAMIC_DRAW);  // orphan
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), ui.vertices.data());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-    if (ib > uiIndexBytes) {
-        uiIndexBytes = std::max(ib, uiIndexBytes * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexBytes), nullptr, GL_DYNAMIC_DRAW);
-        ++stats.bufferAllocations;
-    } else {
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexBytes), nullptr, GL_DYNAMIC_DRAW);
-    }
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), ui.indices.data());
+    auto upload = [&](GLenum target, GLuint buffer, size_t& capacity, const void* data,
+                      size_t bytes) {
+        glBindBuffer(target, buffer);
+        // A new store at least twice the old when it grows; else the old one
+        // orphaned, so the driver need not wait for the frame still reading it.
+        if (bytes > capacity) {
+            capacity = std::max(bytes, capacity * 2);
+            ++stats.bufferAllocations;
+        }
+        glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+    };
+    upload(GL_ARRAY_BUFFER, uiVbo, uiVertexBytes, ui.vertices.data(), vb);
+    upload(GL_ELEMENT_ARRAY_BUFFER, uiIbo, uiIndexBytes, ui.indices.data(), ib);
     glBindVertexArray(0);
     uiDrawable = true;
 }
