@@ -118,6 +118,12 @@ PaintedSteps& PaintingScreen::steps() {
     return main ? main->m_StepPainting.StepsOf(*this) : m_alone;
 }
 
+const PaintedSteps& PaintingScreen::steps() const {
+    const StepPainting* p = painting();
+    const PaintedSteps* kept = p ? p->Find(*this) : nullptr;
+    return kept ? *kept : m_alone;
+}
+
 const StepPainting* PaintingScreen::painting() const {
     UIMain* main = controller();
     return main ? &main->m_StepPainting : nullptr;

@@ -55,7 +55,7 @@ public:
     // This screen's open steps and hidden decorations, kept by the
     // controller's step painting (a screen of its own without a controller).
     PaintedSteps& steps();
-    const PaintedSteps& steps() const { return const_cast<PaintingScreen*>(this)->steps(); }
+    const PaintedSteps& steps() const;
     // The step painting's points and reveals, or none without a controller.
     const StepPainting* painting() const;
 

@@ -35,9 +35,14 @@ bool Recorded(const std::vector<Vec3>& points, Vec3 p) {
 
 }  // namespace
 
+const PaintedSteps* StepPainting::Find(const PaintingScreen& screen) const {
+    for (const auto& e : screens_)
+        if (e->raw == &screen && e->screen.get() == &screen) return &e->steps;
+    return nullptr;
+}
+
 PaintedSteps& StepPainting::StepsOf(const PaintingScreen& screen) {
-    for (auto& e : screens_)
-        if (e->raw == &screen && e->screen.get() == &screen) return e->steps;
+    if (const PaintedSteps* kept = Find(screen)) return const_cast<PaintedSteps&>(*kept);
     // A screen gone leaves its place to the next.
     std::erase_if(screens_, [](const std::unique_ptr<Entry>& e) { return !e->screen; });
     auto e = std::make_unique<Entry>();

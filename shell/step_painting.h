@@ -54,6 +54,8 @@ public:
     // The screen's steps, kept from its first ask until it is removed;
     // screens are painted in that order.
     PaintedSteps& StepsOf(const PaintingScreen& screen);
+    // The same without keeping them: none for a screen that never asked.
+    const PaintedSteps* Find(const PaintingScreen& screen) const;
     // `screen` starts a step or an attempt: the records are cleared and
     // every other screen's steps closed, so a step left open there never
     // catches the finger here.
