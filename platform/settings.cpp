@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,11 @@ int SettingsStore::GetInt(std::string_view key, int fallback) const {
     return fallback;
 }
 
+const SettingsStore::NotAnInt* SettingsStore::NumberNotAnInt(std::string_view key) const {
+    auto it = notInts_.find(key);
+    return it == notInts_.end() ? nullptr : &it->second;
+}
+
 std::string SettingsStore::GetString(std::string_view key, std::string fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
@@ -37,11 +44,13 @@ std::string SettingsStore::GetString(std::string_view key, std::string fallback)
 
 void SettingsStore::SetInt(std::string_view key, int value) {
     values_.insert_or_assign(std::string(key), Value(value));
+    ForgetNotAnInt(key);
     dirty_ = true;
 }
 
 void SettingsStore::SetString(std::string_view key, std::string value) {
     values_.insert_or_assign(std::string(key), Value(std::move(value)));
+    ForgetNotAnInt(key);
     dirty_ = true;
 }
 
@@ -49,12 +58,18 @@ void SettingsStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
+    ForgetNotAnInt(key);
     dirty_ = true;
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    notInts_.clear();
     dirty_ = true;
+}
+
+void SettingsStore::ForgetNotAnInt(std::string_view key) {
+    if (auto it = notInts_.find(key); it != notInts_.end()) notInts_.erase(it);
 }
 
 bool SettingsStore::Flush() {
@@ -70,6 +85,11 @@ bool SettingsStore::Flush() {
 bool SettingsStore::LoadText(std::string_view text, std::string_view where) {
     std::vector<SkippedKey> skipped;
     const bool isObject = Deserialize(text, &skipped);
+    for (const auto& [key, number] : notInts_)
+        LogLine("settings", Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                                " in " + std::string(where) + " is " + number.text +
+                                ", not an int; kept as it is, read as " +
+                                std::to_string(GetInt(key)));
     if (isObject && skipped.empty()) return true;
     for (const SkippedKey& k : skipped)
         LogLine("settings", "could not read " +
@@ -87,7 +107,9 @@ void SettingsStore::KeepInMemory(std::string why) {
 std::string SettingsStore::Serialize() const {
     Json j = Json::object();
     for (auto& [k, v] : values_) {
-        if (auto* i = std::get_if<int>(&v))
+        if (const NotAnInt* n = NumberNotAnInt(k))
+            j[k] = Json::parse(n->text, nullptr, false);
+        else if (auto* i = std::get_if<int>(&v))
             j[k] = *i;
         else
             j[k] = std::get<std::string>(v);
@@ -101,9 +123,14 @@ std::string Describe(const Json& v) {
     if (v.is_null()) return "null";
     if (v.is_object()) return "an object";
     if (v.is_array()) return "an array";
-    if (v.is_number_float()) return "a fraction (" + v.dump() + ")";
-    if (v.is_number()) return "an integer out of range (" + v.dump() + ")";
     return v.type_name();
+}
+
+// Rounded down and held to the int range.
+int NearestIntBelow(double v) {
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(std::floor(v));
 }
 }  // namespace
 
@@ -111,6 +138,7 @@ bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* 
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) return false;
     std::map<std::string, Value, std::less<>> parsed;
+    std::map<std::string, NotAnInt, std::less<>> notInts;
     std::vector<SkippedKey> left;
     for (auto& [k, v] : j.items()) {
         if (v.is_number_unsigned()) {
@@ -130,9 +158,17 @@ bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* 
             parsed.emplace(k, Value(v.get<std::string>()));
             continue;
         }
+        if (v.is_number()) {
+            // JSON numbers are finite: the parser refuses the ones past a double.
+            const double d = v.get<double>();
+            parsed.emplace(k, Value(NearestIntBelow(d)));
+            notInts.emplace(k, NotAnInt{d, v.dump()});
+            continue;
+        }
         left.push_back({k, Describe(v)});
     }
     values_ = std::move(parsed);
+    notInts_ = std::move(notInts);
     dirty_ = false;
     if (skipped) *skipped = std::move(left);
     return true;

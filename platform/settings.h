@@ -21,7 +21,9 @@ public:
     virtual ~SettingsStore() = default;
 
     bool HasKey(std::string_view key) const;
-    int GetInt(std::string_view key, int fallback = 0) const;  // fallback when absent or not an int
+    // Fallback when absent or not a number; a number that is not an int reads
+    // as described at NotAnInt.
+    int GetInt(std::string_view key, int fallback = 0) const;
     std::string GetString(std::string_view key, std::string fallback = "") const;
     void SetInt(std::string_view key, int value);
     void SetString(std::string_view key, std::string value);
@@ -36,10 +38,22 @@ public:
     // copy of the game owns it); empty while flushes write.
     const std::string& memoryOnly() const { return memoryOnly_; }
 
-    // A stored key whose value is neither an int nor a string.
+    // A stored number that is not an int: a fraction, or a whole number past
+    // the int range. Its key is kept and reads as an int rounded down and held
+    // to the int range (150.7 as 150, -0.5 as -1, 99999999999 as 2147483647,
+    // -1e30 as -2147483648); the number is written back as it was until the
+    // key is set or deleted, so a reader with a rule of its own (the balance,
+    // the level) still finds it.
+    struct NotAnInt {
+        double value = 0;
+        std::string text;  // as JSON writes it: "150.7", "99999999999", "1e+30"
+    };
+    const NotAnInt* NumberNotAnInt(std::string_view key) const;  // nullptr for any other value
+
+    // A stored key whose value is neither a number nor a string.
     struct SkippedKey {
         std::string key;
-        std::string what;  // "a boolean", "an integer out of range (99999999999)"
+        std::string what;  // "a boolean", "an array"
     };
     // The JSON text of all values, and the reverse: false when the text is not a
     // JSON object. Keys of values the store does not keep are left out and, when
@@ -51,7 +65,8 @@ protected:
     virtual bool Write(const std::string& text) = 0;
     // Reads a stored text into the values; true when all of it was kept,
     // false (each skipped key logged, `where` naming the text's place) when
-    // the original should be moved aside.
+    // the original should be moved aside. A number that is not an int is
+    // kept, and logged.
     bool LoadText(std::string_view text, std::string_view where);
     // From now on flushes write nothing; the first reason given is kept.
     void KeepInMemory(std::string why);
@@ -60,7 +75,9 @@ protected:
     bool dirty_ = false;
 
 private:
+    void ForgetNotAnInt(std::string_view key);
     std::string memoryOnly_;
+    std::map<std::string, NotAnInt, std::less<>> notInts_;
 };
 
 class MemorySettings : public SettingsStore {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -162,7 +163,8 @@ TEST_F(SettingsFileTest, ACrashBetweenWriteAndRenameKeepsTheOldFile) {
 
 TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
     fs::create_directories(fs::path(path).parent_path());
-    for (const char* bad : {"{not json", "[1, 2]", "{\"coin\": 1.5}", "{\"coin\": 99999999999}"}) {
+    // A number past a double makes the whole text unreadable.
+    for (const char* bad : {"{not json", "[1, 2]", "{\"coin\": true}", "{\"coin\": 1e400}"}) {
         { std::ofstream(path) << bad; }
         Log::Clear();
         FileSettings s(path);
@@ -224,9 +226,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunStaysInMemory
 
 TEST_F(SettingsFileTest, ValuesTheStoreDoesNotKeepAreSkippedAndTheOtherKeysKept) {
     fs::create_directories(fs::path(path).parent_path());
-    for (const char* odd : {"1.5", "true", "null", "{\"a\": 1}", "[1, 2]",
-                            "18446744073709551615",  // above the signed 64-bit range
-                            "99999999999", "-99999999999", "2147483648"}) {
+    for (const char* odd : {"true", "null", "{\"a\": 1}", "[1, 2]"}) {
         std::string text = std::string("{\"coin\": 12, \"odd\": ") + odd +
                            ", \"slime_list\": \"{}\", \"Level\": -2}";
         { std::ofstream(path) << text; }
@@ -255,6 +255,53 @@ TEST_F(SettingsFileTest, ValuesTheStoreDoesNotKeepAreSkippedAndTheOtherKeysKept)
         EXPECT_EQ(again.GetInt("Level"), -2) << odd;
         EXPECT_FALSE(again.HasKey("odd")) << odd;
         fs::remove(aside);
+    }
+}
+
+// A number the store cannot hold as an int is neither dropped nor moved aside:
+// it reads rounded down within the int range and goes back into the file as
+// it was until its key is written.
+TEST_F(SettingsFileTest, NumbersThatAreNotIntsAreKeptAndWrittenBackAsTheyWere) {
+    fs::create_directories(fs::path(path).parent_path());
+    struct Case {
+        const char* number;
+        int reads;
+    } cases[] = {{"150.7", 150},
+                 {"-0.5", -1},
+                 {"12.0", 12},
+                 {"2147483648", INT_MAX},
+                 {"99999999999", INT_MAX},
+                 {"18446744073709551615", INT_MAX},  // above the signed 64-bit range
+                 {"1e30", INT_MAX},
+                 {"-2147483649", INT_MIN},
+                 {"-1e30", INT_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const Json number = Json::parse(c.number);
+        { std::ofstream(path) << "{\"coin\": 12, \"odd\": " << c.number << "}"; }
+        Log::Clear();
+        {
+            FileSettings s(path);
+            EXPECT_TRUE(s.movedAside().empty());
+            EXPECT_EQ(s.GetInt("odd"), c.reads);
+            const SettingsStore::NotAnInt* odd = s.NumberNotAnInt("odd");
+            ASSERT_NE(odd, nullptr);
+            EXPECT_EQ(odd->value, number.get<double>());
+            EXPECT_EQ(s.NumberNotAnInt("coin"), nullptr);
+            EXPECT_TRUE(
+                LogHas({"settings: ", "\"odd\"", path, "read as " + std::to_string(c.reads)}));
+            s.SetInt("coin", 13);
+            ASSERT_TRUE(s.Flush());
+            Json now = Json::parse(ReadAll(path));
+            EXPECT_EQ(now["odd"], number);
+            EXPECT_EQ(now["coin"], 13);
+        }
+        FileSettings again(path);
+        EXPECT_EQ(again.GetInt("odd"), c.reads);
+        again.SetInt("odd", 5);
+        EXPECT_EQ(again.NumberNotAnInt("odd"), nullptr);
+        ASSERT_TRUE(again.Flush());
+        EXPECT_EQ(Json::parse(ReadAll(path))["odd"], 5);
     }
 }
 
@@ -470,6 +517,35 @@ TEST(SettingsTest, TheEnvironmentIsAsTheProcessStartedIt) {
 }  // namespace
 
 namespace {
+TEST(SettingsStoreTest, ANumberThatIsNotAnIntLastsUntilItsKeyIsWritten) {
+    MemorySettings first;
+    ASSERT_TRUE(first.Deserialize(R"({"a": 1.5, "b": -1e30, "c": 2.5, "d": 7, "e": "x"})"));
+    EXPECT_EQ(first.GetInt("a"), 1);
+    EXPECT_EQ(first.GetInt("b"), INT_MIN);
+    EXPECT_EQ(first.GetString("a", "none"), "none");
+    EXPECT_EQ(first.NumberNotAnInt("d"), nullptr);
+    EXPECT_EQ(first.NumberNotAnInt("e"), nullptr);
+    MemorySettings second;
+    std::vector<SettingsStore::SkippedKey> skipped;
+    ASSERT_TRUE(second.Deserialize(first.Serialize(), &skipped));
+    EXPECT_TRUE(skipped.empty());
+    EXPECT_EQ(second.values(), first.values());
+    ASSERT_NE(second.NumberNotAnInt("b"), nullptr);
+    EXPECT_EQ(second.NumberNotAnInt("b")->value, -1e30);
+
+    first.SetString("a", "now text");
+    first.DeleteKey("c");
+    EXPECT_EQ(first.NumberNotAnInt("a"), nullptr);
+    EXPECT_EQ(first.NumberNotAnInt("c"), nullptr);
+    first.Flush();
+    Json written = Json::parse(first.lastWritten);
+    EXPECT_EQ(written["a"], "now text");
+    EXPECT_FALSE(written.contains("c"));
+    EXPECT_EQ(written["b"], -1e30) << "the number untouched";
+    first.DeleteAll();
+    EXPECT_EQ(first.NumberNotAnInt("b"), nullptr);
+}
+
 TEST(SettingsStoreTest, AStringThatIsNotUtf8IsSavedReplacedInsteadOfThrowing) {
     MemorySettings store;
     store.SetString("name", "slime \xff\xfe");
