@@ -142,12 +142,14 @@ int KindOf(const SlimeInfo& rec);
 SlimeFeel FeelOf(const SlimeInfo& rec);
 }  // namespace Catalogue
 
-// Every key of the settings store. Ints read as 0 when absent. Only the slime
-// list (Global::saveData), "rateCount" and "splash" are flushed here; the other
-// writes are left to the store's own flushing.
+// Every key of the settings store. Ints read as 0 when absent. The slime list
+// (Global::saveData), "rateCount", "splash", the level, unlocks and purchases
+// are flushed here; the coins, the gift day and repairs of unusable values are
+// left to their callers' or the store's own flushing.
 namespace Saved {
 inline constexpr std::string_view kCoin = "coin";
 inline constexpr std::string_view kLevel = "Level";
+inline constexpr std::string_view kLevelBackup = "Level.bad";
 inline constexpr std::string_view kSlimeList = "slime_list";
 inline constexpr std::string_view kSlimeListBackup = "slime_list.bad";
 inline constexpr std::string_view kRateCount = "rateCount";
@@ -156,21 +158,34 @@ inline constexpr std::string_view kGiftDay = "giftDay";  // day number of the la
 std::string ColorKey(int n);                             // "color" + n, premium colour n
 std::string EffectKey(int n);                            // "effect" + n, premium decoration n
 
+// A stored number that is not an int (see SettingsStore::NotAnInt) is held
+// to the int range, a debt past it forgiven (-1e30 reads as 0), rounded
+// down, logged and stored as the int it reads as. Text reads as 0.
 int Coins();
 void SetCoins(int coins);
 // Adds delta, stopping at the ends of the int range; returns the new balance.
 int AddCoins(int delta);
 
+// 0 when absent. A stored value that is not a whole number of at least 1
+// (0, -5, 150.7, "abc") reads as 1: logged, its text kept under "Level.bad"
+// and "Level" stored as 1. A whole number written otherwise ("12", 12.0,
+// 1e30, held to the largest int) reads as that number, logged and stored as
+// an int.
 int Level();
 void EnsureLevel();   // "Level" <- 1 when absent
-int IncreaseLevel();  // +1, stopping at the largest int; returns the new level
+int IncreaseLevel();  // +1, stopping at the largest int; flushed; returns the new level
 
 // Premium items by premium number: owned when the key exists. Numbers with no
-// item read as not owned and are never written.
+// item read as not owned and are never written. An unlock is flushed; a
+// purchase takes `price` coins and unlocks the item in one flush, or, for an
+// item owned already, a balance short of the price or a number with no item,
+// writes nothing and returns false.
 bool HasColor(int n);
 void UnlockColor(int n);
+bool BuyColor(int n, int price);
 bool HasEffect(int n);
 void UnlockEffect(int n);
+bool BuyEffect(int n, int price);
 // By colour index or decoration index: free items always, premium ones when
 // owned, unknown indexes (including -1) never.
 bool IsColorUnlocked(int colorIndex);

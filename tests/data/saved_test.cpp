@@ -1,9 +1,24 @@
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
 
 #include "data_fixture.h"
+#include "platform/json.h"
+
+namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream f(path);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 TEST_F(DataTest, PremiumOwnershipIsThePresenceOfItsKey) {
     Prefs::SetInt("color3", 1);
@@ -37,7 +52,44 @@ TEST_F(DataTest, UnlockingWritesOneKeyWithValueOne) {
     EXPECT_TRUE(Saved::IsColorUnlocked(14));
     EXPECT_TRUE(Saved::IsEffectUnlocked(31));
     EXPECT_EQ(store->values().size(), 2u);
-    EXPECT_EQ(store->flushCount, 0) << "left to the store's own flushing";
+}
+
+// A purchase is one write holding both the item and the balance it cost, so
+// no crash can keep one without the other.
+TEST_F(DataTest, APurchaseStoresTheItemAndItsPriceInOneFlushOrWritesNothing) {
+    struct Case {
+        const char* what;
+        bool color;
+        int n, balance, price;
+        const char* owned;  // a key stored before, or ""
+        bool bought;
+    } cases[] = {{"a colour", true, 2, 130, 100, "", true},
+                 {"a decoration", false, 22, 250, 250, "", true},
+                 {"short of the price", true, 2, 99, 100, "", false},
+                 {"owned already", false, 3, 900, 250, "effect3", false},
+                 {"no such colour", true, 5, 900, 100, "", false},
+                 {"no such decoration", false, -1, 900, 250, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->DeleteAll();
+        Saved::SetCoins(c.balance);
+        if (*c.owned) Prefs::SetInt(c.owned, 1);
+        const int flushes = store->flushCount;
+        const bool bought =
+            c.color ? Saved::BuyColor(c.n, c.price) : Saved::BuyEffect(c.n, c.price);
+        EXPECT_EQ(bought, c.bought);
+        const std::string key = c.color ? Saved::ColorKey(c.n) : Saved::EffectKey(c.n);
+        if (c.bought) {
+            EXPECT_EQ(store->flushCount, flushes + 1);
+            Json written = Json::parse(store->lastWritten);
+            EXPECT_EQ(written["coin"], c.balance - c.price);
+            EXPECT_EQ(written[key], 1);
+        } else {
+            EXPECT_EQ(store->flushCount, flushes);
+            EXPECT_EQ(Saved::Coins(), c.balance);
+            EXPECT_EQ(Prefs::HasKey(key), *c.owned != 0);
+        }
+    }
 }
 
 TEST_F(DataTest, PremiumNumbersWithNoItemAreNeverWrittenOrOwned) {
@@ -80,6 +132,78 @@ TEST_F(DataTest, CoinsSaturateAtTheIntRange) {
     }
 }
 
+// Whatever a file holds under "coin", the key stays and the balance is an int
+// near what was meant: held to the range (a debt past it forgiven), rounded
+// down. Read once from the memory store and once from the desktop's file.
+TEST_F(DataTest, ABalanceThatIsNotAnIntIsHeldToTheRangeAndRoundedDown) {
+    struct Case {
+        const char* stored;
+        int balance;
+    } cases[] = {
+        {"9999999999", INT_MAX}, {"1e30", INT_MAX}, {"150.7", 150}, {"0.5", 0}, {"-2.5", -3},
+        {"-9999999999", 0},      {"-1e30", 0}};
+    const fs::path dir = fs::temp_directory_path() / ("slime-coins-" + std::to_string(::getpid()));
+    const std::string file = (dir / "settings.json").string();
+    for (const Case& c : cases)
+        for (bool onFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.stored) + (onFile ? " in a file" : " in memory"));
+            const std::string text = std::string("{\"coin\": ") + c.stored + ", \"Level\": 4}";
+            Log::Clear();
+            if (onFile) {
+                fs::remove_all(dir);
+                fs::create_directories(dir);
+                std::ofstream(file) << text;
+                Prefs::Use(std::make_unique<FileSettings>(file));
+            } else {
+                Prefs::Use(std::make_unique<MemorySettings>());
+                ASSERT_TRUE(Prefs::Store().Deserialize(text));
+            }
+            EXPECT_EQ(Saved::Coins(), c.balance);
+            EXPECT_TRUE(Log::Contains("data: the stored \"coin\""));
+            EXPECT_EQ(Saved::Coins(), c.balance);
+            EXPECT_EQ(Log::Count(Log::Lines().back()), 1) << "said once";
+            EXPECT_EQ(Saved::AddCoins(-1), c.balance == INT_MIN ? INT_MIN : c.balance - 1);
+            ASSERT_TRUE(Prefs::Flush());
+            Json written = Json::parse(
+                onFile ? ReadFile(file) : static_cast<MemorySettings&>(Prefs::Store()).lastWritten);
+            EXPECT_EQ(written["coin"], c.balance - 1) << "never dropped";
+            EXPECT_EQ(written["Level"], 4);
+        }
+    Prefs::Use(nullptr);
+    fs::remove_all(dir);
+}
+
+// A level that is not a whole number of at least 1 starts again at 1, and
+// what was stored is kept for a person to look at.
+TEST_F(DataTest, AStoredLevelThatIsNoLevelReadsAsOneAndIsKeptAside) {
+    struct Case {
+        Json stored;
+        int level;
+        const char* keptAside;  // nullptr: nothing kept aside
+    } cases[] = {
+        {3, 3, nullptr},   {"12", 12, nullptr}, {12.0, 12, nullptr}, {1e30, INT_MAX, nullptr},
+        {"abc", 1, "abc"}, {"", 1, ""},         {"012", 1, "012"},   {"-5", 1, "-5"},
+        {-5, 1, "-5"},     {0, 1, "0"},         {150.7, 1, "150.7"}, {-1e30, 1, "-1e+30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        ASSERT_TRUE(store->Deserialize(Json{{"Level", c.stored}}.dump()));
+        Log::Clear();
+        EXPECT_EQ(Saved::Level(), c.level);
+        EXPECT_EQ(Saved::Level(), c.level);
+        EXPECT_EQ(Prefs::GetInt("Level"), c.level) << "stored as an int";
+        EXPECT_EQ(store->values().at("Level"), SettingsStore::Value(c.level));
+        const bool plain = c.stored.is_number_integer() && c.stored == c.level;
+        EXPECT_EQ(Log::Lines().size(), plain ? 0u : 1u) << "said once, unless a plain level";
+        if (c.keptAside) {
+            EXPECT_EQ(Prefs::GetString("Level.bad", "none"), c.keptAside);
+            EXPECT_TRUE(Log::Contains("\"Level.bad\""));
+        } else {
+            EXPECT_FALSE(Prefs::HasKey("Level.bad"));
+        }
+        EXPECT_EQ(Saved::IncreaseLevel(), c.level == INT_MAX ? INT_MAX : c.level + 1);
+    }
+}
+
 TEST_F(DataTest, LevelStartsAtOneAndSaturates) {
     EXPECT_EQ(Saved::Level(), 0) << "absent reads as 0";
     Saved::EnsureLevel();
@@ -91,7 +215,7 @@ TEST_F(DataTest, LevelStartsAtOneAndSaturates) {
     EXPECT_EQ(Saved::IncreaseLevel(), INT_MAX);
 }
 
-TEST_F(DataTest, OnlyTheListTheCountAndTheSplashFlagAreFlushed) {
+TEST_F(DataTest, WhatAPlayerGainsOrBuysIsFlushedAtOnce) {
     struct Case {
         const char* what;
         std::function<void()> write;
@@ -99,9 +223,10 @@ TEST_F(DataTest, OnlyTheListTheCountAndTheSplashFlagAreFlushed) {
     };
     const Case cases[] = {
         {"coin", [] { Saved::AddCoins(1); }, false},
-        {"Level", [] { Saved::IncreaseLevel(); }, false},
-        {"color", [] { Saved::UnlockColor(0); }, false},
-        {"effect", [] { Saved::UnlockEffect(0); }, false},
+        {"giftDay", [] { Saved::SetGiftDay(3); }, false},
+        {"Level", [] { Saved::IncreaseLevel(); }, true},
+        {"color", [] { Saved::UnlockColor(0); }, true},
+        {"effect", [] { Saved::UnlockEffect(0); }, true},
         {"slime_list", [] { Global::saveData(); }, true},
         {"rateCount", [] { Global::increaseRate(); }, true},
         {"splash", [] { Saved::SetSplashSeen(); }, true},
