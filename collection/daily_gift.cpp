@@ -1,5 +1,8 @@
 #include "collection/daily_gift.h"
 
+#include <optional>
+#include <string>
+
 #include "collection/reward_popup.h"
 #include "data/global.h"
 #include "platform/calendar.h"
@@ -18,9 +21,16 @@ namespace {
 constexpr float kCheckEvery = 30;
 }  // namespace
 
+namespace {
+// A stored day further ahead than a clock set back by a day could leave.
+bool Unusable(int stored, int today) {
+    return (long long)stored - today > 1;
+}
+}  // namespace
+
 bool DailyGift::Due(int today) {
     std::optional<int> last = Saved::GiftDay();
-    return !last || today > *last;
+    return !last || today > *last || Unusable(*last, today);
 }
 
 int DailyGift::Today() {
@@ -72,9 +82,15 @@ void DailyGift::OpenGift() {
     }
     Ref<DailyGift> self(this);
     reward->onClaim = [self] {
-        // The day is taken when the claim starts: quitting halfway through
-        // must not leave a second gift for the same day.
-        Saved::SetGiftDay(Today());
+        // The claim's day, not the opening's: a popup left open over
+        // midnight gives the new day's gift. Stored with the gift's coins.
+        const int today = Today();
+        if (std::optional<int> last = Saved::GiftDay(); last && Unusable(*last, today))
+            LogLine("collection", "the stored gift day " + std::to_string(*last) +
+                                      " lies more than a day after today, " +
+                                      std::to_string(today) + "; gave today's gift and stored " +
+                                      "today instead");
+        Saved::SetGiftDay(today);
         if (DailyGift* g = self.get()) g->Refresh();
     };
     ui::SetAlpha(popup, 0);

@@ -1,8 +1,10 @@
 // The daily gift: once per calendar day (the player's local date, see
 // platform/calendar.h) the home screen offers a gift that opens the reward
-// popup. The day of the last claim is stored ("giftDay"); a clock set back
-// finds that day still ahead and offers nothing, a clock set forward offers
-// one gift however many days it skipped.
+// popup. The day of the claim is stored ("giftDay") with the gift's coins in
+// one write; a clock set back by a day finds that day still ahead and offers
+// nothing, a clock set forward offers one gift however many days it skipped.
+// A stored day more than a day ahead is unusable: one gift is offered (the
+// claim logs it) and the claim's day replaces it.
 //
 //   auto* gift = BuildDailyGift(homePanel, rewardPopup);   // on the home screen
 #pragma once

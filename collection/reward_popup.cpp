@@ -1,9 +1,12 @@
 #include "collection/reward_popup.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "collection/widgets.h"
 #include "data/global.h"
+#include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/canvas.h"
@@ -20,23 +23,46 @@ void RewardPopup::OnShow() {
 }
 
 void RewardPopup::OnHide() {
-    // Hidden before the claim ended (its sequence stops): no coin stays behind.
+    // Hidden before the claim ended (its sequence stops): no coin stays
+    // behind, and the labels catch up with what was granted.
     RemoveCoins();
+    if (claiming_) ShowBalance(Saved::Coins());
     claiming_ = false;
+}
+
+void RewardPopup::OnRemove() {
+    if (claiming_) counter::arriving = 0;
 }
 
 void RewardPopup::ClaimReward() {
     if (claiming_) return;
     genCoins.clear();
+    c = Saved::Coins();
     if (onClaim) {
         auto reason = std::move(onClaim);
         onClaim = nullptr;
         reason();
     }
+    // Granted whole before a coin flies, the reason's record in the same
+    // write: a quit during the flight loses nothing.
+    Saved::AddCoins(kFlyingCoins * kCoinValue);
+    Prefs::Flush();
+    ShowBalance(c);
     claiming_ = true;
     StartSequence(Claim());
     if (SceneObject* b = ClaimBtn.get())
         if (auto* button = b->GetComponent<ui::Button>()) button->interactable = false;
+}
+
+void RewardPopup::ShowBalance(int balance) {
+    c = balance;
+    counter::arriving = int(std::clamp<long long>((long long)Saved::Coins() - balance, 0, INT_MAX));
+    std::string text = std::to_string(c);
+    if (ui::Text* t = CoinText.get()) t->text = text;
+    if (UIMain* main = m_main.get())
+        if (auto* home = dynamic_cast<UISplash*>(main->screen(UI_STATE::SPLASH)))
+            if (home->object()->activeInHierarchy())
+                if (ui::Text* t = home->coinText.get()) t->text = text;
 }
 
 void RewardPopup::RemoveCoins() {
@@ -59,15 +85,13 @@ Sequence RewardPopup::Claim() {
             scene.ScaleTo(copy, {0.7f, 0.7f, 0.7f}, 0.2f, Scene::Ease::InSine);
         }
         if (AudioManager::instance) AudioManager::instance->playCoinSound();
-        // Added to what is stored, not to the count shown: a balance that
-        // moved meanwhile keeps its change, and the sum stops at the largest int.
-        c = Saved::AddCoins(kCoinValue);
-        std::string text = std::to_string(c);
-        if (ui::Text* t = CoinText.get()) t->text = text;
-        if (UIMain* main = m_main.get())
-            if (auto* home = dynamic_cast<UISplash*>(main->screen(UI_STATE::SPLASH)))
-                if (home->object()->activeInHierarchy())
-                    if (ui::Text* t = home->coinText.get()) t->text = text;
+        // The count catches up with the stored balance, and the last coin
+        // shows it exactly (a sum stopped at the largest int, a balance moved
+        // meanwhile).
+        const int stored = Saved::Coins();
+        ShowBalance(i + 1 == kFlyingCoins
+                        ? stored
+                        : int(std::min<long long>((long long)c + kCoinValue, stored)));
         co_await WaitSeconds{0.1f};
     }
     RemoveCoins();

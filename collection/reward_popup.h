@@ -1,5 +1,6 @@
-// The reward popup: a claim sends ten coins flying into the balance, 2 coins
-// each, every step stored at once, 1.3 s in all; then the popup closes.
+// The reward popup: a claim stores and flushes the 20 coins at once, then
+// sends ten coins flying into the balance, 2 coins each, the counters
+// catching up with the stored balance, 1.3 s in all; then the popup closes.
 //
 //   SceneObject* popup = BuildRewardPopup(canvas, main);   // hidden, transparent
 //   DDOL::instance->RewardScreen = popup;
@@ -29,12 +30,13 @@ public:
     Ref<ui::Text> CoinText;      // the popup's balance
     Ref<SceneObject> targetpos;  // coins fly to its world position
     Ref<SceneObject> ClaimBtn;
-    int c = 0;                               // the balance as the popup counts it
+    int c = 0;                               // the balance as the popup shows it
     std::vector<Ref<SceneObject>> genCoins;  // this claim's coins
 
     Ref<UIMain> m_main;  // finds the home screen, whose label follows the count
     // Called once when the next claim starts, then forgotten: the opener's
-    // bookkeeping (the daily gift records its day).
+    // bookkeeping (the daily gift records its day), written unflushed: the
+    // claim's coins are flushed with it in one write.
     std::function<void()> onClaim;
 
     void ClaimReward();
@@ -43,9 +45,11 @@ public:
 protected:
     void OnShow() override;
     void OnHide() override;
+    void OnRemove() override;
 
 private:
     Sequence Claim();
+    void ShowBalance(int balance);  // the popup's and the shown home screen's labels
     void RemoveCoins();
     bool claiming_ = false;
 };

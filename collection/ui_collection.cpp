@@ -135,10 +135,10 @@ void UICollection::Purchase(Kind kind, int price, int index, SceneObject* confir
         if (SceneObject* p = NotEnoughCoinpopup.get()) p->SetActive(true);
     } else {
         if (isColor)
-            Saved::UnlockColor(index);
+            Saved::BuyColor(index, price);
         else
-            Saved::UnlockEffect(index);
-        coin = Saved::AddCoins(-price);
+            Saved::BuyEffect(index, price);
+        coin = Saved::Coins();
         if (confirmation) confirmation->SetActive(false);
     }
     EffectandColorButtonActive();

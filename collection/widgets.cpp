@@ -1,5 +1,7 @@
 #include "collection/widgets.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -14,7 +16,8 @@ void counter::Show() {
     auto* label = object()->GetComponent<ui::Text>();
     if (!label) return;
     // Short enough for the string's own buffer: no allocation per frame.
-    std::string text = std::to_string(Saved::Coins());
+    std::string text = std::to_string(
+        std::max<long long>((long long)Saved::Coins() - std::max(arriving, 0), (long long)INT_MIN));
     if (label->text != text) label->text = text;
 }
 

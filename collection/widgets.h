@@ -11,8 +11,14 @@
 #include "platform/scene.h"
 #include "platform/ui/rect.h"
 
-// Keeps the text label on its own object at the stored coin balance.
+// Keeps the text label on its own object at the stored coin balance, less
+// the coins still arriving.
 class counter : public Component {
+public:
+    // Coins stored already but still flying in (the reward popup's claim):
+    // the labels count them as they land.
+    static inline int arriving = 0;
+
 protected:
     void OnShow() override { Show(); }
     void OnUpdate() override { Show(); }

@@ -132,7 +132,7 @@ TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnCol
     EXPECT_FALSE(Interactable(reopened, "ColorTabBtn"));
 }
 
-TEST_F(CollectionSession, TheDailyGiftAddsTwentyCoinsInTenStepsOfTwoOncePerDay) {
+TEST_F(CollectionSession, TheDailyGiftStoresTwentyCoinsAtTheClaimAndCountsThemInOncePerDay) {
     Settings({{"coin", 30}});
     // The steps land every 0.1 s from 0.1 s after the claim; each dump looks
     // a few frames after one of them.
@@ -149,10 +149,11 @@ TEST_F(CollectionSession, TheDailyGiftAddsTwentyCoinsInTenStepsOfTwoOncePerDay) 
     for (int k = 0; k < 10; ++k) {
         SCOPED_TRACE("step " + std::to_string(k));
         Json d = Dump("step" + std::to_string(k));
-        const int expected = 30 + 2 * (k + 1);
-        EXPECT_EQ(d["settings"]["coin"], expected) << "stored at once";
-        EXPECT_EQ(Label(d, "RewardPopup/Card/CoinPill/CoinText"), std::to_string(expected));
-        EXPECT_EQ(Label(d, "Home/CoinPill/CoinText"), std::to_string(expected));
+        const int shown = 30 + 2 * (k + 1);
+        EXPECT_EQ(d["settings"]["coin"], 50) << "stored whole at the claim";
+        EXPECT_EQ(d["settings"]["giftDay"], d["collection"]["today"]);
+        EXPECT_EQ(Label(d, "RewardPopup/Card/CoinPill/CoinText"), std::to_string(shown));
+        EXPECT_EQ(Label(d, "Home/CoinPill/CoinText"), std::to_string(shown));
         EXPECT_EQ(d["collection"]["reward"]["flying"], k + 1);
         EXPECT_FALSE(Interactable(d, "RewardPopup/Card/ClaimBtn"));
     }
@@ -189,19 +190,64 @@ TEST_F(CollectionSession, TheDailyGiftAddsTwentyCoinsInTenStepsOfTwoOncePerDay) 
     }
 }
 
+// The gift is stored whole when it is claimed: a quit while its coins still
+// fly loses none of it, and gives no second gift that day.
+TEST_F(CollectionSession, AQuitWhileTheGiftsCoinsFlyKeepsTheWholeGift) {
+    Settings({{"coin", 0}});
+    ASSERT_EQ(PlayOn(kToday,
+                     "wait 1.8\ntap GiftBtn\nwait 0.7\ntap ClaimBtn\nwait 0.35\n"
+                     "dump @/quit.json\n"),
+              0);
+    Json quit = Dump("quit");
+    EXPECT_EQ(quit["collection"]["reward"]["claiming"], true) << "quit in the middle of the flight";
+    EXPECT_EQ(quit["collection"]["reward"]["flying"], 3);
+    EXPECT_EQ(Label(quit, "RewardPopup/Card/CoinPill/CoinText"), "6");
+    ASSERT_EQ(PlayOn(kToday, "wait 1.8\ndump @/again.json\n"), 0);
+    Json again = Dump("again");
+    EXPECT_EQ(again["settings"]["coin"], 20);
+    EXPECT_EQ(Label(again, "Home/CoinPill/CoinText"), "20");
+    EXPECT_EQ(again["settings"]["giftDay"], again["collection"]["today"]);
+    EXPECT_FALSE(Shown(again, "Home/DailyGift/GiftBtn")) << "no second gift that day";
+}
+
+// A stored day far ahead (a clock once set years forward, a hand-edited
+// file) would hold the gift back until then: it gives one gift, and the
+// claim's day replaces it.
+TEST_F(CollectionSession, AGiftDayFarAheadGivesOneGiftAndTheClaimsDayReplacesIt) {
+    Settings({{"coin", 0}, {"giftDay", 2147483647}});
+    ASSERT_EQ(PlayOn(kToday,
+                     "wait 1.8\ndump @/home.json\ntap GiftBtn\nwait 0.7\ntap ClaimBtn\n"
+                     "wait 1.6\ndump @/claimed.json\n"),
+              0);
+    EXPECT_TRUE(Shown(Dump("home"), "Home/DailyGift/GiftBtn"));
+    Json claimed = Dump("claimed");
+    EXPECT_EQ(claimed["settings"]["coin"], 20);
+    EXPECT_EQ(claimed["settings"]["giftDay"], claimed["collection"]["today"]);
+    EXPECT_NE(Log().find("collection: the stored gift day 2147483647"), std::string::npos) << Log();
+    ASSERT_EQ(PlayOn(kToday, "wait 1.8\ndump @/again.json\n"), 0);
+    Json again = Dump("again");
+    EXPECT_FALSE(Shown(again, "Home/DailyGift/GiftBtn"));
+    EXPECT_EQ(again["settings"]["coin"], 20);
+}
+
 TEST_F(CollectionSession, UntrustedBalancesNeitherCrashNorWrap) {
     constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
     struct Case {
         Json balance;
+        int reads;       // the balance the game reads from it
         bool tryColour;  // try to buy a colour first
         bool buys;
         int afterGift;  // the stored balance once the day's gift is claimed
     } cases[] = {
-        {-40, true, false, -20},
-        {kMin, true, false, kMin + 20},
-        {"lots", true, false, 20},  // not a number: read as 0
-        {kMax, true, true, kMax - 100 + 20},
-        {kMax - 5, false, false, kMax},  // the gift stops at the largest int
+        {-40, -40, true, false, -20},
+        {kMin, kMin, true, false, kMin + 20},
+        {"lots", 0, true, false, 20},  // not a number: read as 0
+        {kMax, kMax, true, true, kMax - 100 + 20},
+        {kMax - 5, kMax - 5, false, false, kMax},  // the gift stops at the largest int
+        // Numbers that are not ints: held to the range, rounded down.
+        {9999999999, kMax, true, true, kMax - 100 + 20},
+        {-1e30, 0, true, false, 20},
+        {150.7, 150, true, true, 70},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.balance.dump());
@@ -215,8 +261,11 @@ TEST_F(CollectionSession, UntrustedBalancesNeitherCrashNorWrap) {
             Json bought = Dump("bought");
             EXPECT_EQ(bought["settings"].contains("color4"), c.buys);
             EXPECT_EQ(Shown(bought, "NotEnoughCoinPopup"), !c.buys);
-            if (!c.buys) {
-                EXPECT_EQ(bought["settings"]["coin"], c.balance);
+            if (c.buys) {
+                EXPECT_EQ(bought["settings"]["coin"], c.reads - 100);
+            } else {
+                EXPECT_EQ(Label(bought, "Collection/CoinPill/CoinText"), std::to_string(c.reads))
+                    << "nothing is taken";
             }
         }
         ASSERT_EQ(PlayOn(kToday,

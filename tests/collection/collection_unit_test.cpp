@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "collection/daily_gift.h"
@@ -17,6 +18,7 @@
 #include "platform/app.h"
 #include "platform/calendar.h"
 #include "platform/input.h"
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/settings.h"
@@ -147,8 +149,14 @@ TEST_F(CollectionTest, APurchaseComparesWithTheStoredBalanceAndChargesAnItemOnce
     Open(shop->object());
     ASSERT_EQ(shop->coin, 0);
     Saved::SetCoins(130);  // coins came in after the screen opened
+    auto& store = static_cast<MemorySettings&>(Prefs::Store());
+    const int flushes = store.flushCount;
     shop->ColorUnlock(0);
     shop->ColorPopupYesClick();
+    EXPECT_EQ(store.flushCount, flushes + 1) << "the item and its price in one write";
+    Json written = Json::parse(store.lastWritten);
+    EXPECT_EQ(written["color0"], 1);
+    EXPECT_EQ(written["coin"], 30);
     EXPECT_TRUE(Saved::HasColor(0));
     EXPECT_EQ(Saved::Coins(), 30) << "the coins counted in meanwhile are kept";
     EXPECT_EQ(shop->coin, 30);
@@ -157,6 +165,7 @@ TEST_F(CollectionTest, APurchaseComparesWithTheStoredBalanceAndChargesAnItemOnce
     Saved::SetCoins(500);
     shop->ColorPopupYesClick();  // the same item again, whatever the button says
     EXPECT_EQ(Saved::Coins(), 500);
+    EXPECT_EQ(store.flushCount, flushes + 1);
     EXPECT_FALSE(shop->ColorunlockPopup->activeSelf());
     EXPECT_FALSE(shop->NotEnoughCoinpopup->activeSelf());
 }
@@ -281,7 +290,49 @@ TEST_F(RewardTest, AClaimStopsAtTheLargestInt) {
     EXPECT_EQ(reward->c, INT_MAX);
 }
 
+// The claim grants the coins whole, in the same write as the opener's record;
+// the flight only counts them into every label.
+TEST_F(RewardTest, AClaimStoresItsCoinsInOneWriteAndTheLabelsCatchUpWithThem) {
+    auto& store = static_cast<MemorySettings&>(Prefs::Store());
+    ui::Text* pill = ui::MakeText(canvas, "CoinText", ui::Stretch(), "?");
+    pill->object()->AddComponent<counter>();
+    Saved::SetCoins(30);
+    Open(reward->object());
+    reward->onClaim = [] { Saved::SetGiftDay(77); };
+    const int flushes = store.flushCount;
+    reward->ClaimReward();
+    EXPECT_EQ(store.flushCount, flushes + 1) << "before a coin flies";
+    Json written = Json::parse(store.lastWritten);
+    EXPECT_EQ(written["coin"], 50);
+    EXPECT_EQ(written["giftDay"], 77);
+    Frames(3);
+    EXPECT_EQ(pill->text, "30");
+    for (int k = 1; k <= RewardPopup::kFlyingCoins; ++k) {
+        SCOPED_TRACE(k);
+        Frames(6);  // halfway between two coins
+        EXPECT_EQ(reward->CoinText->text, std::to_string(30 + 2 * k));
+        EXPECT_EQ(pill->text, reward->CoinText->text);
+    }
+    Frames(30);
+    EXPECT_FALSE(reward->object()->activeSelf());
+    EXPECT_EQ(pill->text, "50");
+    EXPECT_EQ(store.flushCount, flushes + 1) << "the flight writes nothing";
+    EXPECT_EQ(Saved::Coins(), 50);
+
+    // A balance that moved during the flight: the last coin shows it.
+    Open(reward->object());
+    reward->ClaimReward();
+    Frames(20);
+    Saved::SetCoins(1000);
+    Frames(80);
+    EXPECT_EQ(reward->c, 1000);
+    EXPECT_EQ(reward->CoinText->text, "1000");
+    EXPECT_EQ(pill->text, "1000");
+}
+
 TEST_F(RewardTest, HiddenMidClaimItLeavesNoCoinAndCanBeClaimedAgain) {
+    ui::Text* pill = ui::MakeText(canvas, "CoinText", ui::Stretch(), "?");
+    pill->object()->AddComponent<counter>();
     Saved::SetCoins(0);
     Open(reward->object());
     reward->ClaimReward();
@@ -290,10 +341,12 @@ TEST_F(RewardTest, HiddenMidClaimItLeavesNoCoinAndCanBeClaimedAgain) {
     Frames(1);
     for (const Ref<SceneObject>& c : reward->genCoins) EXPECT_FALSE(c);
     EXPECT_FALSE(reward->claiming());
-    int partial = Saved::Coins();
+    EXPECT_EQ(Saved::Coins(), 20) << "granted whole at the claim";
+    EXPECT_EQ(pill->text, "20") << "the labels catch up at once";
+    EXPECT_EQ(reward->CoinText->text, "20");
     Open(reward->object());
     ClaimAll();
-    EXPECT_EQ(Saved::Coins(), partial + 20);
+    EXPECT_EQ(Saved::Coins(), 40);
 }
 
 // ---- the daily gift ----
@@ -310,7 +363,9 @@ TEST_F(RewardTest, TheGiftWaitsOncePerCalendarDay) {
                  {"claimed today", 0, false},
                  {"claimed yesterday", -1, true},
                  {"claimed a year ago", -365, true},
-                 {"claimed on a day still to come (a clock set back)", 1, false}};
+                 {"claimed on a day still to come (a clock set back)", 1, false},
+                 {"a day further ahead than a clock set back leaves", 2, true},
+                 {"the largest int", INT_MAX - today, true}};
     for (const Case& c : cases) {
         Prefs::Store().DeleteAll();
         if (c.offset != INT_MIN) Saved::SetGiftDay(today + c.offset);
@@ -339,6 +394,45 @@ TEST_F(RewardTest, TheGiftWaitsOncePerCalendarDay) {
     Calendar::Pin(Calendar::Date{2030, 1, 11});  // midnight passes on the home screen
     Frames(31 * 60);
     EXPECT_TRUE(gift->m_giftButton->activeSelf());
+    Calendar::Pin(std::nullopt);
+}
+
+TEST_F(RewardTest, AClaimStoresItsOwnDayAndReplacesADayFarAhead) {
+    SceneObject* home = ui::MakePanel(canvas, "Home", ui::Stretch(), {});
+    DailyGift* gift = BuildDailyGift(home, reward);
+    const int day = Calendar::DayNumber({2030, 1, 10});
+    struct Case {
+        const char* what;
+        std::optional<int> stored;
+        Calendar::Date opened, claimed;
+        bool logged;
+    } cases[] = {
+        {"opened before midnight, claimed after", day - 1, {2030, 1, 10}, {2030, 1, 11}, false},
+        {"a day far ahead", INT_MAX, {2030, 1, 10}, {2030, 1, 10}, true},
+        {"two days ahead", day + 2, {2030, 1, 10}, {2030, 1, 10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs::Store().DeleteAll();
+        Log::Clear();
+        if (c.stored) Saved::SetGiftDay(*c.stored);
+        Calendar::Pin(c.opened);
+        home->SetActive(false);
+        Open(home);
+        Frames(70);
+        ASSERT_TRUE(gift->m_giftButton->activeSelf());
+        gift->OpenGift();
+        Frames(31);
+        Calendar::Pin(c.claimed);
+        ClaimAll();
+        const int claimedOn = Calendar::DayNumber(c.claimed);
+        EXPECT_EQ(Saved::GiftDay(), claimedOn);
+        EXPECT_EQ(Saved::Coins(), 20);
+        EXPECT_FALSE(DailyGift::Due(claimedOn));
+        EXPECT_FALSE(gift->m_giftButton->activeSelf());
+        EXPECT_EQ(Log::Contains("collection: the stored gift day " + std::to_string(*c.stored)),
+                  c.logged);
+    }
     Calendar::Pin(std::nullopt);
 }
 
