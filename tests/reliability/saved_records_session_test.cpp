@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -62,6 +63,40 @@ TEST_F(SavedRecordSession, ARecordsPhysicsNeverBreakTheSlime) {
                     << "the finger still dents the slime";
             }
         }
+    }
+}
+
+// A balance or a level a file holds in a form the game never writes is read
+// as the nearest sensible value, neither dropped nor the file moved aside.
+TEST_F(SavedRecordSession, ABalanceOrLevelStoredOddlyReadsSensiblyAndStays) {
+    struct Case {
+        Json coin, level;
+        const char* coinShown;
+        int levelRead;
+        const char* keptAside;  // "Level.bad", or nullptr
+    } cases[] = {{9999999999, "abc", "2147483647", 1, "abc"},
+                 {150.7, -5, "150", 1, "-5"},
+                 {-1e30, "12", "0", 12, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coin.dump() + " " + c.level.dump());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "settings.json") << Json{{"coin", c.coin}, {"Level", c.level}}.dump();
+        ASSERT_EQ(Play("wait 1.8\ndump @/home.json\n"), 0);
+        Json home = Dump("home");
+        EXPECT_EQ(Label(home, "Home/CoinPill/CoinText"), c.coinShown);
+        EXPECT_EQ(Label(home, "Home/LevelCard/LevelNo"), "Level " + std::to_string(c.levelRead));
+        std::ifstream f(dir / "settings.json");
+        Json stored = Json::parse(f, nullptr, false);
+        EXPECT_EQ(stored["coin"], std::stoi(c.coinShown)) << "never dropped";
+        EXPECT_EQ(stored["Level"], c.levelRead);
+        if (c.keptAside) {
+            EXPECT_EQ(stored["Level.bad"], c.keptAside);
+        } else {
+            EXPECT_FALSE(stored.contains("Level.bad"));
+        }
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
     }
 }
 
