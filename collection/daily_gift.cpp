@@ -19,9 +19,7 @@ namespace {
 // The home screen is looked at again now and then, so a gift also turns up
 // at midnight for a player who never leaves it.
 constexpr float kCheckEvery = 30;
-}  // namespace
 
-namespace {
 // A stored day further ahead than a clock set back by a day could leave.
 bool Unusable(int stored, int today) {
     return (long long)stored - today > 1;
