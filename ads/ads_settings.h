@@ -5,9 +5,15 @@
 //
 // What is missing or unusable is logged ("ads: ...", naming the file and the
 // key) and left empty: the networks are then asked with empty ids, and an app
-// without a name or a web address is left out of the promotions.
+// without a name or a web address is left out of the promotions. A member of
+// the wrong type (a number for a name, null for testMode) is logged and read
+// as missing; no text stops the reader (it never throws, so the web build,
+// without exceptions, never aborts on one). Only a regular file of at most
+// kMaxAdsSettingsBytes is read: a folder, a pipe, a device or a larger file
+// in its place is logged and the settings are the defaults, as with no file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +37,11 @@ struct AdsSettings {
     std::vector<std::string> standInFailingIds;
     std::vector<PromotedApp> promotedApps;
 };
+
+// 256 KiB: the shipped file is under 1 KiB, and about a thousand apps with
+// 170-character addresses still fit, while the largest file allowed parses
+// in about 4 ms and a few MB at start-up (an optimised desktop build).
+constexpr size_t kMaxAdsSettingsBytes = 256 * 1024;
 
 AdsSettings ParseAdsSettings(std::string_view text, std::string_view source);
 AdsSettings ReadAdsSettings(const std::string& path);

@@ -7,17 +7,17 @@
 // its own: slime_replay plays scripts as the desktop's --headless --no-save.
 //
 // Besides main, a few functions are exported for the page and for the browser
-// tests (web/index.html reaches them through Module.ccall):
+// tests (web/index.html reaches them through Module.ccall). Any script on the
+// page can call them, so none opens an address or writes a stored value: the
+// tests tap the game's own buttons and seed localStorage before the page loads.
 //   slime_debug_stats()            JSON: frames stepped and drawn, frame times, heap and malloc
 //                                  bytes, the game's clock (seconds)
 //   slime_debug_stats_reset()      frame times from now on (the frame count goes on)
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
-//   slime_debug_set_int(key, v)    stores an int and flushes, as the game does
 //   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y}, pixels,
 //                                  origin bottom-left), or {"why": ...}
 //   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
-//   slime_debug_open_url(url)      System::OpenUrl
 //   slime_debug_save_picture(name) captures the next drawn frame, System::SavePicture
 //   slime_replay(script, dump)     with "?replay": plays the script on a scene of its own, at
 //                                  60 steps a second, undrawn, and returns the file its
@@ -278,11 +278,6 @@ EMSCRIPTEN_KEEPALIVE int slime_debug_get_int(const char* key) {
     return Prefs::GetInt(key);
 }
 
-EMSCRIPTEN_KEEPALIVE int slime_debug_set_int(const char* key, int value) {
-    Prefs::SetInt(key, value);
-    return Prefs::Flush() ? 1 : 0;
-}
-
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_find(const char* name, int n) {
     static std::string out;
     Vec2 p;
@@ -302,10 +297,6 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_dump() {
     static std::string out;
     out = ui::ScriptPlayer::Dump().dump();
     return out.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE int slime_debug_open_url(const char* url) {
-    return System::OpenUrl(url) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {

@@ -213,6 +213,7 @@ bool AppRun::Frame() {
     if (opt_.frames >= 0 && frame_ >= opt_.frames) return false;
     if (opt_.seconds >= 0 && double(frame_) * step >= double(opt_.seconds) - 1e-9) return false;
     if (!backend_->Pump()) return false;
+    System::ReapOpeners();  // store pages opened earlier: a failed opener is logged
     Input::BeginFrame();
     if (hooks_.beforeStep && !hooks_.beforeStep(*backend_, exitCode_)) return false;
     float dt = step;

@@ -168,7 +168,8 @@ const std::string& Root();
 void SetGenerator(AssetGenerator gen);
 bool IsSafePath(std::string_view path);
 // False when the file cannot be opened, or (with `why` said) when it is
-// larger than `limit` bytes.
+// larger than `limit` bytes; with a limit, also (with `why` said) when it is
+// not a regular file, without waiting on it (text::ReadFile).
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = SIZE_MAX,
               std::string* why = nullptr);
 

@@ -7,22 +7,63 @@
 
 namespace System {
 bool IsWebAddress(std::string_view url) {
-    auto lower = [](std::string_view s, size_t n) {
-        std::string out(s.substr(0, n));
-        for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    };
-    size_t rest;
-    if (lower(url, 8) == "https://")
-        rest = 8;
-    else if (lower(url, 7) == "http://")
-        rest = 7;
-    else
-        return false;
-    if (url.size() <= rest || url.size() > 2048) return false;
+    if (url.size() > 2048) return false;
     for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '"' || c == '\\')
             return false;
+    // The scheme in any case; the rest as given.
+    auto isScheme = [url](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    size_t rest;
+    if (isScheme("https://"))
+        rest = 8;
+    else if (isScheme("http://"))
+        rest = 7;
+    else
+        return false;
+    // The authority runs to the path, the query or the fragment: a host and
+    // maybe a port; a user part ("user@", "user:password@") is refused.
+    std::string_view host = url.substr(rest);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.find('@') != std::string_view::npos) return false;
+    std::string_view port;
+    auto isHostByte = [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c >= 0x80;
+    };
+    if (!host.empty() && host.front() == '[') {  // an IPv6 address
+        const size_t close = host.find(']');
+        if (close == std::string_view::npos || close == 1) return false;
+        port = host.substr(close + 1);
+        if (!port.empty() && port.front() != ':') return false;
+        for (char c : host.substr(1, close - 1))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    } else {
+        const size_t colon = host.find(':');
+        if (colon != std::string_view::npos) {
+            port = host.substr(colon);
+            host = host.substr(0, colon);
+        }
+        bool named = false;  // some letter or digit, not just dots and dashes
+        for (char c : host) {
+            if (!isHostByte(static_cast<unsigned char>(c))) return false;
+            named |= std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80);
+        }
+        if (!named) return false;
+    }
+    if (!port.empty()) {
+        port.remove_prefix(1);  // the ':'
+        if (port.empty() || port.size() > 5) return false;
+        long n = 0;
+        for (char c : port) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+            n = n * 10 + (c - '0');
+        }
+        if (n > 65535) return false;
+    }
     return true;
 }
 
@@ -43,6 +84,7 @@ std::string SafeFileName(std::string_view name) {
 #ifndef __EMSCRIPTEN__
 // The desktop side; the browser's is in platform/web/web_system.cpp.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,23 +97,78 @@ std::string SafeFileName(std::string_view name) {
 extern char** environ;
 
 namespace System {
+namespace {
+// Openers started and not yet reaped, with the address each was given.
+struct Opener {
+    pid_t pid;
+    std::string url;
+};
+std::vector<Opener>& Openers() {
+    static std::vector<Opener> openers;
+    return openers;
+}
+}  // namespace
+
 bool OpenUrl(std::string_view url) {
+    ReapOpeners();
     if (!IsWebAddress(url)) {
         LogLine("system", "refused to open " + LogQuote(url) +
-                              ": not an http or https address without spaces or quotes");
+                              ": not an http or https address with a host and no user part, "
+                              "without spaces or quotes");
         return false;
     }
     std::string u(url);
     char* argv[] = {const_cast<char*>("xdg-open"), u.data(), nullptr};
+    // Detached: nothing waits for the opener (it may take seconds, or stay
+    // with the browser it starts). It gets a session of its own, so the
+    // game's terminal and its signals leave it be, no input, and the default
+    // signal mask; the frame loop reaps it (ReapOpeners) and logs a failure.
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
     // No shell in between: the address is one argument, whatever it holds.
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+    const int err = posix_spawnp(&pid, "xdg-open", &files, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&files);
+    if (err == ENOENT) {
         LogLine("system", "no xdg-open on the PATH to open " + LogQuote(u));
         return false;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (err != 0) {
+        LogLine("system",
+                "could not start xdg-open to open " + LogQuote(u) + ": " + std::strerror(err));
+        return false;
+    }
+    Openers().push_back({pid, std::move(u)});
+    return true;
+}
+
+void ReapOpeners() {
+    std::vector<Opener>& openers = Openers();
+    for (size_t i = 0; i < openers.size();) {
+        int status = 0;
+        const pid_t r = ::waitpid(openers[i].pid, &status, WNOHANG);
+        if (r == 0 || (r < 0 && errno == EINTR)) {  // still running: next frame
+            ++i;
+            continue;
+        }
+        // r < 0 (ECHILD): reaped elsewhere; nothing is known of it.
+        const std::string what = "xdg-open could not open " + LogQuote(openers[i].url);
+        if (r > 0 && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+            LogLine("system",
+                    what + " (it exited with status " + std::to_string(WEXITSTATUS(status)) + ")");
+        else if (r > 0 && WIFSIGNALED(status))
+            LogLine("system",
+                    what + " (it was ended by signal " + std::to_string(WTERMSIG(status)) + ")");
+        openers.erase(openers.begin() + long(i));
+    }
 }
 
 namespace {

@@ -5,8 +5,9 @@
 //   if (r.ok) ... r.where ...                      // the ASMR screen's capture
 //
 // OpenUrl takes http and https addresses only (anything else is refused and
-// logged): the desktop hands it to the system's opener, the browser opens a new
-// tab with noopener so the page opened cannot reach the game. SavePicture
+// logged): the desktop hands it to the system's opener (xdg-open, started
+// without a shell and not waited for), the browser opens a new tab with
+// noopener so the page opened cannot reach the game. SavePicture
 // writes a PNG: on the desktop into the pictures folder ($XDG_PICTURES_DIR when
 // it is an absolute path, else ~/Pictures), as a new file that never replaces
 // one already there (slime.png, slime-2.png, ...); in the browser as a
@@ -27,7 +28,15 @@
 #include "resources.h"
 
 namespace System {
+// Hands a web address to the system's opener and returns at once: true when
+// the opener started (the desktop's runs detached; how it ends is logged
+// later, by ReapOpeners), false when the address is refused or nothing could
+// start (logged).
 bool OpenUrl(std::string_view url);
+// Reaps the openers that have ended, logging each that failed ("system:
+// xdg-open could not open ..."); never waits. The frame loop calls it once a
+// frame; nothing to do in the browser.
+void ReapOpeners();
 
 // What became of a saved picture.
 struct SavedPicture {
@@ -46,7 +55,9 @@ bool PrefersReducedMotion();
 void SetReducedMotion(bool on);
 
 // Shared checks, so both backends refuse the same things.
-bool IsWebAddress(std::string_view url);  // http:// or https://, no spaces or control characters
+// http:// or https:// (the scheme in any case) then a host, with no user part
+// ("user@") and no spaces, quotes, backslashes or control characters.
+bool IsWebAddress(std::string_view url);
 std::string SafeFileName(
     std::string_view name);  // folders and odd characters removed; "picture.png" when empty
 }  // namespace System

@@ -56,7 +56,10 @@ std::vector<std::string_view> Words(std::string_view line);
 bool ParseFloat(std::string_view word, float& out);
 
 // The file's bytes; false when it cannot be read or (with `why` said) when
-// it has more than `limit` bytes.
+// it has more than `limit` bytes. With a limit only a regular file is read,
+// and nothing waits: a folder, a pipe, a device or a socket in its place is
+// refused at once (with `why` said), as is one that cannot be opened for
+// another reason than being missing.
 bool ReadFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
               std::string* why = nullptr);
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = SIZE_MAX,

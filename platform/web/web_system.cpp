@@ -68,12 +68,15 @@ void SetReducedMotion(bool) {}
 bool OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
         LogLine("system", "refused to open " + LogQuote(url) +
-                              ": not an http or https address without spaces or quotes");
+                              ": not an http or https address with a host and no user part, "
+                              "without spaces or quotes");
         return false;
     }
     std::string u(url);
     return slime_open_url(u.c_str()) != 0;
 }
+
+void ReapOpeners() {}  // a tab opens at once; nothing to wait for
 
 SavedPicture SavePicture(std::string_view fileName, const Image& image) {
     SavedPicture out;

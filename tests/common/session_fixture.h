@@ -42,16 +42,18 @@ protected:
         std::cerr << "The game's output (kept in " << dir.string() << "):\n" << Log();
     }
 
-    // Runs the script (dumps named "NAME" land in dir/NAME.json); the exit status.
+    // Runs the script (dumps named "NAME" land in dir/NAME.json); the exit status
+    // (124 when it ran past timeLimit).
     int Play(const std::string& script, const std::string& screen = "1080x1920") {
         std::string text = script;
         for (size_t at; (at = text.find("@/")) != std::string::npos;)
             text.replace(at, 2, dir.string() + "/");
         std::ofstream(dir / "script.txt") << text;
-        std::string cmd = std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen +
-                          " --settings " + (dir / "settings.json").string() + " --script " +
-                          (dir / "script.txt").string() + " > " + (dir / "log.txt").string() +
-                          " 2>&1";
+        std::string cmd =
+            (timeLimit > 0 ? "timeout -k 5 " + std::to_string(timeLimit) + " " : std::string()) +
+            std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen + " --settings " +
+            (dir / "settings.json").string() + " --script " + (dir / "script.txt").string() +
+            extraArgs + " > " + (dir / "log.txt").string() + " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -83,4 +85,6 @@ protected:
         return o && o->contains("text") ? (*o)["text"].get<std::string>() : "<none>";
     }
     fs::path dir;
+    std::string extraArgs;  // more of the runner's options, each after a space (" --assets DIR")
+    int timeLimit = 0;      // seconds the run may take before it is killed (status 124); 0: none
 };
