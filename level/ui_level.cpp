@@ -263,18 +263,18 @@ void UILevel::HintClose() {
 
 void UILevel::Close() {
     PlayClick();
-    SetActive(QuitPopup, true);
+    ui::OpenPopup(QuitPopup.get());
 }
 
 void UILevel::Quit_No_Click() {
     PlayClick();
-    SetActive(QuitPopup, false);
+    ui::ClosePopup(QuitPopup.get());
 }
 
 void UILevel::Quit_yes_Click() {
     PlayClick();
     Fade(CreateScreen, 0, false);
-    SetActive(QuitPopup, false);
+    ui::ClosePopup(QuitPopup.get());
     if (UIMain* main = m_mainUI.get()) main->showUI(UI_STATE::SPLASH);
 }
 

@@ -239,17 +239,18 @@ void UICreate::onClickRefresh() {
 void UICreate::onClickClose() {
     PlayClick();
     if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
-    SetActive(m_dlgQuit, true);
+    ui::OpenPopup(m_dlgQuit.get());
 }
 
 void UICreate::onClickDlgCancel() {
     PlayClick();
     if (UIMain* main = m_main.get()) main->m_state = UI_STATE::CREATE;
-    SetActive(m_dlgQuit, false);
+    ui::ClosePopup(m_dlgQuit.get());
 }
 
 void UICreate::onClickDlgQuit() {
     PlayClick();
+    ui::ClosePopup(m_dlgQuit.get());
     if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SIMULATOR);
 }
 

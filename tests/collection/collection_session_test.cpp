@@ -66,7 +66,7 @@ TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalan
         Settings({{"coin", c.balance}});
         ASSERT_EQ(
             PlayOn(kToday, std::string(kOpenCollection) + c.tab + "tap " + c.item +
-                               "\nwait 0.1\ntap " + c.yes + "\nwait 0.2\ndump @/after.json\n"),
+                               "\nwait 0.1\ntap " + c.yes + "\nwait 0.3\ndump @/after.json\n"),
             0);
         Json d = Dump("after");
         const Json& stored = d["settings"];

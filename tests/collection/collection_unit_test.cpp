@@ -157,6 +157,7 @@ TEST_F(CollectionTest, APurchaseComparesWithTheStoredBalanceAndChargesAnItemOnce
     Saved::SetCoins(500);
     shop->ColorPopupYesClick();  // the same item again, whatever the button says
     EXPECT_EQ(Saved::Coins(), 500);
+    Frames(19);  // the confirmation fades out
     EXPECT_FALSE(shop->ColorunlockPopup->activeSelf());
     EXPECT_FALSE(shop->NotEnoughCoinpopup->activeSelf());
 }

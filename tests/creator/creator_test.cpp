@@ -370,6 +370,7 @@ TEST_F(CreatorTest, QuittingSavesNothingAndLeavesForTheSimulator) {
     EXPECT_TRUE(Shown(create->m_dlgQuit));
     create->onClickDlgCancel();
     EXPECT_EQ(main->m_state, UI_STATE::CREATE);
+    Frames(19);  // it fades out
     EXPECT_FALSE(Shown(create->m_dlgQuit));
     create->onClickContinue();
     create->onClickColor(3);

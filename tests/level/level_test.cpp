@@ -342,6 +342,7 @@ TEST_F(LevelTest, TheQuitConfirmationLeadsHomeOnlyOnYes) {
     level->Close();
     EXPECT_TRUE(Shown(level->QuitPopup));
     level->Quit_No_Click();
+    Frames(19);  // it fades out
     EXPECT_FALSE(Shown(level->QuitPopup));
     EXPECT_EQ(main->m_state, UI_STATE::CREATE);
     level->Close();
