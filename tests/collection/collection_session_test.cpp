@@ -95,6 +95,32 @@ TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalan
     }
 }
 
+// The first tap buys and closes the offer; the next two reach neither the
+// closing offer's Yes nor the colour card beneath it, which would offer its
+// colour with Yes under the finger.
+TEST_F(CollectionSession, ATripleTapOnYesBuysOneColour) {
+    const std::string offer = std::string(kOpenCollection) + "tap PremiumColor0\nwait 0.1\n";
+    Settings({{"coin", 200}});
+    ASSERT_EQ(PlayOn(kToday, offer + "dump @/offer.json\n"), 0);
+    const Json offered = Dump("offer");
+    const Json* yes = Object(offered, "ColorUnlockPopup/Card/ColorYesBtn");
+    ASSERT_TRUE(yes);
+    const Json& r = (*yes)["rect"];
+    const std::string tap = "tap " + std::to_string(r[0].get<double>() + r[2].get<double>() / 2) +
+                            " " + std::to_string(r[1].get<double>() + r[3].get<double>() / 2) +
+                            "\n";
+
+    Settings({{"coin", 200}});
+    ASSERT_EQ(PlayOn(kToday, offer + tap + "wait 0.1\n" + tap + "wait 0.1\n" + tap +
+                                 "wait 0.3\ndump @/after.json\n"),
+              0);
+    Json d = Dump("after");
+    EXPECT_EQ(d["settings"]["coin"], 100);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d["settings"].contains("color" + std::to_string(i)), i == 0) << "colour " << i;
+    EXPECT_FALSE(Shown(d, "ColorUnlockPopup")) << "no other offer open";
+}
+
 TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnColours) {
     Settings({{"coin", 500}, {"color0", 1}, {"effect5", 1}, {"color9", 1}});
     ASSERT_EQ(PlayOn(kToday, std::string(kOpenCollection) +
