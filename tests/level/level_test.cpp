@@ -212,6 +212,20 @@ TEST_F(LevelTest, OnlyTheFirstChoiceOfEachStepCounts) {
     EXPECT_EQ(level->y, 2);
 }
 
+TEST_F(LevelTest, AStepLeftOpenOnTheLastVisitIsClosedWithNoBarLeftShowing) {
+    Enter();
+    Go();
+    level->onClickColor(4);
+    Rub(100);
+    Leave();
+    Enter();
+    EXPECT_FALSE(level->steps().ColorSelect);
+    Go();
+    EXPECT_FALSE(Shown(level->ColorProgress)) << "no bar before a colour is chosen";
+    Rub(10);
+    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+}
+
 TEST_F(LevelTest, TabsOtherThanColourAndDecorationChangeNothing) {
     Enter();
     Go();
