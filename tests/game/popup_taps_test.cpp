@@ -11,6 +11,7 @@
 
 #include "app/game_scene.h"
 #include "app/game_setup.h"
+#include "collection/ui_collection.h"
 #include "data/global.h"
 #include "level/ui_level.h"
 #include "platform/input.h"
@@ -142,96 +143,77 @@ TEST_P(PopupTapsTest, OnlyTheFirstOfThreeTapsActs) {
     c.check(*this);
 }
 
-bool Owned(const char* key) {
+bool Owned(const std::string& key) {
     return Prefs::HasKey(key);
 }
 
+using Steps = void (PopupTapsTest::*)();
+
+// A purchase in the collection with coins for two: `kind` is "Color" or
+// "Effect", `key` its stored name.
+Case Purchase(const char* name, std::string kind, std::string key, int price) {
+    return {name,
+            [=](PopupTapsTest& t) {
+                Saved::SetCoins(2 * price);
+                t.Tap("CollectionBtn");
+                t.Frames(40);
+                if (kind == "Effect") t.Tap("EffectTabBtn");
+                t.Tap("Premium" + kind + "0");
+                return t.Where(kind + "YesBtn");
+            },
+            [=](PopupTapsTest& t) {
+                EXPECT_TRUE(Owned(key + "0"));
+                EXPECT_EQ(Saved::Coins(), price) << "one item bought";
+                EXPECT_EQ(t.Under(t.tapped), "Premium" + kind + "3") << "beneath the popup's Yes";
+                EXPECT_FALSE(Owned(key + "3"));
+                EXPECT_FALSE(t.Shown("Collection/" + kind + "UnlockPopup")) << "no other offer";
+            }};
+}
+
+// The unlock popup of a locked colour on `screen`, tapped where its Unlock,
+// the collection's card that comes in over it and that card's Yes meet.
+Case Unlock(const char* name, Steps toColours, std::string screen) {
+    return {name,
+            [=](PopupTapsTest& t) {
+                Saved::SetCoins(100);
+                (t.*toColours)();
+                t.Tap("ColorBtn", 11);  // the first premium colour
+                return t.Overlap(screen + "/UnlockColorPopup/Card/UnlockBtn",
+                                 "Collection/Card/Color_Scroll/PremiumColor3",
+                                 "Collection/ColorUnlockPopup/Card/ColorYesBtn");
+            },
+            [=](PopupTapsTest& t) {
+                EXPECT_TRUE(t.Shown("Collection"));
+                EXPECT_FALSE(t.Shown(screen + "/UnlockColorPopup"));
+                EXPECT_FALSE(t.Shown("Collection/ColorUnlockPopup")) << "no offer opened beneath";
+                EXPECT_EQ(Saved::Coins(), 100) << "nothing bought";
+            }};
+}
+
+// Staying on `screen` from its quit dialog, a colour step open: a press on
+// the slime beneath would paint.
+Case Stay(const char* name, Steps toColours, std::string stay, std::string dialog) {
+    return {name,
+            [=](PopupTapsTest& t) {
+                (t.*toColours)();
+                t.Tap("ColorBtn", 3);
+                t.Tap("QuitBtn");
+                return t.Where(stay);
+            },
+            [=](PopupTapsTest& t) {
+                EXPECT_EQ(t.main->m_state, UI_STATE::CREATE);
+                EXPECT_FALSE(t.Shown(dialog));
+                EXPECT_TRUE(t.main->m_StepPainting.DragPos.empty()) << "the slime was not rubbed";
+            }};
+}
+
 const Case kCases[] = {
-    {"CollectionColour",
-     [](PopupTapsTest& t) {
-         Saved::SetCoins(200);
-         t.Tap("CollectionBtn");
-         t.Frames(40);
-         t.Tap("PremiumColor0");
-         return t.Where("ColorYesBtn");
-     },
-     [](PopupTapsTest& t) {
-         EXPECT_TRUE(Owned("color0"));
-         EXPECT_EQ(Saved::Coins(), 100) << "one colour bought";
-         EXPECT_EQ(t.Under(t.tapped), "PremiumColor3") << "beneath the popup's Yes";
-         EXPECT_FALSE(Owned("color3"));
-         EXPECT_FALSE(t.Shown("Collection/ColorUnlockPopup")) << "and no other offer open";
-     }},
-    {"CollectionDecoration",
-     [](PopupTapsTest& t) {
-         Saved::SetCoins(500);
-         t.Tap("CollectionBtn");
-         t.Frames(40);
-         t.Tap("EffectTabBtn");
-         t.Tap("PremiumEffect0");
-         return t.Where("EffectYesBtn");
-     },
-     [](PopupTapsTest& t) {
-         EXPECT_TRUE(Owned("effect0"));
-         EXPECT_EQ(Saved::Coins(), 250) << "one decoration bought";
-         EXPECT_EQ(t.Under(t.tapped), "PremiumEffect3") << "beneath the popup's Yes";
-         EXPECT_FALSE(t.Shown("Collection/EffectUnlockPopup"));
-     }},
-    {"CreatorUnlock",
-     [](PopupTapsTest& t) {
-         Saved::SetCoins(100);
-         t.ToCreatorColours();
-         t.Tap("ColorBtn", 11);  // the first premium colour
-         // Where Unlock, the collection's card beneath and that card's Yes meet.
-         return t.Overlap("Creator/UnlockColorPopup/Card/UnlockBtn",
-                          "Collection/Card/Color_Scroll/PremiumColor3",
-                          "Collection/ColorUnlockPopup/Card/ColorYesBtn");
-     },
-     [](PopupTapsTest& t) {
-         EXPECT_TRUE(t.Shown("Collection"));
-         EXPECT_FALSE(t.Shown("Creator/UnlockColorPopup"));
-         EXPECT_FALSE(t.Shown("Collection/ColorUnlockPopup")) << "no offer opened beneath";
-         EXPECT_EQ(Saved::Coins(), 100) << "nothing bought";
-     }},
-    {"LevelUnlock",
-     [](PopupTapsTest& t) {
-         Saved::SetCoins(100);
-         t.ToLevelColours();
-         t.Tap("ColorBtn", 11);
-         return t.Overlap("Level/UnlockColorPopup/Card/UnlockBtn",
-                          "Collection/Card/Color_Scroll/PremiumColor3",
-                          "Collection/ColorUnlockPopup/Card/ColorYesBtn");
-     },
-     [](PopupTapsTest& t) {
-         EXPECT_TRUE(t.Shown("Collection"));
-         EXPECT_FALSE(t.Shown("Level/UnlockColorPopup"));
-         EXPECT_FALSE(t.Shown("Collection/ColorUnlockPopup")) << "no offer opened beneath";
-         EXPECT_EQ(Saved::Coins(), 100) << "nothing bought";
-     }},
-    {"CreatorQuitStay",
-     [](PopupTapsTest& t) {
-         t.ToCreatorColours();
-         t.Tap("ColorBtn", 3);  // its step open: a press on the slime would paint
-         t.Tap("QuitBtn");
-         return t.Where("StayBtn");
-     },
-     [](PopupTapsTest& t) {
-         EXPECT_EQ(t.main->m_state, UI_STATE::CREATE);
-         EXPECT_FALSE(t.Shown("Creator/QuitDialog"));
-         EXPECT_TRUE(t.main->m_StepPainting.DragPos.empty()) << "the slime beneath was not rubbed";
-     }},
-    {"LevelQuitStay",
-     [](PopupTapsTest& t) {
-         t.ToLevelColours();
-         t.Tap("ColorBtn", 3);
-         t.Tap("QuitBtn");
-         return t.Where("QuitNoBtn");
-     },
-     [](PopupTapsTest& t) {
-         EXPECT_EQ(t.main->m_state, UI_STATE::CREATE);
-         EXPECT_FALSE(t.Shown("Level/QuitPopup"));
-         EXPECT_TRUE(t.main->m_StepPainting.DragPos.empty()) << "the slime beneath was not rubbed";
-     }},
+    Purchase("CollectionColour", "Color", "color", UICollection::kColorPrice),
+    Purchase("CollectionDecoration", "Effect", "effect", UICollection::kEffectPrice),
+    Unlock("CreatorUnlock", &PopupTapsTest::ToCreatorColours, "Creator"),
+    Unlock("LevelUnlock", &PopupTapsTest::ToLevelColours, "Level"),
+    Stay("CreatorQuitStay", &PopupTapsTest::ToCreatorColours, "StayBtn", "Creator/QuitDialog"),
+    Stay("LevelQuitStay", &PopupTapsTest::ToLevelColours, "QuitNoBtn", "Level/QuitPopup"),
     {"LevelQuitLeave",
      [](PopupTapsTest& t) {
          t.ToLevelColours();
