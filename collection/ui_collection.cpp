@@ -58,7 +58,7 @@ void UICollection::ColorUnlock(int ind_color) {
             if (ind_color < int(BottleColor.size())) img->color = BottleColor[size_t(ind_color)];
     if (ui::Text* t = m_colorName.get())
         t->text = ind_color < int(m_colorNames.size()) ? m_colorNames[size_t(ind_color)] : "";
-    if (SceneObject* p = ColorunlockPopup.get()) p->SetActive(true);
+    ui::OpenPopup(ColorunlockPopup.get());
 }
 
 void UICollection::EffectUnlock(int ind_effect) {
@@ -74,7 +74,7 @@ void UICollection::EffectUnlock(int ind_effect) {
                 ind_effect < int(effectSprite.size()) ? effectSprite[size_t(ind_effect)] : nullptr;
     if (ui::Text* t = m_effectName.get())
         t->text = ind_effect < int(m_effectNames.size()) ? m_effectNames[size_t(ind_effect)] : "";
-    if (SceneObject* p = EffectunlockPopup.get()) p->SetActive(true);
+    ui::OpenPopup(EffectunlockPopup.get());
 }
 
 void UICollection::ColorPopupYesClick() {
@@ -89,17 +89,17 @@ void UICollection::EffectPopupYesClick() {
 
 void UICollection::ColorPopupNoClick() {
     PlayClick();
-    if (SceneObject* p = ColorunlockPopup.get()) p->SetActive(false);
+    ui::ClosePopup(ColorunlockPopup.get());
 }
 
 void UICollection::EffectPopupNoClick() {
     PlayClick();
-    if (SceneObject* p = EffectunlockPopup.get()) p->SetActive(false);
+    ui::ClosePopup(EffectunlockPopup.get());
 }
 
 void UICollection::NotEnoughCoinClose() {
     PlayClick();
-    if (SceneObject* p = NotEnoughCoinpopup.get()) p->SetActive(false);
+    ui::ClosePopup(NotEnoughCoinpopup.get());
 }
 
 void UICollection::BackClick() {
@@ -124,7 +124,7 @@ void UICollection::Purchase(Kind kind, int price, int index, SceneObject* confir
     const bool owned = isColor ? Saved::HasColor(index) : Saved::HasEffect(index);
     if (owned) {
         // Never charged twice for one item.
-        if (confirmation) confirmation->SetActive(false);
+        ui::ClosePopup(confirmation);
     } else if (coin < price) {
         if (ui::Text* t = m_notEnoughText.get()) {
             int64_t missing = int64_t(price) - coin;
@@ -132,14 +132,14 @@ void UICollection::Purchase(Kind kind, int price, int index, SceneObject* confir
                       (missing == 1 ? " more coin." : " more coins.") +
                       "\nRub your slimes to find more!";
         }
-        if (SceneObject* p = NotEnoughCoinpopup.get()) p->SetActive(true);
+        ui::OpenPopup(NotEnoughCoinpopup.get());
     } else {
         if (isColor)
             Saved::BuyColor(index, price);
         else
             Saved::BuyEffect(index, price);
         coin = Saved::Coins();
-        if (confirmation) confirmation->SetActive(false);
+        ui::ClosePopup(confirmation);
     }
     EffectandColorButtonActive();
 }
@@ -284,6 +284,7 @@ ui::Text* ItemName(SceneObject* cell, std::string_view name) {
 SceneObject* Popup(SceneObject* parent, const char* name, Vec2 size, const char* title,
                    SceneObject*& dim) {
     dim = ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square", kPopupDim);
+    dim->AddComponent<ui::Popup>();
     SceneObject* card =
         ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, size), "Sprites/ui/panel");
     ui::Text* t =

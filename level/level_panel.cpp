@@ -264,6 +264,7 @@ void BuildHint(SceneObject* panel, UILevel* level, Ref<UILevel> self) {
 
 void BuildQuit(SceneObject* panel, UILevel* level, Ref<UILevel> self) {
     SceneObject* dim = Backdrop(panel, "QuitPopup");
+    dim->AddComponent<ui::Popup>();
     SceneObject* card =
         ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 530}), "Sprites/ui/panel");
     Picture(card, "Slime", ui::At({0.5f, 1}, {0, -30}, {150, 150}), "Sprites/ui/slime");

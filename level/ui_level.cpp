@@ -56,7 +56,7 @@ void UILevel::Fade(const Ref<SceneObject>& panel, float to, bool active) {
 void UILevel::ResetAttempt() {
     ResetBars();
     BeginSteps();
-    steps().generatedEffects.clear();
+    CloseSteps();
 }
 
 // A new target each time the screen is shown.
@@ -160,6 +160,7 @@ void UILevel::onClickTab(int nIndex) {
     if (nIndex != 0 && nIndex != 1) return;
     SetActive(m_scrollColor, nIndex == 0);
     SetActive(m_scrollEffect, nIndex == 1);
+    ShowStep(nIndex == 0 ? PaintStep::Color : PaintStep::Effect);
 }
 
 void UILevel::onClickColor(int nIndex) {
@@ -263,18 +264,18 @@ void UILevel::HintClose() {
 
 void UILevel::Close() {
     PlayClick();
-    SetActive(QuitPopup, true);
+    ui::OpenPopup(QuitPopup.get());
 }
 
 void UILevel::Quit_No_Click() {
     PlayClick();
-    SetActive(QuitPopup, false);
+    ui::ClosePopup(QuitPopup.get());
 }
 
 void UILevel::Quit_yes_Click() {
     PlayClick();
     Fade(CreateScreen, 0, false);
-    SetActive(QuitPopup, false);
+    ui::ClosePopup(QuitPopup.get());
     if (UIMain* main = m_mainUI.get()) main->showUI(UI_STATE::SPLASH);
 }
 

@@ -9,7 +9,7 @@
 //   main->showUI(UI_STATE::LEVEL);                        // each visit draws a new target
 //
 // The rubbing is the controller's step painting (shell/step_painting.h),
-// which fills this screen's bars while its steps are open; the colour and
+// which fills the bar of the step this screen shows while it is open; the colour and
 // decoration picks are the creator's too (shell/painting_screen.h).
 // Buttons are found by name: IntroCloseBtn, GoBtn, ColorBtn and EffectBtn
 // (by their index + 1 in scripts), NextBtn, HintBtn, HintCloseBtn, QuitBtn,

@@ -126,6 +126,7 @@ SceneObject* Backdrop(SceneObject* parent, const char* name) {
 
 SceneObject* BuildQuitDialog(SceneObject* panel, Ref<UICreate> self) {
     SceneObject* dim = Backdrop(panel, "QuitDialog");
+    dim->AddComponent<ui::Popup>();
     SceneObject* card =
         ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 530}), "Sprites/ui/panel");
     ui::MakeImage(card, "Slime", ui::At({0.5f, 1}, {0, -30}, {150, 150}), "Sprites/ui/slime")

@@ -91,8 +91,8 @@ void UICreate::OnUpdate() {
     const PaintedSteps& open = steps();
     const StepPainting* painted = painting();
     bool show = creating && painted &&
-                ((open.ColorSelect && painted->DragPos.size() < kHintUntil) ||
-                 (open.EffectSelect && painted->EffectsPos.size() < kHintUntil));
+                ((open.ColorPainting() && painted->DragPos.size() < kHintUntil) ||
+                 (open.EffectPainting() && painted->EffectsPos.size() < kHintUntil));
     if (hint->activeSelf() != show) hint->SetActive(show);
     // The hand rubs to and fro.
     if (show)
@@ -108,6 +108,7 @@ void UICreate::onClickTab(int nIndex) {
     const Ref<SceneObject>* panels[] = {&m_scrollMaterial, &m_scrollColor, &m_scrollEffect,
                                         &m_scrollSound};
     for (int i = 0; i < 4; ++i) SetActive(*panels[i], i == nIndex);
+    ShowStep(nIndex == 1 ? PaintStep::Color : nIndex == 2 ? PaintStep::Effect : PaintStep::None);
     if (ui::Text* h = Heading.get()) h->text = kHeadings[nIndex];
     if (ui::Text* s = StepText.get())
         s->text = nIndex <= 2 ? "Step " + std::to_string(nIndex + 1) + " of 3" : "";
@@ -203,9 +204,16 @@ void UICreate::ShowContinueIfDone() {
 void UICreate::onClickContinue() {
     PlayClick();
     const bool toDialog = m_nStep > 1;
+    SetActive(ColorProgress, false);
+    SetActive(EffectProgress, false);
+    SetActive(BtnContinue, false);
+    SetActive(CoverObj, false);
+    RefillBottles();
     if (!toDialog) {
         ++m_nStep;
+        // A step left open there shows its bar again.
         onClickTab(m_nStep);
+        ShowContinueIfDone();
     } else {
         if (const std::string* text = At(m_color, m_nColorIndex))
             if (ui::Image* img = ImageOf(SlimeImg))
@@ -221,12 +229,6 @@ void UICreate::onClickContinue() {
                 StartSequence(DDOL::instance->FadeCanvasGroup(dlg, 0, 1, true, 0.5f));
         }
     }
-    SetActive(ColorProgress, false);
-    SetActive(EffectProgress, false);
-    SetActive(BtnContinue, false);
-    SetActive(CoverObj, false);
-    RefillBottles();
-    if (!toDialog) ShowContinueIfDone();
 }
 
 void UICreate::onClickRefresh() {
@@ -239,17 +241,18 @@ void UICreate::onClickRefresh() {
 void UICreate::onClickClose() {
     PlayClick();
     if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
-    SetActive(m_dlgQuit, true);
+    ui::OpenPopup(m_dlgQuit.get());
 }
 
 void UICreate::onClickDlgCancel() {
     PlayClick();
     if (UIMain* main = m_main.get()) main->m_state = UI_STATE::CREATE;
-    SetActive(m_dlgQuit, false);
+    ui::ClosePopup(m_dlgQuit.get());
 }
 
 void UICreate::onClickDlgQuit() {
     PlayClick();
+    ui::ClosePopup(m_dlgQuit.get());
     if (UIMain* main = m_main.get()) main->showUI(UI_STATE::SIMULATOR);
 }
 
@@ -260,6 +263,8 @@ void UICreate::onClickComplete() {
         if (VectorGrid* grid = m->m_VectorGrid.get())
             grid->RemoveRiders(VectorGrid::Riders::AllDecorations);
     UIMain::EffectOn = false;
+    // The slime is made: no step of it stays open to catch a finger.
+    CloseSteps();
     // The dialog goes before the slime is dressed: decorations are placed only
     // where no control covers them, and the dialog covers the whole slime.
     SetActive(SimulationUI, true);

@@ -7,7 +7,7 @@
 //   main->showUI(UI_STATE::CREATE);                        // each visit starts afresh
 //
 // The rubbing itself is the controller's step painting (shell/step_painting.h),
-// which fills this screen's bars while its steps are open; the colour and
+// which fills the bar of the step this screen shows while it is open; the colour and
 // decoration picks are the ones the level screen makes too
 // (shell/painting_screen.h). Buttons are found by name: MatBtn, ColorBtn, EffectBtn (by their
 // index + 1 in scripts), ContinueBtn, StepBackBtn, QuitBtn, LeaveBtn,

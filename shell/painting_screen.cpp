@@ -148,6 +148,20 @@ void PaintingScreen::BeginSteps() {
     if (UIMain* main = controller()) main->m_StepPainting.Begin(*this);
 }
 
+void PaintingScreen::ShowStep(PaintStep step) {
+    PaintedSteps& open = steps();
+    open.shown = step;
+    SetActive(ColorProgress, step == PaintStep::Color && open.ColorSelect);
+    SetActive(EffectProgress, step == PaintStep::Effect && open.EffectSelect);
+}
+
+void PaintingScreen::CloseSteps() {
+    PaintedSteps& open = steps();
+    open.ColorSelect = open.EffectSelect = false;
+    open.shown = PaintStep::None;
+    open.generatedEffects.clear();
+}
+
 void PaintingScreen::ResetBars() {
     ResetBar(ColorProgress);
     ResetBar(EffectProgress);

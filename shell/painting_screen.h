@@ -75,6 +75,11 @@ protected:
     // A step or an attempt starts here: the painted points cleared, every
     // other screen's steps closed.
     void BeginSteps();
+    // The step now on screen takes the finger (none: neither); of the two
+    // bars only its own shows, and only while the step is open.
+    void ShowStep(PaintStep step);
+    // Both steps closed and none shown: the slime is made.
+    void CloseSteps();
     // Both bars empty and hidden, their done marks hidden.
     void ResetBars();
     // Every colour bottle full and pickable again.

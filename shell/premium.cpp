@@ -58,17 +58,16 @@ void ShowPremiumMarks(const PremiumButtons& buttons) {
 void UnlockPopup::UnlockClick() {
     PlayClick();
     OpenCollection();
-    StartSequence(HideLater());
+    // It stays under the collection's fade, so the screen beneath never shows between.
+    if (auto* popup = object()->GetComponent<ui::Popup>())
+        popup->Close(kHideAfter);
+    else
+        object()->SetActive(false);
 }
 
 void UnlockPopup::ClosePopup() {
     PlayClick();
-    object()->SetActive(false);
-}
-
-Sequence UnlockPopup::HideLater() {
-    co_await WaitSeconds{0.7f};
-    object()->SetActive(false);
+    ui::ClosePopup(object());
 }
 
 void UnlockColorPopup::Offer(Color color, const std::string& name) {
@@ -78,13 +77,13 @@ void UnlockColorPopup::Offer(Color color, const std::string& name) {
         t->text = name;
         t->color = color;
     }
-    object()->SetActive(true);
+    ui::OpenPopup(object());
 }
 
 void UnlockEffectPopup::Offer(const SpritePtr& picture) {
     if (SceneObject* o = EffectImg.get())
         if (auto* img = o->GetComponent<ui::Image>()) img->sprite = picture;
-    object()->SetActive(true);
+    ui::OpenPopup(object());
 }
 
 // ---- builders ----
@@ -95,6 +94,7 @@ namespace {
 template <class Popup>
 Popup* BuildPopup(SceneObject* parent, const char* name, const char* title, SceneObject*& card) {
     SceneObject* dim = PopupCard(parent, name, title, card);
+    dim->AddComponent<ui::Popup>();
     auto* popup = dim->AddComponent<Popup>();
     Ref<UnlockPopup> self(popup);
     ui::MakeButton(

@@ -32,15 +32,16 @@ struct PremiumButtons {
 // and leaves the button as it is.
 void ShowPremiumMarks(const PremiumButtons& buttons);
 
-// What both unlock popups do: open the collection, or close.
+// What both unlock popups do: open the collection, or close. Each is a
+// ui::Popup: its closing tap reaches nothing beneath or above it.
 class UnlockPopup : public Component {
 public:
-    // Fades the collection in (DDOL.CollectionScreen); hides this popup 0.7 s later.
+    static constexpr float kHideAfter = 0.7f;
+
+    // Fades the collection in (DDOL.CollectionScreen); this popup closes
+    // under it, hidden kHideAfter seconds later.
     void UnlockClick();
     void ClosePopup();
-
-private:
-    Sequence HideLater();
 };
 
 // The unlock popup of a locked colour: the colour, its name, and a button

@@ -59,7 +59,7 @@ void StepPainting::Begin(const PaintingScreen& screen) {
 }
 
 void StepPainting::PaintColor(PaintingScreen& w, PaintedSteps& steps, Vec3 p) {
-    if (!steps.ColorSelect) return;
+    if (!steps.ColorPainting()) return;
     DragPos.push_back(p);
     const float n = float(DragPos.size());
     const float fill = Clamp01(n / float(kColorLength));
@@ -74,7 +74,7 @@ void StepPainting::PaintColor(PaintingScreen& w, PaintedSteps& steps, Vec3 p) {
 }
 
 void StepPainting::PaintEffect(PaintingScreen& w, PaintedSteps& steps, Vec3 p) {
-    if (!steps.EffectSelect) return;
+    if (!steps.EffectPainting()) return;
     EffectsPos.push_back(p);
     const int n = int(EffectsPos.size());
     if (n % kRevealEvery != 0) return;

@@ -1,17 +1,20 @@
 // The rubbing that completes a step on the screens that paint (the creator
 // and the level screen). One StepPainting belongs to the controller, which
 // hands it every finger point while the state is CREATE and the finger is
-// in the paint circle. While a screen's colour step is open, every new
-// point fills its colour bar and drains the chosen bottle; while its
-// decoration step is open, every fifth new point fills its decoration bar
-// and reveals one more of the hidden decorations. A full bar shows its done
-// mark and the screen's Next/Continue button, plays the done sound and
-// closes the step.
+// in the paint circle. Only the step a screen shows takes the finger: while
+// its colour step is open and shown, every new point fills its colour bar
+// and drains the chosen bottle; while its decoration step is open and
+// shown, every fifth new point fills its decoration bar and reveals one
+// more of the hidden decorations. A step left open behind the shown one
+// waits, so a bar fills only in sight. A full bar shows its done mark and
+// the screen's Next/Continue button, plays the done sound and closes the
+// step.
 //
 //   PaintedSteps& steps = painting.StepsOf(creator);  // the creator's, kept here
 //   painting.Begin(creator);      // a step or attempt starts: records cleared,
 //                                 // every other screen's steps closed
-//   steps.ColorSelect = true;     // the colour step takes the finger
+//   steps.ColorSelect = true;     // the colour step is open
+//   steps.shown = PaintStep::Color;  // and on screen: it takes the finger
 //   painting.Paint(fingerPoint);  // the touch controller, per finger
 //
 // The widgets are the screen's own (shell/painting_screen.h): progress bars
@@ -27,10 +30,18 @@
 
 class PaintingScreen;
 
-// Which of one screen's steps is open, and its hidden decorations.
+// A screen's step on show, if it paints one.
+enum class PaintStep { None, Color, Effect };
+
+// Which of one screen's steps is open and which is shown, and its hidden
+// decorations.
 struct PaintedSteps {
     bool ColorSelect = false;   // the colour step is open for painting
     bool EffectSelect = false;  // the decoration step is open for painting
+    PaintStep shown = PaintStep::None;
+    // The open step on show, the one the finger paints.
+    bool ColorPainting() const { return ColorSelect && shown == PaintStep::Color; }
+    bool EffectPainting() const { return EffectSelect && shown == PaintStep::Effect; }
     // Placed hidden on the slime for the chosen decoration, in placement
     // order, revealed one by one while the player paints.
     std::vector<Ref<SceneObject>> generatedEffects;

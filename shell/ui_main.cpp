@@ -195,7 +195,8 @@ void UIMain::Fingers() {
             m_bSlimeEnable = true;
             m_bDown = true;
             m_prePos.clear();
-        } else if (m_state == UI_STATE::CREATE) {
+        } else if (m_state == UI_STATE::CREATE && !ui::PopupHolds()) {
+            // The paint circle shows through the screen's controls, not through a popup.
             m_bSlimeEnable = isInCircle();
             if (m_bSlimeEnable) {
                 m_bDown = true;

@@ -55,6 +55,8 @@ struct Pointer {
 struct System {
     std::vector<Canvas*> canvases;  // shown, by sortingOrder, then by when they were shown
     std::vector<Pointer> pointers;
+    std::vector<Ref<Popup>> popups;     // shown
+    double holdUntil = -1;              // engine time: no press goes anywhere before it
     uint64_t lastFrame = ~uint64_t(0);  // the engine frame the UI last ran in
     int framesRun = 0;                  // since a canvas was first shown
     bool installed = false;
@@ -225,6 +227,10 @@ void BuildDrawList() {
 
 // ---- touches ----
 
+bool PressesHeld() {
+    return Time::NowPrecise() < Sys().holdUntil;
+}
+
 Pointer* FindPointer(int finger) {
     for (auto& p : Sys().pointers)
         if (p.finger == finger) return &p;
@@ -250,7 +256,8 @@ void ProcessEvents() {
                 Pointer p;
                 p.finger = e.fingerId;
                 p.start = p.last = e.position;
-                if (SceneObject* hit = HitTest(e.position)) {
+                SceneObject* hit = PressesHeld() ? nullptr : HitTest(e.position);
+                if (hit) {
                     Selectable* sel = SelectableAt(hit);
                     if (sel && sel->IsInteractable()) {
                         p.press = sel;
@@ -302,7 +309,7 @@ void ProcessEvents() {
                 }
                 Unpress(done);
                 Selectable* sel = done.press.get();
-                if (!sel) break;
+                if (!sel || PressesHeld()) break;
                 SceneObject* hit = HitTest(e.position);
                 if (hit && SelectableAt(hit) == sel && sel->IsInteractable()) sel->Click();
                 break;
@@ -328,6 +335,8 @@ void Unregister(Canvas* c) {
         UiDrawList::Current().Clear();
         // Presses refer to objects of a scene that may be going away.
         Sys().pointers.clear();
+        Sys().popups.clear();
+        Sys().holdUntil = -1;
         Sys().lastFrame = ~uint64_t(0);
         Sys().framesRun = 0;
     }
@@ -354,8 +363,27 @@ SceneObject* HitTest(Vec2 screen) {
 }
 
 bool IsScreenPointOverUI(Vec2 screen) {
-    return HitTest(screen) != nullptr;
+    return PopupHolds() || HitTest(screen) != nullptr;
 }
+
+bool PopupHolds() {
+    if (PressesHeld()) return true;
+    for (const Ref<Popup>& p : Sys().popups)
+        if (p && p->object()->activeInHierarchy()) return true;
+    return false;
+}
+
+namespace detail {
+void PopupShown(Popup* popup, bool shown) {
+    auto& v = Sys().popups;
+    std::erase_if(v, [popup](const Ref<Popup>& p) { return !p || p.get() == popup; });
+    if (shown) v.emplace_back(popup);
+}
+
+void HoldPresses(double until) {
+    Sys().holdUntil = std::max(Sys().holdUntil, until);
+}
+}  // namespace detail
 
 Selectable* SelectableAt(SceneObject* o) {
     for (; o; o = o->parent()) {
@@ -446,6 +474,7 @@ void Canvas::OnCreate() {
     if (!Sys().installed) {
         Input::SetOverUITest(IsScreenPointOverUI);
         Sys().pointers.reserve(16);
+        Sys().popups.reserve(16);
         Sys().installed = true;
     }
 }

@@ -19,7 +19,8 @@
 //
 // The canvas installs the engine's over-UI test (Input::IsOverUI): a point is
 // over the UI when any active, enabled graphic with raycastTarget set lies
-// under it, inside its masks and not under a group that lets touches through.
+// under it, inside its masks and not under a group that lets touches through,
+// and anywhere while a popup holds the touches (PopupHolds, widgets.h).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ namespace ui {
 
 class CanvasScaler;
 class Graphic;
+class Popup;
 class Selectable;
 class ScrollRect;
 
@@ -114,6 +116,16 @@ bool IsScreenPointOverUI(Vec2 screen);
 // above an object, up to its canvas.
 Selectable* SelectableAt(SceneObject* o);
 ScrollRect* ScrollRectAt(SceneObject* o);
+
+// Whether a popup (ui::Popup) is shown, or touches are still held after
+// one closed: every touch is then the UI's, wherever it lands.
+bool PopupHolds();
+
+// For Popup.
+namespace detail {
+void PopupShown(Popup* popup, bool shown);
+void HoldPresses(double until);  // engine time (Time::NowPrecise)
+}  // namespace detail
 
 // Refills the draw list from the current state; canvases do this by
 // themselves every frame, tools may call it after changing the UI.

@@ -31,6 +31,76 @@ void Button::OnClick() {
     if (onClick) onClick();
 }
 
+// ---- Popup ----
+
+void Popup::Open() {
+    if (closing_) {
+        closing_ = false;
+        SetAlpha(object(), alpha_);
+    }
+    object()->SetActive(true);
+}
+
+void Popup::Close(float seconds) {
+    if (closing_) return;
+    if (!object()->activeInHierarchy()) {
+        object()->SetActive(false);
+        return;
+    }
+    closing_ = true;
+    alpha_ = GetAlpha(object());
+    seconds_ = std::max(0.0f, seconds);
+    until_ = Time::NowPrecise() + seconds_;
+    detail::HoldPresses(until_);
+    if (seconds_ <= 0) EndClose();
+}
+
+void Popup::OnUpdate() {
+    if (!closing_) return;
+    const double left = until_ - Time::NowPrecise();
+    if (left <= 0) {
+        EndClose();
+        return;
+    }
+    SetAlpha(object(), alpha_ * float(left / seconds_));
+}
+
+void Popup::EndClose() {
+    closing_ = false;
+    SetAlpha(object(), alpha_);
+    // Safe from OnHide: the object is leaving the hierarchy already.
+    object()->SetActive(false);
+}
+
+void Popup::OnShow() {
+    detail::PopupShown(this, true);
+}
+
+void Popup::OnHide() {
+    detail::PopupShown(this, false);
+    if (closing_) EndClose();
+}
+
+void Popup::OnRemove() {
+    detail::PopupShown(this, false);
+}
+
+void OpenPopup(SceneObject* panel) {
+    if (!panel) return;
+    if (auto* p = panel->GetComponent<Popup>())
+        p->Open();
+    else
+        panel->SetActive(true);
+}
+
+void ClosePopup(SceneObject* panel) {
+    if (!panel) return;
+    if (auto* p = panel->GetComponent<Popup>())
+        p->Close();
+    else
+        panel->SetActive(false);
+}
+
 // ---- Toggle ----
 
 void Toggle::SetIsOn(bool on, bool notify) {

@@ -10,6 +10,12 @@
 // press inside a scroll view that travels further than DragThreshold() turns
 // into a drag of the view and cancels the press, so swiping through a list
 // never clicks the cell the swipe started on.
+//
+// A popup (a confirmation, a dialog over a screen) holds the finger:
+//
+//   dim->AddComponent<ui::Popup>();   // on the popup's full-screen backdrop
+//   ui::OpenPopup(dim);               // shown at once
+//   ui::ClosePopup(dim);              // from its button: fades out, then hidden
 #pragma once
 
 #include <functional>
@@ -76,6 +82,41 @@ private:
     void ApplyLook();
     bool on_ = false;
 };
+
+// A popup over the rest of the UI. While it is shown, every touch is the
+// UI's wherever it lands (PopupHolds()), so nothing beneath, the slime
+// included, takes one. Closed, it fades out over the given time; from the
+// closing tap until it is gone no press goes anywhere and nothing clicks, so
+// the quick taps after a closing tap (a double or triple tap) reach neither
+// what lay beneath it, nor a screen its button brought up, nor its own
+// buttons again. Hidden with its screen meanwhile, it is hidden at once and
+// the touches stay held for the rest of the time.
+class Popup : public Component {
+public:
+    static constexpr float kCloseSeconds = 0.3f;
+
+    // Shown at once; a close under way is called off.
+    void Open();
+    // Fades out and hides; nothing while it is closing already.
+    void Close(float seconds = kCloseSeconds);
+    bool closing() const { return closing_; }
+
+protected:
+    void OnShow() override;
+    void OnHide() override;
+    void OnRemove() override;
+    void OnUpdate() override;
+
+private:
+    void EndClose();
+    bool closing_ = false;
+    float alpha_ = 1;  // its group alpha before the fade, given back once hidden
+    double until_ = 0, seconds_ = 0;
+};
+
+// Through the panel's Popup when it has one; else shown or hidden at once.
+void OpenPopup(SceneObject* panel);
+void ClosePopup(SceneObject* panel);
 
 // Scrolls its `content` (a direct child) inside its own rectangle, which it
 // also clips. The content stays within bounds: a content narrower than the

@@ -66,7 +66,7 @@ TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalan
         Settings({{"coin", c.balance}});
         ASSERT_EQ(
             PlayOn(kToday, std::string(kOpenCollection) + c.tab + "tap " + c.item +
-                               "\nwait 0.1\ntap " + c.yes + "\nwait 0.2\ndump @/after.json\n"),
+                               "\nwait 0.1\ntap " + c.yes + "\nwait 0.3\ndump @/after.json\n"),
             0);
         Json d = Dump("after");
         const Json& stored = d["settings"];
@@ -93,6 +93,32 @@ TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalan
         // Only a decoration has the "Text" mark, and only once owned.
         EXPECT_EQ(Shown(d, cell + "/Text"), c.bought && std::string(c.key).rfind("effect", 0) == 0);
     }
+}
+
+// The first tap buys and closes the offer; the next two reach neither the
+// closing offer's Yes nor the colour card beneath it, which would offer its
+// colour with Yes under the finger.
+TEST_F(CollectionSession, ATripleTapOnYesBuysOneColour) {
+    const std::string offer = std::string(kOpenCollection) + "tap PremiumColor0\nwait 0.1\n";
+    Settings({{"coin", 200}});
+    ASSERT_EQ(PlayOn(kToday, offer + "dump @/offer.json\n"), 0);
+    const Json offered = Dump("offer");
+    const Json* yes = Object(offered, "ColorUnlockPopup/Card/ColorYesBtn");
+    ASSERT_TRUE(yes);
+    const Json& r = (*yes)["rect"];
+    const std::string tap = "tap " + std::to_string(r[0].get<double>() + r[2].get<double>() / 2) +
+                            " " + std::to_string(r[1].get<double>() + r[3].get<double>() / 2) +
+                            "\n";
+
+    Settings({{"coin", 200}});
+    ASSERT_EQ(PlayOn(kToday, offer + tap + "wait 0.1\n" + tap + "wait 0.1\n" + tap +
+                                 "wait 0.3\ndump @/after.json\n"),
+              0);
+    Json d = Dump("after");
+    EXPECT_EQ(d["settings"]["coin"], 100);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d["settings"].contains("color" + std::to_string(i)), i == 0) << "colour " << i;
+    EXPECT_FALSE(Shown(d, "ColorUnlockPopup")) << "no other offer open";
 }
 
 TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnColours) {

@@ -166,6 +166,7 @@ TEST_F(CollectionTest, APurchaseComparesWithTheStoredBalanceAndChargesAnItemOnce
     shop->ColorPopupYesClick();  // the same item again, whatever the button says
     EXPECT_EQ(Saved::Coins(), 500);
     EXPECT_EQ(store.flushCount, flushes + 1);
+    Frames(19);  // the confirmation fades out
     EXPECT_FALSE(shop->ColorunlockPopup->activeSelf());
     EXPECT_FALSE(shop->NotEnoughCoinpopup->activeSelf());
 }

@@ -361,6 +361,55 @@ TEST_F(CreatorTest, AColourChosenAgainIsRubbedInFromAnEmptyBar) {
     EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), 1.0f / 250);
 }
 
+// Back from a decoration half rubbed in to a new colour: the rubbing fills
+// the colour's bar only, Continue waits for it, and the decoration goes on
+// from where it was once its step is shown again.
+TEST_F(CreatorTest, OnlyTheShownStepTakesTheRubbingAndShowsContinue) {
+    Enter();
+    create->onClickContinue();
+    create->onClickColor(2);
+    Rub(StepPainting::kColorLength);
+    create->onClickContinue();
+    create->onClickEffect(3);
+    Rub(79);
+    create->onClickRefresh();
+    EXPECT_FALSE(Shown(create->EffectProgress)) << "the colour step shows no decoration bar";
+    create->onClickColor(4);
+    Rub(151);
+    EXPECT_FALSE(Shown(create->BtnContinue)) << "151 of 250 points";
+    EXPECT_TRUE(create->steps().EffectSelect) << "the decoration did not finish unseen";
+    EXPECT_EQ(main->m_StepPainting.EffectsPos.size(), 79u);
+    EXPECT_FALSE(Shown(create->EffectProgress));
+    Rub(99);
+    EXPECT_TRUE(Shown(create->BtnContinue));
+
+    create->onClickContinue();
+    EXPECT_TRUE(Shown(create->EffectProgress)) << "the decoration's bar as it was left";
+    EXPECT_FLOAT_EQ(BarFill(create->EffectProgress), 75.0f / 230);
+    EXPECT_FALSE(Shown(create->BtnContinue));
+    Rub(150);
+    EXPECT_FALSE(Shown(create->BtnContinue));
+    Rub(1);
+    EXPECT_TRUE(Shown(create->BtnContinue));
+    create->onClickContinue();
+    create->onClickComplete();
+    EXPECT_EQ(Global::m_slimeData.m_slimeList.front().m_strColor, create->m_color[4]);
+    EXPECT_EQ(Global::m_slimeData.m_slimeList.front().m_nEffect, 3);
+}
+
+TEST_F(CreatorTest, SavingTheSlimeClosesItsSteps) {
+    Enter();
+    create->onClickContinue();
+    create->onClickColor(3);
+    Rub(100);
+    ASSERT_TRUE(create->steps().ColorSelect);
+    create->onClickComplete();
+    EXPECT_FALSE(create->steps().ColorSelect);
+    EXPECT_FALSE(create->steps().EffectSelect);
+    Rub(10);
+    EXPECT_EQ(main->m_StepPainting.DragPos.size(), 100u) << "the saved slime paints no step";
+}
+
 TEST_F(CreatorTest, QuittingSavesNothingAndLeavesForTheSimulator) {
     Prefs::SetString("slime_list", "{\"m_slimeList\":[]}");
     const auto before = Global::m_slimeData.m_slimeList;
@@ -370,6 +419,7 @@ TEST_F(CreatorTest, QuittingSavesNothingAndLeavesForTheSimulator) {
     EXPECT_TRUE(Shown(create->m_dlgQuit));
     create->onClickDlgCancel();
     EXPECT_EQ(main->m_state, UI_STATE::CREATE);
+    Frames(19);  // it fades out
     EXPECT_FALSE(Shown(create->m_dlgQuit));
     create->onClickContinue();
     create->onClickColor(3);

@@ -56,6 +56,11 @@ protected:
         s->NextButton->SetActive(false);
         return s;
     }
+    // A screen's step opened and on show, as a pick makes it.
+    static void Open(PaintedSteps& steps, PaintStep step) {
+        (step == PaintStep::Color ? steps.ColorSelect : steps.EffectSelect) = true;
+        steps.shown = step;
+    }
     // Hidden decorations for a screen's decoration step.
     static void Hide(std::vector<Ref<SceneObject>>& list, Scene& scene, int n) {
         for (int i = 0; i < n; ++i) {
@@ -94,7 +99,7 @@ protected:
 };
 
 TEST_F(StepPaintingTest, AStillFingerAddsItsPointOnceAndOnlyMovingAddsMore) {
-    Create().ColorSelect = true;
+    Open(Create(), PaintStep::Color);
     for (int frame = 0; frame < 30; ++frame) painting.Paint({1, 2, 0});
     EXPECT_EQ(painting.DragPos.size(), 1u);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1.0f / 250);
@@ -105,7 +110,7 @@ TEST_F(StepPaintingTest, AStillFingerAddsItsPointOnceAndOnlyMovingAddsMore) {
 
 TEST_F(StepPaintingTest, TheColourBarFillsAsTheBottleDrainsAndCompletesAt250) {
     StartDoneSound();
-    Create().ColorSelect = true;
+    Open(Create(), PaintStep::Color);
     Rub(125);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0.5f);
     EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0.5f);
@@ -136,7 +141,7 @@ TEST_F(StepPaintingTest, EveryFifthPointRevealsOneMoreDecorationFromEntryOne) {
         for (auto& r : hidden) n += r->activeSelf() ? 1 : 0;
         return n;
     };
-    Create().EffectSelect = true;
+    Open(Create(), PaintStep::Effect);
     Rub(4);
     EXPECT_EQ(shown(), 0);
     EXPECT_EQ(painting.cnt, 0);
@@ -165,7 +170,7 @@ TEST_F(StepPaintingTest, RevealsStopAtFortyNineAndSkipWhatIsMissingOrGone) {
     Hide(Level().generatedEffects, scene, 4);
     scene.Remove(Level().generatedEffects[2].get());
     scene.Frame(1.0f / 60);
-    Level().EffectSelect = true;
+    Open(Level(), PaintStep::Effect);
     Rub(30);  // reveals 1..6
     EXPECT_TRUE(Level().generatedEffects[1]->activeSelf());
     EXPECT_TRUE(Level().generatedEffects[3]->activeSelf());
@@ -179,12 +184,43 @@ TEST_F(StepPaintingTest, RevealsStopAtFortyNineAndSkipWhatIsMissingOrGone) {
     Level().EffectSelect = false;
     for (int i = 0; i < 245; ++i) painting.EffectsPos.push_back({-1, float(i), 0});
     painting.cnt = 49;
-    Create().EffectSelect = true;
+    Open(Create(), PaintStep::Effect);
     Rub(5);  // point 250: the 50th reveal
     EXPECT_EQ(painting.cnt, 50);
     EXPECT_FALSE(Create().generatedEffects[50]->activeSelf());
     EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0) << "above 240 points the bar stays";
     EXPECT_FALSE(Create().EffectSelect) << "but the step still completes";
+}
+
+// Of a screen's two open steps only the one on show takes the finger; the
+// other waits with its points and goes on from them once shown.
+TEST_F(StepPaintingTest, OnlyTheShownStepFillsAndAStepBehindItWaits) {
+    Hide(Create().generatedEffects, scene, 10);
+    Open(Create(), PaintStep::Color);
+    Open(Create(), PaintStep::Effect);
+    Rub(10);
+    EXPECT_EQ(painting.EffectsPos.size(), 10u);
+    EXPECT_TRUE(painting.DragPos.empty());
+    Create().shown = PaintStep::None;
+    Rub(10);
+    EXPECT_EQ(painting.EffectsPos.size(), 10u) << "a screen showing neither step";
+    EXPECT_TRUE(painting.DragPos.empty());
+
+    Create().shown = PaintStep::Color;
+    Rub(250);
+    EXPECT_TRUE(Done(create->ColorProgress));
+    EXPECT_TRUE(create->NextButton->activeSelf());
+    EXPECT_EQ(painting.EffectsPos.size(), 10u);
+    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 10.0f / 230);
+    EXPECT_TRUE(Create().EffectSelect) << "still open behind";
+
+    create->NextButton->SetActive(false);
+    Create().shown = PaintStep::Effect;
+    Rub(219);
+    EXPECT_FALSE(create->NextButton->activeSelf());
+    Rub(1);
+    EXPECT_TRUE(Done(create->EffectProgress)) << "230 points in all";
+    EXPECT_TRUE(create->NextButton->activeSelf());
 }
 
 TEST_F(StepPaintingTest, WithNoStepOpenAPointChangesNothing) {
@@ -203,7 +239,7 @@ TEST_F(StepPaintingTest, WithNoStepOpenAPointChangesNothing) {
 }
 
 TEST_F(StepPaintingTest, EachScreenFillsOnlyItsOwnBarsAndAGoneScreenNothing) {
-    Level().ColorSelect = true;
+    Open(Level(), PaintStep::Color);
     Rub(50);
     EXPECT_FLOAT_EQ(Fill(level->ColorProgress, 0), 0.2f);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0);
@@ -211,7 +247,7 @@ TEST_F(StepPaintingTest, EachScreenFillsOnlyItsOwnBarsAndAGoneScreenNothing) {
     scene.Frame(1.0f / 60);
     Rub(50);
     EXPECT_EQ(painting.DragPos.size(), 50u) << "a removed screen's open step records nothing";
-    Create().ColorSelect = true;
+    Open(Create(), PaintStep::Color);
     Rub(1);
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 51.0f / 250);
 }
@@ -219,7 +255,7 @@ TEST_F(StepPaintingTest, EachScreenFillsOnlyItsOwnBarsAndAGoneScreenNothing) {
 // A screen starting a step closes the steps every other screen left open.
 TEST_F(StepPaintingTest, BeginningClearsThePointsAndClosesOnlyTheOtherScreensSteps) {
     Level().ColorSelect = Level().EffectSelect = true;
-    Create().EffectSelect = true;
+    Open(Create(), PaintStep::Effect);
     Rub(10);
     painting.Begin(*create);
     EXPECT_FALSE(Level().ColorSelect);

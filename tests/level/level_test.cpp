@@ -212,6 +212,20 @@ TEST_F(LevelTest, OnlyTheFirstChoiceOfEachStepCounts) {
     EXPECT_EQ(level->y, 2);
 }
 
+TEST_F(LevelTest, AStepLeftOpenOnTheLastVisitIsClosedWithNoBarLeftShowing) {
+    Enter();
+    Go();
+    level->onClickColor(4);
+    Rub(100);
+    Leave();
+    Enter();
+    EXPECT_FALSE(level->steps().ColorSelect);
+    Go();
+    EXPECT_FALSE(Shown(level->ColorProgress)) << "no bar before a colour is chosen";
+    Rub(10);
+    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+}
+
 TEST_F(LevelTest, TabsOtherThanColourAndDecorationChangeNothing) {
     Enter();
     Go();
@@ -342,6 +356,7 @@ TEST_F(LevelTest, TheQuitConfirmationLeadsHomeOnlyOnYes) {
     level->Close();
     EXPECT_TRUE(Shown(level->QuitPopup));
     level->Quit_No_Click();
+    Frames(19);  // it fades out
     EXPECT_FALSE(Shown(level->QuitPopup));
     EXPECT_EQ(main->m_state, UI_STATE::CREATE);
     level->Close();
