@@ -70,8 +70,9 @@ void UICollection::EffectUnlock(int ind_effect) {
     effectIndex = ind_effect;
     if (SceneObject* o = effectImg.get())
         if (auto* img = o->GetComponent<ui::Image>())
-            img->sprite =
-                ind_effect < int(effectSprite.size()) ? effectSprite[size_t(ind_effect)] : nullptr;
+            img->SetSpriteLater(ind_effect < int(effectPicture.size())
+                                    ? effectPicture[size_t(ind_effect)]
+                                    : std::string());
     if (ui::Text* t = m_effectName.get())
         t->text = ind_effect < int(m_effectNames.size()) ? m_effectNames[size_t(ind_effect)] : "";
     ui::OpenPopup(EffectunlockPopup.get());
@@ -376,7 +377,7 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
         owned->object()->SetActive(false);
         LockMark(cell, UICollection::kEffectPrice);
         col->EffectButtons.emplace_back(cell);
-        col->effectSprite.push_back(img->sprite);
+        col->effectPicture.push_back(picture);
         col->m_effectNames.emplace_back(Catalogue::kShopEffectNames[size_t(i)]);
     }
     ui::Text* hint = ui::MakeText(card, "Hint", ui::At({0.5f, 0}, {0, 30}, {600, 70}),

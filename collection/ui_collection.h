@@ -40,7 +40,7 @@ public:
     Ref<SceneObject> colorBottle;  // with a UI image, tinted with the colour offered
     Ref<SceneObject> effectImg;    // with a UI image, the decoration offered
     std::vector<Color> BottleColor;
-    std::vector<SpritePtr> effectSprite;
+    std::vector<std::string> effectPicture;  // the resource path of each decoration's picture
     Ref<ui::Text> CoinText;
     Ref<SceneObject> NotEnoughCoinpopup;
     Ref<SceneObject> Color_Scroll;

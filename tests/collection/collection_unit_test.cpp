@@ -185,6 +185,19 @@ TEST_F(CollectionTest, ANumberWithNoItemIsNeitherOfferedNorSold) {
     EXPECT_FALSE(Prefs::HasKey("effect6"));
 }
 
+TEST_F(CollectionTest, TheDecorationConfirmationShowsThePictureOfTheDecorationOffered) {
+    Open(shop->object());
+    auto* picture = shop->effectImg->GetComponent<ui::Image>();
+    for (int i : {0, 4, 2}) {
+        SCOPED_TRACE(i);
+        shop->EffectUnlock(i);
+        EXPECT_EQ(picture->spriteName(),
+                  "Textures/" + Catalogue::EffectPictureName(Catalogue::kBasicEffectCount + i));
+        EXPECT_EQ(shop->m_effectName->text, Catalogue::kShopEffectNames[size_t(i)]);
+        shop->EffectPopupNoClick();
+    }
+}
+
 TEST_F(CollectionTest, TheNotEnoughPopupSaysHowManyCoinsAreMissingWithoutOverflowing) {
     struct Case {
         int balance;
