@@ -1,5 +1,7 @@
 #include "ads/cross_promotion.h"
 
+#include <algorithm>
+
 #include "platform/log.h"
 #include "platform/system.h"
 #include "platform/ui/build.h"
@@ -53,25 +55,63 @@ void CrossPromotion::Fill(SceneObject* panel) {
         return;
     }
     Ref<SceneObject> panelRef(panel);
+    // Hosts give panels from a strip to a card, so the entry is laid out from
+    // the panel's own size: icon left, caption over name, "Get it" right.
+    const Vec2 size = ui::Rt(panel)->size();
+    const float pad = std::min(24.0f, size.y * 0.1f);
+    const float gap = 16;
+    const float icon = std::min(176.0f, size.y - 2 * pad);
+    const float closeSize = std::min(80.0f, size.y * 0.45f);
+    // A tall card has room for the close button above "Get it"; a strip
+    // puts it in a column of its own at the right and narrows the button,
+    // leaving the name what width it can.
+    const bool stacked = size.y >= closeSize + 100 + 3 * pad;
+    const Vec2 getIt{std::min(240.0f, size.x * (stacked ? 0.28f : 0.24f)),
+                     std::min(100.0f, size.y - 2 * pad)};
+    const float getItRight = stacked ? pad : pad + closeSize + gap / 2;
+    const float textLeft = pad + icon + gap;
+    const float textWidth = std::max(0.0f, size.x - getItRight - getIt.x - gap * 0.75f - textLeft);
+    const float inner = size.y - 2 * pad;
+    const float captionHeight = std::min(44.0f, inner * 0.35f);
+    const float nameHeight = std::min(110.0f, inner - captionHeight);
+    const float textTop = (captionHeight + nameHeight) * 0.5f;
     for (const PromotedApp& app : apps_) {
         SceneObject* card =
             ui::MakePanel(panel, kEntryName, ui::Stretch(), "Sprites/ui/panel", Color::White());
-        ui::MakeText(card, "Caption", ui::At({0, 1}, {36, -22}, {360, 44}), "More from us", 30,
-                     ui::kPink, ui::TextAlign::MiddleLeft);
-        MakePromotedAppIcon(card, app, {36, -16}, 176);
-        ui::Text* name = ui::MakeText(card, "Name", ui::At({0, 0.5f}, {236, 40}, {350, 110}),
+        ui::Text* caption = ui::MakeText(
+            card, "Caption",
+            ui::Place{
+                {0, 0.5f}, {0, 0.5f}, {0, 1}, {textLeft, textTop}, {textWidth, captionHeight}},
+            "More from us", std::min(30.0f, captionHeight * 0.8f), ui::kPink,
+            ui::TextAlign::MiddleLeft);
+        caption->shrinkToFit = true;
+        MakePromotedAppIcon(card, app, {pad, 0}, icon);
+        ui::Text* name = ui::MakeText(card, "Name",
+                                      ui::Place{{0, 0.5f},
+                                                {0, 0.5f},
+                                                {0, 1},
+                                                {textLeft, textTop - captionHeight},
+                                                {textWidth, nameHeight}},
                                       app.name, 44, ui::kInk, ui::TextAlign::MiddleLeft);
         name->shrinkToFit = true;
         const std::string appName = app.name;
         ui::MakeButton(
-            card, kOpenButton, ui::At({0, 0}, {236, 34}, {240, 100}), "Get it",
+            card, kOpenButton,
+            ui::Place{{1, stacked ? 0.0f : 0.5f},
+                      {1, stacked ? 0.0f : 0.5f},
+                      {1, stacked ? 0.0f : 0.5f},
+                      {-getItRight, stacked ? pad : 0},
+                      getIt},
+            "Get it",
             [appName] {
                 Click();
                 if (DDOL::instance) DDOL::instance->CustomAdsClick(appName);
             },
             ui::kMint);
+        const float closeInset = std::min(14.0f, pad);
         ui::Button* close = ui::MakeIconButton(
-            card, kCloseButton, ui::At({1, 1}, {-14, -14}, {80, 80}), "Sprites/ui/close",
+            card, kCloseButton, ui::At({1, 1}, {-closeInset, -closeInset}, {closeSize, closeSize}),
+            "Sprites/ui/close",
             [panelRef] {
                 Click();
                 if (DDOL::instance) DDOL::instance->CustomAdClose(panelRef.get());
