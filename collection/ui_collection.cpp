@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "collection/daily_gift.h"
 #include "collection/reward_popup.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/widgets.h"
 #include "shell/audio_manager.h"
+#include "shell/ddol.h"
 #include "shell/game_screen.h"
 #include "shell/premium.h"
 #include "shell/ui_main.h"
@@ -33,7 +35,9 @@ void ShowChild(SceneObject* o, const char* name, bool on) {
 
 void UICollection::OnShow() {
     RefreshOwnButtons();
-    OpenColorTab();
+    DDOL* root = DDOL::instance;
+    const bool decorations = root && std::exchange(root->collectionOnDecorations, false);
+    ShowTab(!decorations);
 }
 
 void UICollection::ColorBtnClick() {
@@ -187,10 +191,6 @@ void UICollection::RefreshOwnButtons() {
     }
 }
 
-void UICollection::OpenColorTab() {
-    ShowTab(true);
-}
-
 void UICollection::ShowTab(bool colors) {
     SetInteractable(Effect_btn.get(), colors);
     SetInteractable(Color_btn.get(), !colors);
@@ -315,20 +315,20 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
     col->m_main = main;
     Ref<UICollection> self(col);
 
-    // The balance sits where every other screen shows it.
-    col->CoinText = MakeCoinCounter(panel, "CoinPill", ui::At({0, 1}, {28, -36}, {260, 100}));
-    col->CoinText->object()->AddComponent<counter>();
-
     SceneObject* card = ui::MakePanel(panel, "Card", ui::At({0.5f, 0.5f}, {0, -40}, {680, 1040}),
                                       "Sprites/ui/panel", Color(1, 1, 1, 0.97f));
     ui::MakeIconButton(card, "CollectionBackBtn", ui::At({0, 1}, {20, -20}, {110, 110}),
                        "Sprites/ui/back", [self] {
                            if (UICollection* c = self.get()) c->BackClick();
                        });
+    // The balance rides on the card's header: above the card it would cover
+    // the header of the screen the collection opened over.
     ui::Text* title =
-        ui::MakeText(card, "Title", ui::At({0.5f, 1}, {30, -30}, {400, 90}), "Collection", 60);
+        ui::MakeText(card, "Title", ui::At({0, 1}, {140, -30}, {290, 90}), "Collection", 60);
     title->wrap = false;
     title->shrinkToFit = true;
+    col->CoinText = MakeCoinCounter(card, "CoinPill", ui::At({1, 1}, {-24, -32}, {220, 86}));
+    col->CoinText->object()->AddComponent<counter>();
 
     col->Color_btn = Action(card, "ColorTabBtn", ui::At({0.5f, 1}, {-152, -160}, {290, 104}),
                             "Colours", self, &UICollection::ColorBtnClick, ui::kPink)

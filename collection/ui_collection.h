@@ -78,7 +78,6 @@ protected:
 private:
     enum class Kind { Color, Effect };
     void RefreshOwnButtons();
-    void OpenColorTab();
     void ShowTab(bool colors);
     void Purchase(Kind kind, int price, int index, SceneObject* confirmation);
     void RefreshShownScreen(UI_STATE state);

@@ -21,8 +21,11 @@ public:
 
     Ref<SceneObject> Canvas;  // the main UI canvas; its scaler gets the reference resolution
     Ref<SceneObject> CollectionScreen;  // the collection, opened over any screen
-    Ref<SceneObject> RewardScreen;      // the coin reward popup
-    float screenHeight = 0;             // pixels, measured at creation
+    // The collection opens on its decorations tab the next time it is shown
+    // (and on its colours after that): a decoration's unlock popup asks so.
+    bool collectionOnDecorations = false;
+    Ref<SceneObject> RewardScreen;  // the coin reward popup
+    float screenHeight = 0;         // pixels, measured at creation
     float screenWidth = 0;
     float screenRatio = 0;                   // height / width
     std::shared_ptr<Promotions> promotions;  // the promoted apps; none until the app wires them

@@ -25,25 +25,36 @@ void ShowMarks(const std::vector<Ref<SceneObject>>& buttons, const char* keyPref
     }
 }
 
-void OpenCollection() {
+void OpenCollection(bool onDecorations) {
     DDOL* root = DDOL::instance;
     SceneObject* screen = root ? root->CollectionScreen.get() : nullptr;
     if (!screen) {
         LogLine("premium", "no collection screen on the persistent root to open");
         return;
     }
+    root->collectionOnDecorations = onDecorations;
     root->StartSequence(root->FadeCanvasGroup(screen, ui::GetAlpha(screen), 1, true, 0.5f));
 }
+
+// The card every unlock popup shares, from its top: the title clear of the
+// close button in the corner, what is offered, the hint, the Unlock button.
+constexpr Vec2 kCardSize{620, 720};
+constexpr float kCloseSize = 90, kCloseInset = 14;
 
 // The dimmed backdrop and the card every unlock popup shares.
 SceneObject* PopupCard(SceneObject* parent, const char* name, const char* title,
                        SceneObject*& card) {
     SceneObject* dim = ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square",
                                      Color(0.2f, 0.1f, 0.3f, 0.45f));
-    card = ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 640}), "Sprites/ui/panel");
-    ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -40}, {560, 80}), title, 52);
-    ui::MakeText(card, "Hint", ui::At({0.5f, 0}, {0, 200}, {560, 70}),
-                 "Unlock it with coins in the collection", 34);
+    card = ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, kCardSize), "Sprites/ui/panel");
+    const float titleWidth = kCardSize.x - 2 * (kCloseInset + kCloseSize + 6);
+    ui::Text* heading =
+        ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -36}, {titleWidth, 80}), title, 52);
+    heading->wrap = false;
+    heading->shrinkToFit = true;
+    ui::Text* hint = ui::MakeText(card, "Hint", ui::At({0.5f, 0}, {0, 192}, {560, 104}),
+                                  "Unlock it with coins in the collection", 34);
+    hint->shrinkToFit = true;
     return dim;
 }
 }  // namespace
@@ -57,7 +68,7 @@ void ShowPremiumMarks(const PremiumButtons& buttons) {
 
 void UnlockPopup::UnlockClick() {
     PlayClick();
-    OpenCollection();
+    OpenCollection(offersDecoration());
     // It stays under the collection's fade, so the screen beneath never shows between.
     if (auto* popup = object()->GetComponent<ui::Popup>())
         popup->Close(kHideAfter);
@@ -103,8 +114,9 @@ Popup* BuildPopup(SceneObject* parent, const char* name, const char* title, Scen
             if (UnlockPopup* p = self.get()) p->UnlockClick();
         },
         ui::kSun);
-    ui::MakeIconButton(card, "CloseBtn", ui::At({1, 1}, {-16, -16}, {100, 100}), "Sprites/ui/close",
-                       [self] {
+    ui::MakeIconButton(card, "CloseBtn",
+                       ui::At({1, 1}, {-kCloseInset, -kCloseInset}, {kCloseSize, kCloseSize}),
+                       "Sprites/ui/close", [self] {
                            if (UnlockPopup* p = self.get()) p->ClosePopup();
                        });
     dim->SetActive(false);
@@ -119,12 +131,15 @@ UnlockColorPopup* BuildUnlockColorPopup(SceneObject* parent) {
     popup->Premium_color.assign(Catalogue::kPremiumColorNames.begin(),
                                 Catalogue::kPremiumColorNames.end());
     ui::Image* bottle =
-        ui::MakeImage(card, "SlimeColorImg", ui::At({0.5f, 0.5f}, {0, 90}, {200, 200}),
+        ui::MakeImage(card, "SlimeColorImg", ui::At({0.5f, 0.5f}, {0, 139}, {190, 190}),
                       "Sprites/ui/bottle_liquid");
     bottle->preserveAspect = true;
     popup->SlimeColorImg = bottle->object();
-    popup->ColorName =
-        ui::MakeText(card, "ColorName", ui::At({0.5f, 0.5f}, {0, -50}, {560, 70}), "", 48);
+    ui::Text* name =
+        ui::MakeText(card, "ColorName", ui::At({0.5f, 0}, {0, 330}, {560, 64}), "", 46);
+    name->wrap = false;
+    name->shrinkToFit = true;
+    popup->ColorName = name;
     return popup;
 }
 
@@ -133,7 +148,7 @@ UnlockEffectPopup* BuildUnlockEffectPopup(SceneObject* parent) {
     auto* popup =
         BuildPopup<UnlockEffectPopup>(parent, "UnlockEffectPopup", "A premium decoration", card);
     ui::Image* picture =
-        ui::MakeImage(card, "EffectImg", ui::At({0.5f, 0.5f}, {0, 60}, {240, 240}), "");
+        ui::MakeImage(card, "EffectImg", ui::At({0.5f, 0.5f}, {0, 102}, {250, 250}), "");
     picture->preserveAspect = true;
     popup->EffectImg = picture->object();
     return popup;

@@ -38,10 +38,13 @@ class UnlockPopup : public Component {
 public:
     static constexpr float kHideAfter = 0.7f;
 
-    // Fades the collection in (DDOL.CollectionScreen); this popup closes
-    // under it, hidden kHideAfter seconds later.
+    // Fades the collection in (DDOL.CollectionScreen) on the tab of what is
+    // offered; this popup closes under it, hidden kHideAfter seconds later.
     void UnlockClick();
     void ClosePopup();
+
+protected:
+    virtual bool offersDecoration() const { return false; }
 };
 
 // The unlock popup of a locked colour: the colour, its name, and a button
@@ -63,6 +66,9 @@ public:
 
     // Shows `picture` and the popup.
     void Offer(const SpritePtr& picture);
+
+protected:
+    bool offersDecoration() const override { return true; }
 };
 
 // Built hidden over `parent` (the screen's panel), full-screen with a dimmed backdrop.

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/json.h"
 #include "session_fixture.h"
@@ -76,7 +78,7 @@ TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalan
             EXPECT_EQ(stored.value(c.key, 0), 1);
             EXPECT_FALSE(Shown(d, cell + "/lock")) << "an owned item shows no lock";
             EXPECT_FALSE(Interactable(d, cell)) << "nor can it be bought again";
-            EXPECT_EQ(Label(d, "Collection/CoinPill/CoinText"), "0");
+            EXPECT_EQ(Label(d, "Collection/Card/CoinPill/CoinText"), "0");
             EXPECT_FALSE(Shown(d, "NotEnoughCoinPopup"));
             EXPECT_FALSE(Shown(d, "ColorUnlockPopup") || Shown(d, "EffectUnlockPopup"))
                 << "a purchase closes its confirmation";
@@ -131,7 +133,7 @@ TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnCol
               0);
     Json colours = Dump("colours"), effects = Dump("effects"), closed = Dump("closed"),
          reopened = Dump("reopened");
-    EXPECT_EQ(Label(colours, "Collection/CoinPill/CoinText"), "500");
+    EXPECT_EQ(Label(colours, "Collection/Card/CoinPill/CoinText"), "500");
     for (int i = 0; i < 5; ++i) {
         std::string cell = "Color_Scroll/PremiumColor" + std::to_string(i);
         EXPECT_EQ(Shown(colours, cell + "/lock"), i != 0) << cell;
@@ -290,7 +292,8 @@ TEST_F(CollectionSession, UntrustedBalancesNeitherCrashNorWrap) {
             if (c.buys) {
                 EXPECT_EQ(bought["settings"]["coin"], c.reads - 100);
             } else {
-                EXPECT_EQ(Label(bought, "Collection/CoinPill/CoinText"), std::to_string(c.reads))
+                EXPECT_EQ(Label(bought, "Collection/Card/CoinPill/CoinText"),
+                          std::to_string(c.reads))
                     << "nothing is taken";
             }
         }
@@ -302,6 +305,74 @@ TEST_F(CollectionSession, UntrustedBalancesNeitherCrashNorWrap) {
         EXPECT_EQ(gift["settings"]["coin"], c.afterGift);
         EXPECT_EQ(Label(gift, "Home/CoinPill/CoinText"), std::to_string(c.afterGift));
         fs::remove(dir / "settings.json");
+    }
+}
+
+// The unlock popups of the level picker and the collection they open, at a
+// phone's, a tall phone's and a tablet's size: no text under the close button
+// or over another text, the balance off the level's header, and a
+// decoration's Unlock opening the decorations.
+TEST_F(CollectionSession, TheUnlockPopupsLayNothingOverTheirTextsAndOpenTheirOwnTab) {
+    struct Rect {
+        double x, y, w, h;
+    };
+    auto rectOf = [](const Json& o) {
+        const Json& r = o["rect"];
+        return Rect{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+    };
+    auto overlap = [](Rect a, Rect b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    // The texts of the card under `card` (a path's end), each against the
+    // others and against the close button.
+    auto checkCard = [&](const Json& d, const std::string& card) {
+        std::vector<std::pair<std::string, Rect>> texts;
+        const Json* close = Object(d, card + "/CloseBtn");
+        ASSERT_TRUE(close) << card;
+        for (const Json& o : d["objects"]) {
+            const std::string path = o.value("path", "");
+            if (path.find(card + "/") == std::string::npos || !o.contains("text")) continue;
+            if (o["text"].get<std::string>().empty()) continue;
+            texts.emplace_back(path, rectOf(o));
+        }
+        ASSERT_GE(texts.size(), 3u) << card << ": title, offer's name or hint, Unlock";
+        for (size_t i = 0; i < texts.size(); ++i) {
+            EXPECT_FALSE(overlap(texts[i].second, rectOf(*close))) << texts[i].first;
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(overlap(texts[i].second, texts[j].second))
+                    << texts[i].first << " and " << texts[j].first;
+        }
+    };
+    for (auto [w, h] : {std::pair{1080, 1920}, {1080, 2340}, {1536, 2048}}) {
+        const std::string screen = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(screen);
+        fs::remove(dir / "settings.json");  // each size from a first run
+        // Rubbing inside the paint circle, which scales with the screen.
+        auto at = [&](int x, int y) {
+            return std::to_string(x * w / 1080) + " " + std::to_string(y * h / 1920);
+        };
+        const std::string rub = "drag " + at(340, 760) + " " + at(740, 1160) + " 2\ndrag " +
+                                at(740, 760) + " " + at(340, 1160) + " 2\ndrag " + at(300, 960) +
+                                " " + at(780, 960) + " 2\nwait 0.3\n";
+        ASSERT_EQ(
+            Play("wait 1.5\ntap LevelBtn\nwait 3.2\ntap GoBtn\nwait 0.8\n"
+                 "tap ColorBtn 11\nwait 0.6\ndump @/colour.json\ntap CloseBtn\nwait 0.6\n"
+                 "tap ColorBtn 1\nwait 0.3\n" +
+                     rub +
+                     "tap NextBtn\nwait 0.3\ntap EffectBtn 10\nwait 0.6\n"
+                     "dump @/decoration.json\ntap UnlockBtn\nwait 1\ndump @/collection.json\n",
+                 screen),
+            0)
+            << Log();
+        checkCard(Dump("colour"), "UnlockColorPopup/Card");
+        checkCard(Dump("decoration"), "UnlockEffectPopup/Card");
+        const Json shop = Dump("collection");
+        EXPECT_TRUE(Shown(shop, "Collection/Card/Effect_Scroll")) << "the decorations tab";
+        EXPECT_FALSE(Shown(shop, "Collection/Card/Color_Scroll"));
+        const Json* pill = Object(shop, "Collection/Card/CoinPill");
+        const Json* header = Object(shop, "Level/Making/Top/TitleCard");
+        ASSERT_TRUE(pill && header);
+        EXPECT_FALSE(overlap(rectOf(*pill), rectOf(*header))) << "the balance over the header";
     }
 }
 
