@@ -105,6 +105,9 @@ void UICollection::EffectPopupNoClick() {
 void UICollection::NotEnoughCoinClose() {
     PlayClick();
     ui::ClosePopup(NotEnoughCoinpopup.get());
+    // The offer it answered goes with it: it could not be taken anyway.
+    for (SceneObject* offer : {ColorunlockPopup.get(), EffectunlockPopup.get()})
+        if (offer && offer->activeSelf()) ui::ClosePopup(offer);
 }
 
 void UICollection::BackClick() {
@@ -179,6 +182,7 @@ void UICollection::RefreshOwnButtons() {
         if (!b) continue;
         bool owned = Saved::HasColor(int(i));
         ShowChild(b, "lock", !owned);
+        ShowChild(b, "Text", owned);
         if (owned) SetInteractable(b, false);
     }
     for (size_t i = 0; i < EffectButtons.size(); ++i) {
@@ -272,6 +276,14 @@ void LockMark(SceneObject* cell, int price) {
     padlock->raycastTarget = false;
 }
 
+// "Owned", in place of the lock mark's price, shown once the item is bought.
+void OwnedMark(SceneObject* cell) {
+    ui::Text* owned =
+        ui::MakeText(cell, "Text", ui::At({0.5f, 0}, {0, 14}, {180, 54}), "Owned", 36, kOwnedText);
+    owned->wrap = false;
+    owned->object()->SetActive(false);
+}
+
 ui::Text* ItemName(SceneObject* cell, std::string_view name) {
     ui::Text* t =
         ui::MakeText(cell, "Name", ui::At({0.5f, 1}, {0, -166}, {188, 44}), std::string(name), 32);
@@ -354,6 +366,7 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
             });
         Bottle(cell, ui::At({0.5f, 1}, {0, -12}, {105, 150}), c);
         ItemName(cell, Catalogue::kPremiumColorNames[size_t(i)]);
+        OwnedMark(cell);
         LockMark(cell, UICollection::kColorPrice);
         col->ColorButtons.emplace_back(cell);
         col->BottleColor.push_back(c);
@@ -371,10 +384,7 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
             ui::MakeImage(cell, "Picture", ui::At({0.5f, 1}, {0, -16}, {140, 140}), picture);
         img->preserveAspect = true;
         ItemName(cell, Catalogue::kShopEffectNames[size_t(i)]);
-        ui::Text* owned = ui::MakeText(cell, "Text", ui::At({0.5f, 0}, {0, 14}, {180, 54}), "Owned",
-                                       36, kOwnedText);
-        owned->wrap = false;
-        owned->object()->SetActive(false);
+        OwnedMark(cell);
         LockMark(cell, UICollection::kEffectPrice);
         col->EffectButtons.emplace_back(cell);
         col->effectPicture.push_back(picture);

@@ -29,8 +29,8 @@ public:
     static constexpr int kEffectPrice = 250;
 
     int coin = 0;  // the balance as read when shown or last refreshed
-    // List index = premium number. Each button has a child "lock"; a
-    // decoration button also a child "Text", shown once the item is owned.
+    // List index = premium number. Each button has a child "lock" and a
+    // child "Text" ("Owned"), shown once the item is owned.
     std::vector<Ref<SceneObject>> ColorButtons;
     std::vector<Ref<SceneObject>> EffectButtons;
     Ref<SceneObject> ColorunlockPopup;

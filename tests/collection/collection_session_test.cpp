@@ -137,6 +137,7 @@ TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnCol
     for (int i = 0; i < 5; ++i) {
         std::string cell = "Color_Scroll/PremiumColor" + std::to_string(i);
         EXPECT_EQ(Shown(colours, cell + "/lock"), i != 0) << cell;
+        EXPECT_EQ(Label(colours, cell + "/Text"), i == 0 ? "Owned" : "<none>") << cell;
         EXPECT_EQ(Interactable(colours, cell), i != 0) << cell;
     }
     EXPECT_FALSE(Shown(colours, "Effect_Scroll"));
@@ -145,7 +146,7 @@ TEST_F(CollectionSession, OwnedItemsAreMarkedWhenTheScreenOpensAndItReopensOnCol
     for (int i = 0; i < 6; ++i) {
         std::string cell = "Effect_Scroll/PremiumEffect" + std::to_string(i);
         EXPECT_EQ(Shown(effects, cell + "/lock"), i != 5) << cell;
-        EXPECT_EQ(Shown(effects, cell + "/Text"), i == 5) << cell;
+        EXPECT_EQ(Label(effects, cell + "/Text"), i == 5 ? "Owned" : "<none>") << cell;
     }
     EXPECT_FALSE(Shown(effects, "Color_Scroll"));
     EXPECT_TRUE(Interactable(effects, "ColorTabBtn"));

@@ -221,6 +221,30 @@ TEST_F(CollectionTest, TheNotEnoughPopupSaysHowManyCoinsAreMissingWithoutOverflo
     }
 }
 
+TEST_F(CollectionTest, OkOnNotEnoughCoinsClosesTheOfferItAnswered) {
+    struct Case {
+        const char* kind;
+        void (UICollection::*offer)(int);
+        void (UICollection::*yes)();
+    } cases[] = {{"colour", &UICollection::ColorUnlock, &UICollection::ColorPopupYesClick},
+                 {"decoration", &UICollection::EffectUnlock, &UICollection::EffectPopupYesClick}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Saved::SetCoins(10);
+        Open(shop->object());
+        (shop->*c.offer)(1);
+        (shop->*c.yes)();
+        ASSERT_TRUE(shop->NotEnoughCoinpopup->activeSelf());
+        shop->NotEnoughCoinClose();
+        Frames(19);  // the popups fade out
+        EXPECT_FALSE(shop->NotEnoughCoinpopup->activeSelf());
+        EXPECT_FALSE(shop->ColorunlockPopup->activeSelf());
+        EXPECT_FALSE(shop->EffectunlockPopup->activeSelf());
+        EXPECT_TRUE(shop->object()->activeSelf()) << "the collection stays";
+        shop->object()->SetActive(false);
+    }
+}
+
 TEST_F(CollectionTest, AnUnlockPopupOpensTheCollectionOnItsColourTabAndClosesBehindIt) {
     auto* root = scene.CreateObject("DDOL")->AddComponent<DDOL>();
     root->CollectionScreen = shop->object();
