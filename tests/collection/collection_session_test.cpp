@@ -92,8 +92,8 @@ TEST_F(CollectionSession, APurchaseNeedsTheWholePriceAndStoresTheItemAndTheBalan
             EXPECT_TRUE(Shown(d, cell + "/lock"));
             EXPECT_TRUE(Interactable(d, cell));
         }
-        // Only a decoration has the "Text" mark, and only once owned.
-        EXPECT_EQ(Shown(d, cell + "/Text"), c.bought && std::string(c.key).rfind("effect", 0) == 0);
+        // Colour or decoration, the Owned mark once bought and only then.
+        EXPECT_EQ(Shown(d, cell + "/Text"), c.bought);
     }
 }
 
