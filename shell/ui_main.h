@@ -121,6 +121,8 @@ protected:
 
 private:
     void Fade(SceneObject* panel, bool in);
+    // The slime's riders as the screen shown under `state` has them.
+    void HandOverRiders(UI_STATE state);
     Camera* MainCamera();
     Vec3 FingerPoint(const Ray& ray, const Camera& cam) const;
     Sequence PickUp(Ref<SceneObject> coinObj);
@@ -133,6 +135,7 @@ private:
     float m_fingerSpeed = 0;
 
     std::vector<Ref<GameScreen>> m_screens;
+    UI_STATE m_shown = UI_STATE::SPLASH;  // the screen last shown (m_state may move within it)
     int m_nextOwnState = int(UI_STATE::LEVEL) + 1;
     std::vector<Ref<ui::Text>> m_coinLabels;
     Ref<Camera> m_camera;  // found once, again only if it goes away
