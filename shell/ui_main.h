@@ -4,6 +4,9 @@
 //   main->RegisterScreen(simulator, UI_STATE::SIMULATOR);   // each screen, once
 //   main->showUI(UI_STATE::SIMULATOR);   // fade the simulator in, every other screen out
 //
+// The slime's riders go with the screens: showUI shows the riders made on
+// the screen shown (or those its ridersOf() names) and hides every other.
+//
 // Each frame TouchController turns fingers on the slime into pushes and paint,
 // drops coins and decorations in the simulator and picks touched coins up;
 // then the release delay counts down by the fixed time step, and the slime
