@@ -88,6 +88,9 @@ public:
     // would lie under a control. None: every point will do.
     std::function<void(std::span<const Vec3> spots, float size, std::span<uint8_t> fits)>
         m_RiderSpots;
+    // Whom rider sets made from now on belong to (the game: the shown
+    // screen's state); ShowRidersOf and RemoveRidersOf go by it.
+    int m_RiderOwner = 0;
 
     // ---- working values of RandomEffect ----
     int nColorIndex = 0;  // tint entry of the latest decoration
@@ -121,7 +124,7 @@ public:
     void SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull);
     void RandomEffect(int nIndex, int randomNo, bool fFull);
     void SetCoins(int randomNo, bool fFull);
-    void DestroyEffect();
+    void DestroyEffect();  // RemoveRiders(Riders::AllDecorations)
 
     // ---- what rides on the slime ----
     // The slime keeps its riders under holders of its own: the decorations
@@ -139,6 +142,10 @@ public:
     // Hides or shows them in place; a hidden set takes no new riders (a new
     // drop starts a set of its own).
     void ShowRiders(Riders which, bool shown);
+    // Shows the sets that belong to `owner` and hides every other.
+    void ShowRidersOf(int owner);
+    // Takes off the sets that belong to `owner`, shown or hidden.
+    void RemoveRidersOf(int owner);
     // How many ride shown now, leaving out those being removed.
     int CountRiders(Riders which) const;
     // Moves the slime's object to `world`, its riders along with it.
@@ -220,6 +227,7 @@ public:
 private:
     template <class F>
     void ForEachHolder(Riders which, F&& f) const;
+    static int OwnerOf(const SceneObject* holder);
     SceneObject* FindHolder(std::string_view name) const;
     SceneObject* MakeHolder(std::string_view name);
     void PlaceEffects(int nIndex, std::string_view holderName,

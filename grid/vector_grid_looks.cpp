@@ -48,6 +48,12 @@ void SetTint(SceneObject* o, int entry) {
         if (r->material()) r->material()->SetColor("_TintColor", EffectTint(entry));
 }
 
+// The owner a rider set was made for (VectorGrid::m_RiderOwner then).
+class RiderSetOwner : public Component {
+public:
+    int owner = 0;
+};
+
 bool Dying(const SceneObject* o) {
     for (; o; o = o->parent())
         if (o->removing()) return true;
@@ -105,6 +111,23 @@ void VectorGrid::ShowRiders(Riders which, bool shown) {
     ForEachHolder(which, [&](SceneObject* holder) { holder->SetActive(shown); });
 }
 
+int VectorGrid::OwnerOf(const SceneObject* holder) {
+    const RiderSetOwner* tag = holder->GetComponent<RiderSetOwner>();
+    return tag ? tag->owner : 0;
+}
+
+void VectorGrid::ShowRidersOf(int owner) {
+    ForEachHolder(Riders::All,
+                  [&](SceneObject* holder) { holder->SetActive(OwnerOf(holder) == owner); });
+}
+
+void VectorGrid::RemoveRidersOf(int owner) {
+    Scene& scene = object()->scene();
+    ForEachHolder(Riders::All, [&](SceneObject* holder) {
+        if (OwnerOf(holder) == owner) scene.Remove(holder);
+    });
+}
+
 int VectorGrid::CountRiders(Riders which) const {
     int n = 0;
     ForEachHolder(which, [&](SceneObject* holder) {
@@ -125,6 +148,7 @@ void VectorGrid::MoveTo(Vec3 world) {
 SceneObject* VectorGrid::MakeHolder(std::string_view name) {
     SceneObject* holder = object()->scene().CreateObject(std::string(name));
     holder->transform().localPosition = transform().position();
+    holder->AddComponent<RiderSetOwner>()->owner = m_RiderOwner;
     return holder;
 }
 
@@ -229,7 +253,7 @@ void VectorGrid::SetCoins(int randomNo, bool fFull) {
     Scene& scene = object()->scene();
     SceneObject* holder = FindHolder(kCoinHolder);
     for (auto& ref : m_VectorGridPoints.coins) ref.reset();
-    if (!holder) holder = scene.CreateObject(std::string(kCoinHolder));
+    if (!holder) holder = MakeHolder(kCoinHolder);
     holder->transform().SetPosition(transform().position());
     const Template* tmpl = Prefab("coin");
     const int h = m_VectorGridPoints.h;
@@ -243,7 +267,5 @@ void VectorGrid::SetCoins(int randomNo, bool fFull) {
 }
 
 void VectorGrid::DestroyEffect() {
-    Scene& scene = object()->scene();
-    if (SceneObject* set = FindHolder(kEffectHolder)) scene.Remove(set);
-    if (SceneObject* revealed = FindHolder(kRevealHolder)) scene.Remove(revealed);
+    RemoveRiders(Riders::AllDecorations);
 }

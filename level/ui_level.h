@@ -86,6 +86,8 @@ public:
     UIMain* controller() const override { return m_mainUI.get(); }
     SceneObject* nextButton() const override { return CreateNextBtn.get(); }
     std::string_view screenName() const override { return "level"; }
+    // Each visit draws a new target: nothing of the last one is kept.
+    bool keepsRidersWhenLeft() const override { return false; }
     void Dump(Json& game) const override;
 
 protected:

@@ -49,11 +49,6 @@ void UIASMR::OnShow() {
     if (SceneObject* d = m_dlgComplete.get()) d->SetActive(false);
     // A capture cut short by leaving the screen must not leave them hidden.
     if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
-    // Coins dropped in free play would float over the picture and into the
-    // saved file; they come back when the screen closes.
-    if (UIMain* main = m_main.get())
-        if (VectorGrid* grid = main->m_VectorGrid.get())
-            grid->ShowRiders(VectorGrid::Riders::Coins, false);
 }
 
 void UIASMR::ShowWhatTheShotHid() {
@@ -65,9 +60,6 @@ void UIASMR::ShowWhatTheShotHid() {
 void UIASMR::OnHide() {
     // A capture cut short by leaving the screen must not keep the banner away.
     ShowWhatTheShotHid();
-    if (UIMain* main = m_main.get())
-        if (VectorGrid* grid = main->m_VectorGrid.get())
-            grid->ShowRiders(VectorGrid::Riders::Coins, true);
 }
 
 void UIASMR::LayCover() {

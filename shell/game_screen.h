@@ -17,6 +17,7 @@
 // (`main->RegisterScreen(sound, UI_STATE::SOUND)`).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,14 @@ public:
     // screen is shown (shell/premium.h); none by default.
     virtual const PremiumButtons* premiumButtons() const { return nullptr; }
 
+    // Whose riders show while this screen does, and take what is dropped on
+    // it: its own by default; a menu over another screen's play names that
+    // screen. Every other screen's riders are hidden meanwhile.
+    virtual UI_STATE ridersOf() const { return state_; }
+    // A screen that dresses the slime afresh on every visit takes its riders
+    // off when it is left instead of keeping them hidden.
+    virtual bool keepsRidersWhenLeft() const { return true; }
+
     // The state the controller shows it under, once registered.
     UI_STATE screenState() const { return state_; }
     bool registered() const { return registered_; }
@@ -53,5 +62,7 @@ private:
 class PanelScreen : public GameScreen {
 public:
     std::string name;
+    std::optional<UI_STATE> riders;  // whose riders show on it; none: its own
     std::string_view screenName() const override { return name; }
+    UI_STATE ridersOf() const override { return riders.value_or(screenState()); }
 };

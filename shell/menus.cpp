@@ -33,6 +33,8 @@ SceneObject* BuildMainMenu(SceneObject* canvas, UIMain* main) {
     }
     auto* menu = panel->AddComponent<PanelScreen>();
     menu->name = "menu";
+    // The menu is opened from free play and leads back to it: its riders stay.
+    menu->riders = UI_STATE::SIMULATOR;
     main->RegisterScreen(menu, UI_STATE::MAIN);
     ui::MakeIconButton(panel, "BackBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",
                        [m] {

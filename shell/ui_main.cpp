@@ -109,6 +109,8 @@ void UIMain::showUI(UI_STATE state) {
     // A state with a panel, or a screen's own: it fades in, every other screen out.
     GameScreen* shown = screen(state);
     if (shown || HasPanel(state)) {
+        // Before the fade: the screen's OnShow dresses the slime as its own.
+        HandOverRiders(state);
         if (shown) Fade(shown->object(), true);
         for (const Ref<GameScreen>& r : m_screens)
             if (GameScreen* other = r.get(); other && other != shown) Fade(other->object(), false);
@@ -118,6 +120,19 @@ void UIMain::showUI(UI_STATE state) {
             grid->RemoveRiders(VectorGrid::Riders::AllDecorations);
     // The squish fades out by itself where the new screen does not sound it.
     if (AudioSource* a = m_audio.get(); a && a->isPlaying() && !m_squishOwned) a->Pause();
+}
+
+void UIMain::HandOverRiders(UI_STATE state) {
+    VectorGrid* grid = m_VectorGrid.get();
+    GameScreen* left = screen(m_shown);
+    GameScreen* shown = screen(state);
+    const UI_STATE before = left ? left->ridersOf() : m_shown;
+    const UI_STATE now = shown ? shown->ridersOf() : state;
+    m_shown = state;
+    if (!grid) return;
+    if (left && before != now && !left->keepsRidersWhenLeft()) grid->RemoveRidersOf(int(before));
+    grid->m_RiderOwner = int(now);
+    grid->ShowRidersOf(int(now));
 }
 
 void UIMain::onClickSimulator() {

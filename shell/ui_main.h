@@ -4,6 +4,9 @@
 //   main->RegisterScreen(simulator, UI_STATE::SIMULATOR);   // each screen, once
 //   main->showUI(UI_STATE::SIMULATOR);   // fade the simulator in, every other screen out
 //
+// The slime's riders go with the screens: showUI shows the riders made on
+// the screen shown (or those its ridersOf() names) and hides every other.
+//
 // Each frame TouchController turns fingers on the slime into pushes and paint,
 // drops coins and decorations in the simulator and picks touched coins up;
 // then the release delay counts down by the fixed time step, and the slime
@@ -121,6 +124,8 @@ protected:
 
 private:
     void Fade(SceneObject* panel, bool in);
+    // The slime's riders as the screen shown under `state` has them.
+    void HandOverRiders(UI_STATE state);
     Camera* MainCamera();
     Vec3 FingerPoint(const Ray& ray, const Camera& cam) const;
     Sequence PickUp(Ref<SceneObject> coinObj);
@@ -133,6 +138,7 @@ private:
     float m_fingerSpeed = 0;
 
     std::vector<Ref<GameScreen>> m_screens;
+    UI_STATE m_shown = UI_STATE::SPLASH;  // the screen last shown (m_state may move within it)
     int m_nextOwnState = int(UI_STATE::LEVEL) + 1;
     std::vector<Ref<ui::Text>> m_coinLabels;
     Ref<Camera> m_camera;  // found once, again only if it goes away

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/game_scene.h"
 #include "app/game_setup.h"
 #include "grid/riders.h"
+#include "grid/vector_grid.h"
+#include "level/ui_level.h"
 #include "modes/ui_simulator.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -21,6 +24,52 @@
 
 namespace {
 
+void Frames(Scene& scene, int n) {
+    for (int i = 0; i < n; ++i) {
+        Input::BeginFrame();
+        scene.Frame(1.0f / 60);
+    }
+}
+
+// Two fingers, 100 px apart, from a to b in 1.6 s, then lifted.
+void Rub(Scene& scene, Vec2 a, Vec2 b) {
+    const int frames = 96;
+    for (int f = 0; f <= frames; ++f) {
+        const Vec2 p = a + (b - a) * (float(f) / float(frames));
+        for (int finger : {0, 1}) {
+            const Vec2 at = p - Vec2{0, 100.0f * float(finger)};
+            Input::Queue(f == 0 ? Input::EventKind::Down : Input::EventKind::Move, finger, at);
+        }
+        Frames(scene, 1);
+    }
+    for (int finger : {0, 1}) Input::Queue(Input::EventKind::Up, finger, b);
+    Frames(scene, 18);
+}
+
+// The game from the home screen into free play on the first slime, rubbed
+// until decorations and a coin group have dropped; the controller.
+UIMain* RubInFreePlay(Scene& scene) {
+    const float w = float(Screen::Width()), h = float(Screen::Height());
+    {
+        Scene::Batch batch(scene);
+        BuildGameScene(scene);
+    }
+    Frames(scene, 90);  // the home screen loads the saved list
+    UIMain* main = scene.FindComponent<UIMain>();
+    if (!main) return nullptr;
+    main->showUI(UI_STATE::SIMULATOR);
+    Frames(scene, 40);
+    if (auto* sim = main->panel(UI_STATE::SIMULATOR)->GetComponent<UISimulator>())
+        sim->onClickFood(0);
+    Frames(scene, 48);
+    for (int i = 0; i < 4; ++i) Rub(scene, {0.3f * w, 0.62f * h}, {0.7f * w, 0.4f * h});
+    Input::Queue(Input::EventKind::Down, 0, {0.5f * w, 0.5f * h});  // brings the last drop
+    Frames(scene, 1);
+    Input::Queue(Input::EventKind::Up, 0, {0.5f * w, 0.5f * h});
+    Frames(scene, 180);  // the slime settles
+    return main;
+}
+
 class RidersOnScreenTest
     : public screen_fixture::ScreenTestOf<::testing::TestWithParam<std::pair<int, int>>> {
 protected:
@@ -30,49 +79,13 @@ protected:
         Random::Seed(7);
         Screen::SetSize(GetParam().first, GetParam().second);
     }
-    void Frames(Scene& scene, int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            scene.Frame(1.0f / 60);
-        }
-    }
-    // Two fingers, 100 px apart, from a to b in 1.6 s, then lifted.
-    void Rub(Scene& scene, Vec2 a, Vec2 b) {
-        const int frames = 96;
-        for (int f = 0; f <= frames; ++f) {
-            const Vec2 p = a + (b - a) * (float(f) / float(frames));
-            for (int finger : {0, 1}) {
-                const Vec2 at = p - Vec2{0, 100.0f * float(finger)};
-                Input::Queue(f == 0 ? Input::EventKind::Down : Input::EventKind::Move, finger, at);
-            }
-            Frames(scene, 1);
-        }
-        for (int finger : {0, 1}) Input::Queue(Input::EventKind::Up, finger, b);
-        Frames(scene, 18);
-    }
 };
 
 TEST_P(RidersOnScreenTest, DecorationsAndCoinsLandWholeOnScreenAndClearOfTheControls) {
     const float w = float(Screen::Width()), h = float(Screen::Height());
     Scene scene;
-    {
-        Scene::Batch batch(scene);
-        BuildGameScene(scene);
-    }
-    Frames(scene, 90);  // the home screen loads the saved list
-    UIMain* main = scene.FindComponent<UIMain>();
+    UIMain* main = RubInFreePlay(scene);
     ASSERT_TRUE(main);
-    main->showUI(UI_STATE::SIMULATOR);
-    Frames(scene, 40);
-    auto* sim = main->panel(UI_STATE::SIMULATOR)->GetComponent<UISimulator>();
-    ASSERT_TRUE(sim);
-    sim->onClickFood(0);
-    Frames(scene, 48);
-    for (int i = 0; i < 4; ++i) Rub(scene, {0.3f * w, 0.62f * h}, {0.7f * w, 0.4f * h});
-    Input::Queue(Input::EventKind::Down, 0, {0.5f * w, 0.5f * h});  // brings the last drop
-    Frames(scene, 1);
-    Input::Queue(Input::EventKind::Up, 0, {0.5f * w, 0.5f * h});
-    Frames(scene, 180);  // the slime settles
 
     std::vector<ui::Rect> controls;
     for (const char* name : {"CoinPill", "MuteToggle", "BackBtn", "MenuBtn"}) {
@@ -117,5 +130,108 @@ INSTANTIATE_TEST_SUITE_P(Screens, RidersOnScreenTest,
                              return std::to_string(info.param.first) + "x" +
                                     std::to_string(info.param.second);
                          });
+
+// Every screen shows the riders it owns and none of another's: free play's
+// are hidden elsewhere and back when it is, unless a screen's rule takes
+// them off (the creator's entry and the painting screen drop decorations).
+class RidersBelongToTheirScreen : public screen_fixture::ScreenTest {
+protected:
+    void SetUp() override {
+        screen_fixture::ScreenTest::SetUp();
+        PrepareGame(false);
+        Random::Seed(7);
+        Screen::SetSize(1080, 1920);
+    }
+    struct Shown {
+        int decorations, loose, coins;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown Count(const VectorGrid& grid) {
+        using R = VectorGrid::Riders;
+        return {grid.CountRiders(R::Decorations), grid.CountRiders(R::Loose),
+                grid.CountRiders(R::Coins)};
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Shown& s) {
+        return os << s.decorations << " decorations, " << s.loose << " loose, " << s.coins
+                  << " coins";
+    }
+};
+
+TEST_F(RidersBelongToTheirScreen, FreePlaysRidersShowOnlyInFreePlayAndItsMenu) {
+    Scene scene;
+    UIMain* main = RubInFreePlay(scene);
+    ASSERT_TRUE(main);
+    VectorGrid* grid = main->m_VectorGrid.get();
+    ASSERT_TRUE(grid);
+    const Shown free = Count(*grid);
+    ASSERT_GT(free.loose, 0) << "rubbing dropped decorations";
+    ASSERT_GT(free.coins, 0) << "and a coin group";
+    const Shown none{0, 0, 0};
+    const struct {
+        UI_STATE state;
+        bool freePlays;   // free play's riders show on it (its menu)
+        bool keepsDecos;  // free play's dropped decorations are back after it
+    } cases[] = {
+        {UI_STATE::SPLASH, false, true}, {UI_STATE::MAIN, true, true},
+        {UI_STATE::SOUND, false, true},  {UI_STATE::LEVEL, false, true},
+        {UI_STATE::ASMR, false, false},  {UI_STATE::CREATE, false, false},
+    };
+    Shown back = free;
+    for (const auto& c : cases) {
+        const std::string name = main->StateText(c.state);
+        main->showUI(c.state);
+        Frames(scene, 60);
+        const Shown on = Count(*grid);
+        if (c.freePlays) {
+            EXPECT_EQ(on, back) << name;
+        } else if (c.state == UI_STATE::LEVEL) {
+            // The target's own decoration, nothing of free play's.
+            EXPECT_EQ(on.loose, 0) << name;
+            EXPECT_EQ(on.coins, 0) << name;
+        } else {
+            EXPECT_EQ(on, none) << name;
+        }
+        if (!c.keepsDecos) back.decorations = back.loose = 0;
+        main->showUI(UI_STATE::SIMULATOR);
+        Frames(scene, 60);
+        EXPECT_EQ(Count(*grid), back) << "free play again after " << name;
+    }
+}
+
+TEST_F(RidersBelongToTheirScreen, ALostLevelLeavesNothingOnTheHomeScreen) {
+    Scene scene;
+    {
+        Scene::Batch batch(scene);
+        BuildGameScene(scene);
+    }
+    Frames(scene, 90);
+    UIMain* main = scene.FindComponent<UIMain>();
+    ASSERT_TRUE(main);
+    VectorGrid* grid = main->m_VectorGrid.get();
+    auto* level = main->panel(UI_STATE::LEVEL)->GetComponent<UILevel>();
+    ASSERT_TRUE(grid && level);
+    main->showUI(UI_STATE::LEVEL);
+    Frames(scene, 60);
+    ASSERT_EQ(level->Question.size(), 2u);
+    level->introGoClick();
+    Frames(scene, 60);
+    level->NextClick();
+    Frames(scene, 10);
+    level->onClickEffect((level->Question[1] + 1) % UILevel::kTargetEffects);  // the wrong one
+    Frames(scene, 10);
+    level->NextClick();
+    Frames(scene, 240);
+    ASSERT_FALSE(level->Correct());
+    ASSERT_GT(grid->CountRiders(VectorGrid::Riders::Decorations), 0) << "the answer's decorations";
+    level->Close();
+    level->Quit_yes_Click();
+    Frames(scene, 60);
+    EXPECT_EQ(main->m_state, UI_STATE::SPLASH);
+    EXPECT_EQ(Count(*grid), (Shown{0, 0, 0}));
+    // Nor are they kept for the next target.
+    main->showUI(UI_STATE::LEVEL);
+    Frames(scene, 60);
+    EXPECT_EQ(grid->CountRiders(VectorGrid::Riders::Loose), 0);
+}
 
 }  // namespace
