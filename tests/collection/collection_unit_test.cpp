@@ -224,16 +224,21 @@ TEST_F(CollectionTest, TheNotEnoughPopupSaysHowManyCoinsAreMissingWithoutOverflo
 TEST_F(CollectionTest, OkOnNotEnoughCoinsClosesTheOfferItAnswered) {
     struct Case {
         const char* kind;
-        void (UICollection::*offer)(int);
-        void (UICollection::*yes)();
-    } cases[] = {{"colour", &UICollection::ColorUnlock, &UICollection::ColorPopupYesClick},
-                 {"decoration", &UICollection::EffectUnlock, &UICollection::EffectPopupYesClick}};
+        void (*offerAndSayYes)(UICollection&);
+    } cases[] = {{"colour",
+                  [](UICollection& s) {
+                      s.ColorUnlock(1);
+                      s.ColorPopupYesClick();
+                  }},
+                 {"decoration", [](UICollection& s) {
+                      s.EffectUnlock(1);
+                      s.EffectPopupYesClick();
+                  }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Saved::SetCoins(10);
         Open(shop->object());
-        (shop->*c.offer)(1);
-        (shop->*c.yes)();
+        c.offerAndSayYes(*shop);
         ASSERT_TRUE(shop->NotEnoughCoinpopup->activeSelf());
         shop->NotEnoughCoinClose();
         Frames(19);  // the popups fade out
