@@ -139,9 +139,6 @@ public:
     };
     // Takes them off, shown or hidden (gone at the end of the frame).
     void RemoveRiders(Riders which);
-    // Hides or shows them in place; a hidden set takes no new riders (a new
-    // drop starts a set of its own).
-    void ShowRiders(Riders which, bool shown);
     // Shows the sets that belong to `owner` and hides every other.
     void ShowRidersOf(int owner);
     // Takes off the sets that belong to `owner`, shown or hidden.

@@ -107,10 +107,6 @@ void VectorGrid::RemoveRiders(Riders which) {
     ForEachHolder(which, [&](SceneObject* holder) { scene.Remove(holder); });
 }
 
-void VectorGrid::ShowRiders(Riders which, bool shown) {
-    ForEachHolder(which, [&](SceneObject* holder) { holder->SetActive(shown); });
-}
-
 int VectorGrid::OwnerOf(const SceneObject* holder) {
     const RiderSetOwner* tag = holder->GetComponent<RiderSetOwner>();
     return tag ? tag->owner : 0;

@@ -601,13 +601,11 @@ TEST_F(GridLooksTest, RidersAreRemovedHiddenCountedAndMovedByKind) {
     ASSERT_GT(coins, 0);
     EXPECT_EQ(grid->CountRiders(R::All),
               coins + grid->CountRiders(R::Decorations) + grid->CountRiders(R::Loose));
-    grid->ShowRiders(R::Coins, false);
+    SceneObject* coinSet = Holder("Coins");
+    ASSERT_TRUE(coinSet);
+    coinSet->SetActive(false);
     EXPECT_EQ(grid->CountRiders(R::Coins), 0) << "hidden coins are not counted as shown";
-    SceneObject* hidden = nullptr;
-    for (SceneObject* o : scene.roots())
-        if (o->name() == "Coins") hidden = o;
-    ASSERT_TRUE(hidden);
-    grid->ShowRiders(R::Coins, true);
+    coinSet->SetActive(true);
     EXPECT_EQ(grid->CountRiders(R::Coins), coins);
 
     // Moving the slime carries every holder by the same step.
