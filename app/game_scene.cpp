@@ -31,6 +31,7 @@
 #include "shell/camera_rig.h"
 #include "shell/ddol.h"
 #include "shell/menus.h"
+#include "shell/paint_ring.h"
 #include "shell/res_mgr.h"
 #include "shell/step_painting.h"
 #include "shell/ui_main.h"
@@ -91,6 +92,7 @@ void BuildCore(Scene& scene, Built& b) {
     slimeSound->loop = true;
     b.main = controller->AddComponent<UIMain>();
     b.main->m_localCenterY = 1329 * 0.5f;
+    BuildPaintRing(scene, b.main);
 
     auto* grid = slime->GetComponent<VectorGrid>();
     grid->m_EffectList = &DDOL::EffectList();

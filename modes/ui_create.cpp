@@ -22,8 +22,8 @@ namespace {
 
 constexpr Color kNoColor{1, 1, 1, 0};
 constexpr float kSoundPreviewSeconds = 2.5f;
-// The rub hint stays until the open step has this many points.
-constexpr size_t kHintUntil = 12;
+// The rub hint stays until the open step has this many rubs.
+constexpr float kHintUntil = 12;
 
 template <class T>
 T* At(const std::vector<Ref<T>>& list, int i) {
@@ -91,8 +91,8 @@ void UICreate::OnUpdate() {
     const PaintedSteps& open = steps();
     const StepPainting* painted = painting();
     bool show = creating && painted &&
-                ((open.ColorPainting() && painted->DragPos.size() < kHintUntil) ||
-                 (open.EffectPainting() && painted->EffectsPos.size() < kHintUntil));
+                ((open.ColorPainting() && painted->ColorRubbed < kHintUntil) ||
+                 (open.EffectPainting() && painted->EffectRubbed < kHintUntil));
     if (hint->activeSelf() != show) hint->SetActive(show);
     // The hand rubs to and fro.
     if (show)

@@ -137,8 +137,8 @@ Json PaintingScreen::DumpSteps() const {
         if (SceneObject* o = e.get(); o && o->activeSelf()) ++revealed;
     return {{"colorSelect", open.ColorSelect},
             {"effectSelect", open.EffectSelect},
-            {"dragPos", painted ? painted->DragPos.size() : 0},
-            {"effectsPos", painted ? painted->EffectsPos.size() : 0},
+            {"colorRubbed", painted ? painted->ColorRubbed : 0.0f},
+            {"effectRubbed", painted ? painted->EffectRubbed : 0.0f},
             {"cnt", painted ? painted->cnt : 0},
             {"hidden", open.generatedEffects.size()},
             {"revealed", revealed}};
@@ -202,7 +202,7 @@ bool PaintingScreen::PickColor(int nIndex) {
         paint = Catalogue::PaletteColor(nIndex).value_or(kNoColor);
         // A new colour is rubbed in from an empty bar, however far an
         // earlier colour got.
-        if (main) main->m_StepPainting.DragPos.clear();
+        if (main) main->m_StepPainting.ColorRubbed = 0;
         ResetBar(ColorProgress);
         SetActive(ColorProgress, true);
         SetActive(EffectProgress, false);

@@ -56,12 +56,12 @@ public:
     // controller's step painting (a screen of its own without a controller).
     PaintedSteps& steps();
     const PaintedSteps& steps() const;
-    // The step painting's points and reveals, or none without a controller.
+    // The step painting's rubs and reveals, or none without a controller.
     const StepPainting* painting() const;
 
     const PremiumButtons* premiumButtons() const override { return &m_premium; }
-    // The steps' part of the screen's dump: which step is open, the painted
-    // points, the hidden decorations and how many of them show.
+    // The steps' part of the screen's dump: which step is open, how far
+    // each is rubbed, the hidden decorations and how many of them show.
     Json DumpSteps() const;
 
 protected:
@@ -72,7 +72,7 @@ protected:
     bool PickColor(int nIndex);
     // The same for a decoration: placed hidden on the slime, its step opened.
     bool PickEffect(int nIndex);
-    // A step or an attempt starts here: the painted points cleared, every
+    // A step or an attempt starts here: the rubs cleared, every
     // other screen's steps closed.
     void BeginSteps();
     // The step now on screen takes the finger (none: neither); of the two

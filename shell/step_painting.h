@@ -1,21 +1,26 @@
 // The rubbing that completes a step on the screens that paint (the creator
 // and the level screen). One StepPainting belongs to the controller, which
-// hands it every finger point while the state is CREATE and the finger is
-// in the paint circle. Only the step a screen shows takes the finger: while
-// its colour step is open and shown, every new point fills its colour bar
-// and drains the chosen bottle; while its decoration step is open and
-// shown, every fifth new point fills its decoration bar and reveals one
-// more of the hidden decorations. A step left open behind the shown one
-// waits, so a bar fills only in sight. A full bar shows its done mark and
-// the screen's Next/Continue button, plays the done sound and closes the
-// step.
+// hands it each finger's move of every frame while the state is CREATE, in
+// paint-circle units (the circle's centre at 0, its radius 1). Only the part
+// of a move inside the circle counts, and it counts by time and travel, not
+// by frames: a finger moving at least kFullRateSpeed radii a second earns
+// kRubsPerSecond rubs a second (one a frame at 60 frames a second), a slower
+// one in proportion to its travel, a still one nothing. Only the step a
+// screen shows takes the rub: while its colour step is open and shown, the
+// rubs fill its colour bar and drain the chosen bottle (the bottle's level
+// is always 1 - the bar's progress); while its decoration step is open and
+// shown, they fill its decoration bar and every fifth rub reveals one more
+// of the hidden decorations. A step left open behind the shown one waits,
+// so a bar fills only in sight. The bar reaches its full length only as
+// the step completes: then it shows its done mark and the screen's
+// Next/Continue button, plays the done sound and closes the step.
 //
 //   PaintedSteps& steps = painting.StepsOf(creator);  // the creator's, kept here
 //   painting.Begin(creator);      // a step or attempt starts: records cleared,
 //                                 // every other screen's steps closed
 //   steps.ColorSelect = true;     // the colour step is open
 //   steps.shown = PaintStep::Color;  // and on screen: it takes the finger
-//   painting.Paint(fingerPoint);  // the touch controller, per finger
+//   painting.Rub(from, to, dt);   // the touch controller, per finger and frame
 //
 // The widgets are the screen's own (shell/painting_screen.h): progress bars
 // with the fill image at child 0 and the done mark at child 1, the bottle
@@ -42,6 +47,7 @@ struct PaintedSteps {
     // The open step on show, the one the finger paints.
     bool ColorPainting() const { return ColorSelect && shown == PaintStep::Color; }
     bool EffectPainting() const { return EffectSelect && shown == PaintStep::Effect; }
+    bool Painting() const { return ColorPainting() || EffectPainting(); }
     // Placed hidden on the slime for the chosen decoration, in placement
     // order, revealed one by one while the player paints.
     std::vector<Ref<SceneObject>> generatedEffects;
@@ -49,18 +55,21 @@ struct PaintedSteps {
 
 class StepPainting {
 public:
-    // The distinct finger points of the open colour step and decoration
-    // step, and how many hidden decorations the decoration step has
-    // revealed; one set for all screens, cleared as a step starts.
-    std::vector<Vec3> DragPos;
-    std::vector<Vec3> EffectsPos;
+    // How far the open colour step and decoration step are rubbed, in rubs,
+    // and how many hidden decorations the decoration step has revealed; one
+    // set for all screens, cleared as a step starts.
+    float ColorRubbed = 0;
+    float EffectRubbed = 0;
     int cnt = 0;
 
-    static constexpr int kColorLength = 250;     // points that fill the colour bar
-    static constexpr int kEffectLength = 230;    // points that fill the decoration bar
-    static constexpr int kEffectBarLimit = 240;  // the decoration bar moves up to here
-    static constexpr int kRevealEvery = 5;       // points per revealed decoration
+    static constexpr float kColorLength = 250;   // rubs that fill the colour bar
+    static constexpr float kEffectLength = 230;  // rubs that fill the decoration bar
+    static constexpr int kRevealEvery = 5;       // rubs per revealed decoration
     static constexpr int kRevealLimit = 49;      // decorations revealed per step at most
+    static constexpr float kRubsPerSecond = 60;  // a steady rub: one a frame at 60 fps
+    // Radii a second from which a finger earns the full rate; slower ones
+    // earn by their travel, so a finger resting on the slime earns nothing.
+    static constexpr float kFullRateSpeed = 0.5f;
 
     // The screen's steps, kept from its first ask until it is removed;
     // screens are painted in that order.
@@ -71,9 +80,26 @@ public:
     // every other screen's steps closed, so a step left open there never
     // catches the finger here.
     void Begin(const PaintingScreen& screen);
-    // A finger point on the slime (world space, on the slime's plane).
-    void Paint(Vec3 p);
+    // One finger's move over `dt` seconds, from its last frame's point to
+    // this frame's, in paint-circle units; a new finger passes the same
+    // point twice.
+    void Rub(Vec2 from, Vec2 to, float dt);
     void ClearRecords();
+    // The screen on show whose shown step is open, the one a rub would fill.
+    const PaintingScreen* Rubbing() const;
+    // The engine time of the last move that counted (-1: none yet).
+    float lastCounted = -1;
+
+    // What a move earns, in rubs; and the length of a segment inside the
+    // unit circle.
+    static float Earned(Vec2 from, Vec2 to, float dt);
+    static float LengthInside(Vec2 from, Vec2 to);
+    // The fill amounts that show a step's progress (0..1) on its bar and on
+    // the bottle it drains: both follow the pictures' visible parts, so the
+    // liquid sinks with the bar and the bar's round end fills only as the
+    // step completes.
+    static float BarFill(float progress);
+    static float BottleFill(float progress);
 
 private:
     struct Entry {
@@ -82,6 +108,6 @@ private:
         PaintedSteps steps;
     };
     std::vector<std::unique_ptr<Entry>> screens_;  // entries stay put: screens keep a reference
-    void PaintColor(PaintingScreen& screen, PaintedSteps& steps, Vec3 p);
-    void PaintEffect(PaintingScreen& screen, PaintedSteps& steps, Vec3 p);
+    bool PaintColor(PaintingScreen& screen, PaintedSteps& steps, float rubs);
+    bool PaintEffect(PaintingScreen& screen, PaintedSteps& steps, float rubs);
 };

@@ -165,11 +165,19 @@ void UIMain::OnUpdate() {
     if (VectorGrid* grid = m_VectorGrid.get()) grid->m_TouchGate = {m_bDown, m_fUpDelay};
 }
 
+UIMain::ScreenCircle UIMain::PaintCircle() const {
+    const float px = float(Screen::Height()) / 1329.0f;
+    return {{float(Screen::Width()) * 0.5f, m_localCenterY * px}, 286.0f * px};
+}
+
+Vec2 UIMain::InPaintCircle(Vec2 screen) const {
+    const ScreenCircle c = PaintCircle();
+    if (!(c.radius > 0)) return {2, 0};  // no screen: outside
+    return (screen - c.centre) * (1 / c.radius);
+}
+
 bool UIMain::isInCircle() const {
-    float s = 1329.0f / float(Screen::Height());
-    Vec2 c{s * float(Screen::Width()) * 0.5f, m_localCenterY};
-    Vec2 q = Input::PointerPosition() * s;
-    return Vec2::Distance(c, q) < 286.0f;
+    return InPaintCircle(Input::PointerPosition()).Length() < 1;
 }
 
 Vec3 UIMain::PaintCircleCentre() {
@@ -269,7 +277,13 @@ void UIMain::Fingers() {
         const Touch& touch = Input::GetTouch(i);
         Ray ray = cam->ScreenPointToRay(touch.position);
         Vec3 p = FingerPoint(ray, *cam);
-        if (m_state == UI_STATE::CREATE && isInCircle()) m_StepPainting.Paint(p);
+        const PrePos* last = nullptr;
+        for (size_t k = 0; k < known; ++k)
+            if (m_prePos[k].fingerId == touch.fingerId) last = &m_prePos[k];
+        // Each finger rubs the steps with its own move, as far as it lies in the circle.
+        if (m_state == UI_STATE::CREATE)
+            m_StepPainting.Rub(InPaintCircle(last ? last->pixel : touch.position),
+                               InPaintCircle(touch.position), dt);
         if (m_state == UI_STATE::SIMULATOR && grid) {
             if (CoinGenerate) {
                 grid->SetCoins(Random::Range(1, 6), false);
@@ -286,14 +300,12 @@ void UIMain::Fingers() {
             }
         }
         Vec3 previous = p;
-        for (size_t k = 0; k < known; ++k)
-            if (m_prePos[k].fingerId == touch.fingerId) {
-                previous = m_prePos[k].point;
-                if (dt > 0)
-                    m_fingerSpeed =
-                        std::max(m_fingerSpeed,
-                                 Vec2::Distance(touch.position, m_prePos[k].pixel) / height / dt);
-            }
+        if (last) {
+            previous = last->point;
+            if (dt > 0)
+                m_fingerSpeed = std::max(m_fingerSpeed,
+                                         Vec2::Distance(touch.position, last->pixel) / height / dt);
+        }
         if (grid) {
             if (m_state == UI_STATE::ASMR)
                 grid->AddGridColor(p, -0.5f * m_ImplosiveForce, 0.4f, {1, 1, 1, 1});

@@ -68,8 +68,8 @@ public:
     // and the fastest finger's speed this frame (screen heights per second).
     SquishVoice m_squish;
     bool m_squishOwned = false;  // the squish started m_audio and fades it
-    // The rubbed steps of the screens that paint, fed every finger point on
-    // the slime while the state is CREATE and the finger is in the paint circle.
+    // The rubbed steps of the screens that paint, fed every finger's move on
+    // the slime while the state is CREATE.
     StepPainting m_StepPainting;
 
     // ---- class-wide ----
@@ -113,6 +113,16 @@ public:
     // The fingers on the slime this frame, then the squish loop they sound.
     void TouchController();
     bool isInCircle() const;
+    // The paint circle on the screen: the middle of its width at
+    // m_localCenterY, 286 high, both in units of 1329 screen heights; its
+    // centre and radius in pixels (origin bottom-left).
+    struct ScreenCircle {
+        Vec2 centre;
+        float radius = 0;
+    };
+    ScreenCircle PaintCircle() const;
+    // A screen point in paint-circle units: the centre at 0, the radius 1.
+    Vec2 InPaintCircle(Vec2 screen) const;
     // The point on the slime (world space) under the middle of the paint
     // circle, where the creator and the level screen drop a chosen colour.
     Vec3 PaintCircleCentre();

@@ -56,7 +56,7 @@ TEST(AssetNames, EveryPictureTheGameLooksUpExists) {
           "play",           "level",         "bottle_glass", "bottle_liquid", "bowl",
           "hand",           "lock",          "done",         "right",         "wrong",
           "progress_frame", "progress_fill", "slime",        "flare",         "sparkle",
-          "title",          "circle",        "square"})
+          "title",          "circle",        "square",       "paint_ring"})
         wanted.push_back(std::string("Sprites/ui/") + ui);
     const std::vector<std::string> listed = assetgen::ImageNames();
     for (const std::string& name : wanted) {

@@ -16,7 +16,7 @@ constexpr const char* kToCreator =
     "wait 1.5\ntap SlimeBtn\nwait 1\ntap Cell 2\nwait 0.8\ntap MenuBtn\nwait 0.8\n"
     "tap CreatorBtn\nwait 1\n";
 // Six seconds of rubbing around the middle of a 1080 x 1920 screen, well
-// inside the paint circle: more new points than any step needs.
+// inside the paint circle: more than any step needs.
 constexpr const char* kRub =
     "drag 340 760 740 1160 2\ndrag 740 760 340 1160 2\ndrag 300 960 780 960 2\nwait 0.3\n";
 // Type 2, colour 3, decoration 4, each rubbed in, then the completion dialog.
@@ -44,11 +44,11 @@ TEST_F(CreatorSession, MakingASlimeSavesItFirstAndTheListShowsItAfterARestart) {
     EXPECT_EQ(entry["game"]["state"], "CREATE");
     EXPECT_EQ(Label(Dump("colors"), "Creator/CreateUI/TitleCard/Heading"), "Add Color");
     const Json colored = Dump("colored")["game"]["creator"];
-    EXPECT_EQ(colored["dragPos"], 250) << "the colour bar filled";
+    EXPECT_EQ(colored["colorRubbed"], 250) << "the colour bar filled";
     EXPECT_EQ(colored["colorSelect"], false);
     const Json decorated = Dump("decorated");
     EXPECT_EQ(Label(decorated, "Creator/CreateUI/TitleCard/Heading"), "Choose Decoration");
-    EXPECT_EQ(decorated["game"]["creator"]["effectsPos"], 230);
+    EXPECT_EQ(decorated["game"]["creator"]["effectRubbed"], 230);
     // Entries 1 to 46 come to light, as many of them as were placed.
     const int placed = decorated["game"]["creator"]["hidden"].get<int>();
     EXPECT_GT(placed, 20);

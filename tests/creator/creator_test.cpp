@@ -63,10 +63,9 @@ protected:
         main->showUI(UI_STATE::SIMULATOR);
         Frames(32);
     }
-    // n new finger points in the paint circle.
+    // n frames of a brisk rub in the paint circle at 60 fps: a rub each.
     void Rub(int n) {
-        for (int i = 0; i < n; ++i)
-            main->m_StepPainting.Paint({float(points_++) * 0.001f, 0.3f, 0});
+        for (int i = 0; i < n; ++i) main->m_StepPainting.Rub({0, 0}, {0.1f, 0}, 1.0f / 60);
     }
     SceneObject* Find(const char* path) { return panel->FindChild(path); }
     bool Shown(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
@@ -106,7 +105,6 @@ protected:
     SceneObject* simPanel = nullptr;
     SceneObject* panel = nullptr;
     UICreate* create = nullptr;
-    int points_ = 0;
 };
 
 TEST_F(CreatorTest, EntryStartsAtTheTypeStepWithContinueAndNothingChosen) {
@@ -261,8 +259,8 @@ TEST_F(CreatorTest, AChosenColourFixesTheBottlesUntilContinue) {
         EXPECT_EQ(create->m_thumbColor[size_t(i)]->object()->GetChild(0)->activeSelf(), i == 3);
     }
     Rub(125);
-    EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), 0.5f);
-    EXPECT_FLOAT_EQ(Bottle(3), 0.5f);
+    EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), StepPainting::BarFill(0.5f));
+    EXPECT_FLOAT_EQ(Bottle(3), StepPainting::BottleFill(0.5f));
     EXPECT_FALSE(Shown(create->BtnContinue));
     Rub(125);
     EXPECT_TRUE(Shown(create->BtnContinue));
@@ -357,8 +355,8 @@ TEST_F(CreatorTest, AColourChosenAgainIsRubbedInFromAnEmptyBar) {
     EXPECT_FALSE(create->ColorProgress->GetChild(1)->activeSelf());
     EXPECT_FALSE(Shown(create->BtnContinue));
     Rub(1);
-    EXPECT_TRUE(create->steps().ColorSelect) << "one point does not finish a colour";
-    EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), 1.0f / 250);
+    EXPECT_TRUE(create->steps().ColorSelect) << "one rub does not finish a colour";
+    EXPECT_FLOAT_EQ(BarFill(create->ColorProgress), StepPainting::BarFill(1.0f / 250));
 }
 
 // Back from a decoration half rubbed in to a new colour: the rubbing fills
@@ -376,16 +374,16 @@ TEST_F(CreatorTest, OnlyTheShownStepTakesTheRubbingAndShowsContinue) {
     EXPECT_FALSE(Shown(create->EffectProgress)) << "the colour step shows no decoration bar";
     create->onClickColor(4);
     Rub(151);
-    EXPECT_FALSE(Shown(create->BtnContinue)) << "151 of 250 points";
+    EXPECT_FALSE(Shown(create->BtnContinue)) << "151 of 250 rubs";
     EXPECT_TRUE(create->steps().EffectSelect) << "the decoration did not finish unseen";
-    EXPECT_EQ(main->m_StepPainting.EffectsPos.size(), 79u);
+    EXPECT_FLOAT_EQ(main->m_StepPainting.EffectRubbed, 79);
     EXPECT_FALSE(Shown(create->EffectProgress));
     Rub(99);
     EXPECT_TRUE(Shown(create->BtnContinue));
 
     create->onClickContinue();
     EXPECT_TRUE(Shown(create->EffectProgress)) << "the decoration's bar as it was left";
-    EXPECT_FLOAT_EQ(BarFill(create->EffectProgress), 75.0f / 230);
+    EXPECT_FLOAT_EQ(BarFill(create->EffectProgress), StepPainting::BarFill(79.0f / 230));
     EXPECT_FALSE(Shown(create->BtnContinue));
     Rub(150);
     EXPECT_FALSE(Shown(create->BtnContinue));
@@ -407,7 +405,7 @@ TEST_F(CreatorTest, SavingTheSlimeClosesItsSteps) {
     EXPECT_FALSE(create->steps().ColorSelect);
     EXPECT_FALSE(create->steps().EffectSelect);
     Rub(10);
-    EXPECT_EQ(main->m_StepPainting.DragPos.size(), 100u) << "the saved slime paints no step";
+    EXPECT_FLOAT_EQ(main->m_StepPainting.ColorRubbed, 100) << "the saved slime paints no step";
 }
 
 TEST_F(CreatorTest, QuittingSavesNothingAndLeavesForTheSimulator) {
@@ -443,7 +441,7 @@ TEST_F(CreatorTest, AStepLeftOpenIsClosedByTheNextEntry) {
     Enter();
     EXPECT_FALSE(create->steps().ColorSelect);
     Rub(300);
-    EXPECT_TRUE(main->m_StepPainting.DragPos.empty()) << "rubbing on step 0 fills no hidden bar";
+    EXPECT_EQ(main->m_StepPainting.ColorRubbed, 0) << "rubbing on step 0 fills no hidden bar";
     EXPECT_FLOAT_EQ(Bottle(3), 1) << "nor drains the bottle of the last visit";
 }
 
@@ -461,16 +459,16 @@ TEST_F(CreatorTest, OpeningTheCreatorClosesTheLevelsSteps) {
     level->m_main = main;
     level->steps().ColorSelect = true;
     level->steps().EffectSelect = true;
-    main->m_StepPainting.DragPos.push_back({5, 5, 0});
+    main->m_StepPainting.ColorRubbed = 5;
     main->m_StepPainting.cnt = 3;
     Enter();
     EXPECT_FALSE(level->steps().ColorSelect);
     EXPECT_FALSE(level->steps().EffectSelect);
-    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+    EXPECT_EQ(main->m_StepPainting.ColorRubbed, 0);
     EXPECT_EQ(main->m_StepPainting.cnt, 0);
     Rub(20);
-    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
-    EXPECT_TRUE(main->m_StepPainting.EffectsPos.empty());
+    EXPECT_EQ(main->m_StepPainting.ColorRubbed, 0);
+    EXPECT_EQ(main->m_StepPainting.EffectRubbed, 0);
 }
 
 TEST_F(CreatorTest, CompletingSavesTheNewSlimeFirstAndPlaysWithIt) {

@@ -4,15 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "assetgen.h"
 #include "platform/audio.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "screen_fixture.h"
 #include "shell/audio_manager.h"
 #include "shell/painting_screen.h"
+#include "shell/ui_main.h"
 
 namespace {
 
@@ -73,9 +80,14 @@ protected:
         return holder->GetChild(child)->GetComponent<ui::Image>()->fillAmount();
     }
     static bool Done(const Ref<SceneObject>& bar) { return bar->GetChild(1)->activeSelf(); }
-    // n new points, one per call, all different.
-    void Rub(int n) {
-        for (int i = 0; i < n; ++i) painting.Paint({float(next_++) * 0.01f, 0.5f, 0});
+    // n frames of a steady rub at 60 fps, to and fro inside the circle: a rub a frame.
+    void Rub(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) {
+            if (x_ > 0.6f || x_ < -0.6f) step_ = -step_;
+            const Vec2 from{x_, 0.2f};
+            x_ += step_ * dt * 60;
+            painting.Rub(from, {x_, 0.2f}, dt);
+        }
     }
     bool DoneSoundPlayed() const {
         AudioSource* a = sounds->AS.get();
@@ -88,7 +100,7 @@ protected:
     StepPainting painting;
     Painter* level = nullptr;
     Painter* create = nullptr;
-    int next_ = 0;
+    float x_ = 0, step_ = 0.02f;  // radii a frame at 60 fps
 
     void StartDoneSound() {
         auto done = std::make_shared<AudioClip>();
@@ -98,74 +110,131 @@ protected:
     }
 };
 
-TEST_F(StepPaintingTest, AStillFingerAddsItsPointOnceAndOnlyMovingAddsMore) {
-    Open(Create(), PaintStep::Color);
-    for (int frame = 0; frame < 30; ++frame) painting.Paint({1, 2, 0});
-    EXPECT_EQ(painting.DragPos.size(), 1u);
-    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1.0f / 250);
-    // A point that differs in depth only is another point.
-    painting.Paint({1, 2, 0.001f});
-    EXPECT_EQ(painting.DragPos.size(), 2u);
+// A move earns only its part inside the circle, at most a rub a sixtieth of
+// a second, less when slower than the full rate; nothing when still.
+TEST_F(StepPaintingTest, AMoveEarnsItsTimeInsideTheCircle) {
+    const float frame = 1.0f / 60;
+    struct Case {
+        const char* what;
+        Vec2 from, to;
+        float dt, rubs;
+    } cases[] = {
+        {"a still finger", {0.3f, 0.1f}, {0.3f, 0.1f}, frame, 0},
+        {"a still finger for a long frame", {0, 0}, {0, 0}, 1, 0},
+        {"inside, fast", {0, 0}, {0.1f, 0}, frame, 1},
+        {"inside, fast, at 30 fps", {0, 0}, {0.2f, 0}, 2 * frame, 2},
+        {"inside, at the full rate's speed", {0, 0}, {0.5f / 60, 0}, frame, 1},
+        {"inside, at a fifth of it", {0, 0}, {0.1f / 60, 0}, frame, 0.2f},
+        {"outside", {1.2f, 0}, {1.5f, 0.3f}, frame, 0},
+        {"outside, past the edge", {-2, 1.01f}, {2, 1.01f}, frame, 0},
+        {"half in, half out", {0.9f, 0}, {1.1f, 0}, frame, 0.5f},
+        {"across the circle", {-2, 0}, {2, 0}, frame, 0.5f},
+        {"no time", {0, 0}, {0.1f, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(StepPainting::Earned(c.from, c.to, c.dt), c.rubs, 1e-5f);
+    }
+    EXPECT_NEAR(StepPainting::LengthInside({-2, 0}, {2, 0}), 2, 1e-5f);
+    EXPECT_NEAR(StepPainting::LengthInside({0, 0}, {0, -3}), 1, 1e-5f);
 }
 
-TEST_F(StepPaintingTest, TheColourBarFillsAsTheBottleDrainsAndCompletesAt250) {
+TEST_F(StepPaintingTest, TheBarIsFullExactlyAsTheStepCompletesAndTheBottleDrainsWithIt) {
     StartDoneSound();
     Open(Create(), PaintStep::Color);
-    Rub(125);
-    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0.5f);
-    EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0.5f);
-    Rub(124);
-    EXPECT_FALSE(Done(create->ColorProgress));
-    EXPECT_FALSE(create->NextButton->activeSelf());
-    EXPECT_TRUE(Create().ColorSelect);
-    EXPECT_FALSE(DoneSoundPlayed());
-    Rub(1);
-    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 1);
-    EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 0);
-    EXPECT_TRUE(Done(create->ColorProgress));
-    EXPECT_TRUE(create->NextButton->activeSelf());
-    EXPECT_FALSE(Create().ColorSelect) << "the step is closed";
+    for (int frame = 1; frame <= 260; ++frame) {
+        Rub(1);
+        SCOPED_TRACE(frame);
+        const bool done = frame >= 250;
+        EXPECT_EQ(Fill(create->ColorProgress, 0) == 1, done);
+        EXPECT_EQ(Done(create->ColorProgress), done);
+        EXPECT_EQ(create->NextButton->activeSelf(), done);
+        EXPECT_EQ(Create().ColorSelect, !done);
+        EXPECT_EQ(Fill(create->ColorBottle, 1) == 0, done);
+        EXPECT_EQ(DoneSoundPlayed(), done);
+    }
     EXPECT_TRUE(DoneSoundPlayed());
     EXPECT_EQ(Log::Count("Done"), 1);
-    Rub(10);
-    EXPECT_EQ(painting.DragPos.size(), 250u) << "a closed step records nothing";
+    EXPECT_FLOAT_EQ(painting.ColorRubbed, 250) << "a closed step earns nothing";
     EXPECT_FALSE(Done(level->ColorProgress)) << "the level's step was never open";
 }
 
-TEST_F(StepPaintingTest, EveryFifthPointRevealsOneMoreDecorationFromEntryOne) {
+// What the player sees, measured on the game's own pictures: the bar covers
+// its whole fill only once the step is done, and the bottle's liquid stands
+// at 1 - the progress the bar shows.
+TEST_F(StepPaintingTest, ThePicturesShowTheBarsProgressAndTheBottlesLevelAlike) {
+    assetgen::Image bar, liquid;
+    ASSERT_TRUE(assetgen::MakeImage("Sprites/ui/progress_fill", bar));
+    ASSERT_TRUE(assetgen::MakeImage("Sprites/ui/bottle_liquid", liquid));
+    auto opaque = [](const assetgen::Image& img, int x, int y) {
+        return img.rgba[(size_t(y) * size_t(img.width) + size_t(x)) * 4 + 3] > 127;
+    };
+    // The bar's middle row, cut at the fill; the bottle's middle column, shown from the bottom.
+    auto barShown = [&](float fill) {
+        int all = 0, shown = 0;
+        for (int x = 0; x < bar.width; ++x)
+            if (opaque(bar, x, bar.height / 2)) ++all, shown += x < fill * float(bar.width);
+        return float(shown) / float(all);
+    };
+    auto liquidShown = [&](float fill) {
+        int all = 0, shown = 0;
+        for (int y = 0; y < liquid.height; ++y)
+            if (opaque(liquid, liquid.width / 2, y))
+                ++all, shown += float(y) >= (1 - fill) * float(liquid.height);
+        return float(shown) / float(all);
+    };
+    for (float p : {0.0f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 0.98f, 0.999f, 1.0f}) {
+        SCOPED_TRACE(p);
+        const float shows = barShown(StepPainting::BarFill(p));
+        EXPECT_EQ(shows == 1, p == 1) << "full only when done";
+        EXPECT_NEAR(shows, p, 0.05f);
+        EXPECT_NEAR(liquidShown(StepPainting::BottleFill(p)), 1 - p, 0.02f);
+    }
+}
+
+TEST_F(StepPaintingTest, EveryFifthRubRevealsOneMoreDecorationFromEntryOneAtAnyFrameRate) {
     StartDoneSound();
-    Hide(Create().generatedEffects, scene, 50);
-    auto& hidden = Create().generatedEffects;
-    auto shown = [&] {
+    auto shown = [](const PaintedSteps& steps) {
         int n = 0;
-        for (auto& r : hidden) n += r->activeSelf() ? 1 : 0;
+        for (auto& r : steps.generatedEffects) n += r->activeSelf() ? 1 : 0;
         return n;
     };
+    Hide(Create().generatedEffects, scene, 50);
+    const auto& hidden = Create().generatedEffects;
     Open(Create(), PaintStep::Effect);
     Rub(4);
-    EXPECT_EQ(shown(), 0);
+    EXPECT_EQ(shown(Create()), 0);
     EXPECT_EQ(painting.cnt, 0);
-    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0);
     Rub(1);
     EXPECT_FALSE(hidden[0]->activeSelf()) << "entry 0 is never revealed";
     EXPECT_TRUE(hidden[1]->activeSelf());
-    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 5.0f / 230);
     Rub(224);
-    EXPECT_EQ(shown(), 45);
+    EXPECT_EQ(shown(Create()), 45);
     EXPECT_FALSE(Done(create->EffectProgress));
+    EXPECT_LT(Fill(create->EffectProgress, 0), 1);
     EXPECT_FALSE(DoneSoundPlayed());
-    Rub(1);  // point 230
+    Rub(1);  // rub 230
     EXPECT_TRUE(hidden[46]->activeSelf());
-    EXPECT_EQ(shown(), 46);
+    EXPECT_EQ(shown(Create()), 46);
     EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 1);
     EXPECT_TRUE(Done(create->EffectProgress));
     EXPECT_TRUE(create->NextButton->activeSelf());
     EXPECT_FALSE(Create().EffectSelect);
     EXPECT_TRUE(DoneSoundPlayed());
-    EXPECT_TRUE(painting.DragPos.empty()) << "the colour step was closed";
+
+    // The level's, at 30 fps: two rubs a frame, the same reveals.
+    painting.ClearRecords();
+    Hide(Level().generatedEffects, scene, 50);
+    Open(Level(), PaintStep::Effect);
+    Rub(114, 1.0f / 30);
+    EXPECT_EQ(shown(Level()), 45);
+    EXPECT_TRUE(Level().EffectSelect);
+    Rub(1, 1.0f / 30);
+    EXPECT_EQ(shown(Level()), 46);
+    EXPECT_FALSE(Level().EffectSelect);
 }
 
-TEST_F(StepPaintingTest, RevealsStopAtFortyNineAndSkipWhatIsMissingOrGone) {
+TEST_F(StepPaintingTest, RevealsSkipWhatIsMissingOrGone) {
     // Fewer decorations than reveals, one of them already gone; the bar still fills.
     Hide(Level().generatedEffects, scene, 4);
     scene.Remove(Level().generatedEffects[2].get());
@@ -175,43 +244,31 @@ TEST_F(StepPaintingTest, RevealsStopAtFortyNineAndSkipWhatIsMissingOrGone) {
     EXPECT_TRUE(Level().generatedEffects[1]->activeSelf());
     EXPECT_TRUE(Level().generatedEffects[3]->activeSelf());
     EXPECT_EQ(painting.cnt, 6);
-    EXPECT_FLOAT_EQ(Fill(level->EffectProgress, 0), 30.0f / 230);
-
-    // A step reopened over a full record: the count goes past 49 without
-    // revealing, and the bar is no longer moved past 240 points.
-    Hide(Create().generatedEffects, scene, 60);
-    painting.ClearRecords();
-    Level().EffectSelect = false;
-    for (int i = 0; i < 245; ++i) painting.EffectsPos.push_back({-1, float(i), 0});
-    painting.cnt = 49;
-    Open(Create(), PaintStep::Effect);
-    Rub(5);  // point 250: the 50th reveal
-    EXPECT_EQ(painting.cnt, 50);
-    EXPECT_FALSE(Create().generatedEffects[50]->activeSelf());
-    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 0) << "above 240 points the bar stays";
-    EXPECT_FALSE(Create().EffectSelect) << "but the step still completes";
+    EXPECT_FLOAT_EQ(painting.EffectRubbed, 30);
+    Rub(200);
+    EXPECT_FALSE(Level().EffectSelect) << "the step still completes";
 }
 
 // Of a screen's two open steps only the one on show takes the finger; the
-// other waits with its points and goes on from them once shown.
+// other waits with its rubs and goes on from them once shown.
 TEST_F(StepPaintingTest, OnlyTheShownStepFillsAndAStepBehindItWaits) {
     Hide(Create().generatedEffects, scene, 10);
     Open(Create(), PaintStep::Color);
     Open(Create(), PaintStep::Effect);
     Rub(10);
-    EXPECT_EQ(painting.EffectsPos.size(), 10u);
-    EXPECT_TRUE(painting.DragPos.empty());
+    EXPECT_FLOAT_EQ(painting.EffectRubbed, 10);
+    EXPECT_EQ(painting.ColorRubbed, 0);
     Create().shown = PaintStep::None;
     Rub(10);
-    EXPECT_EQ(painting.EffectsPos.size(), 10u) << "a screen showing neither step";
-    EXPECT_TRUE(painting.DragPos.empty());
+    EXPECT_FLOAT_EQ(painting.EffectRubbed, 10) << "a screen showing neither step";
+    EXPECT_EQ(painting.ColorRubbed, 0);
 
     Create().shown = PaintStep::Color;
     Rub(250);
     EXPECT_TRUE(Done(create->ColorProgress));
     EXPECT_TRUE(create->NextButton->activeSelf());
-    EXPECT_EQ(painting.EffectsPos.size(), 10u);
-    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), 10.0f / 230);
+    EXPECT_FLOAT_EQ(painting.EffectRubbed, 10);
+    EXPECT_FLOAT_EQ(Fill(create->EffectProgress, 0), StepPainting::BarFill(10.0f / 230));
     EXPECT_TRUE(Create().EffectSelect) << "still open behind";
 
     create->NextButton->SetActive(false);
@@ -219,15 +276,15 @@ TEST_F(StepPaintingTest, OnlyTheShownStepFillsAndAStepBehindItWaits) {
     Rub(219);
     EXPECT_FALSE(create->NextButton->activeSelf());
     Rub(1);
-    EXPECT_TRUE(Done(create->EffectProgress)) << "230 points in all";
+    EXPECT_TRUE(Done(create->EffectProgress)) << "230 rubs in all";
     EXPECT_TRUE(create->NextButton->activeSelf());
 }
 
-TEST_F(StepPaintingTest, WithNoStepOpenAPointChangesNothing) {
+TEST_F(StepPaintingTest, WithNoStepOpenARubChangesNothing) {
     Hide(Create().generatedEffects, scene, 10);
     Rub(20);
-    EXPECT_TRUE(painting.DragPos.empty());
-    EXPECT_TRUE(painting.EffectsPos.empty());
+    EXPECT_EQ(painting.ColorRubbed, 0);
+    EXPECT_EQ(painting.EffectRubbed, 0);
     EXPECT_EQ(painting.cnt, 0);
     for (Painter* s : {level, create}) {
         EXPECT_FLOAT_EQ(Fill(s->ColorProgress, 0), 0);
@@ -241,19 +298,19 @@ TEST_F(StepPaintingTest, WithNoStepOpenAPointChangesNothing) {
 TEST_F(StepPaintingTest, EachScreenFillsOnlyItsOwnBarsAndAGoneScreenNothing) {
     Open(Level(), PaintStep::Color);
     Rub(50);
-    EXPECT_FLOAT_EQ(Fill(level->ColorProgress, 0), 0.2f);
+    EXPECT_FLOAT_EQ(Fill(level->ColorProgress, 0), StepPainting::BarFill(0.2f));
     EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 0);
     scene.Remove(level->object());
     scene.Frame(1.0f / 60);
     Rub(50);
-    EXPECT_EQ(painting.DragPos.size(), 50u) << "a removed screen's open step records nothing";
+    EXPECT_FLOAT_EQ(painting.ColorRubbed, 50) << "a removed screen's open step records nothing";
     Open(Create(), PaintStep::Color);
     Rub(1);
-    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), 51.0f / 250);
+    EXPECT_FLOAT_EQ(Fill(create->ColorProgress, 0), StepPainting::BarFill(51.0f / 250));
 }
 
 // A screen starting a step closes the steps every other screen left open.
-TEST_F(StepPaintingTest, BeginningClearsThePointsAndClosesOnlyTheOtherScreensSteps) {
+TEST_F(StepPaintingTest, BeginningClearsTheRubsAndClosesOnlyTheOtherScreensSteps) {
     Level().ColorSelect = Level().EffectSelect = true;
     Open(Create(), PaintStep::Effect);
     Rub(10);
@@ -261,9 +318,107 @@ TEST_F(StepPaintingTest, BeginningClearsThePointsAndClosesOnlyTheOtherScreensSte
     EXPECT_FALSE(Level().ColorSelect);
     EXPECT_FALSE(Level().EffectSelect);
     EXPECT_TRUE(Create().EffectSelect) << "its own steps are the screen's to set";
-    EXPECT_TRUE(painting.DragPos.empty());
-    EXPECT_TRUE(painting.EffectsPos.empty());
+    EXPECT_EQ(painting.ColorRubbed, 0);
+    EXPECT_EQ(painting.EffectRubbed, 0);
     EXPECT_EQ(painting.cnt, 0);
+}
+
+// The controller's fingers over a screen whose colour step is open, frame
+// by frame at a given rate, in pixels of the 1080 x 1920 screen.
+class RubbingTest : public StepPaintingTest {
+protected:
+    void SetUp() override {
+        StepPaintingTest::SetUp();
+        SceneObject* cam = scene.CreateObject("Main Camera");
+        cam->AddComponent<Camera>();
+        cam->transform().localPosition = {0, 0, -10};
+        main = scene.CreateObject("UIMain")->AddComponent<UIMain>();
+        main->m_localCenterY = 1329 * 0.5f;
+        main->m_state = UI_STATE::CREATE;
+        scene.Frame(1.0f / 60);
+        Open(main->m_StepPainting.StepsOf(*create), PaintStep::Color);
+        circle = main->PaintCircle();
+    }
+    Vec2 At(float x, float y) const { return circle.centre + Vec2{x, y} * circle.radius; }
+    // A finger put down at path(0) and moved along path(t) for `seconds`;
+    // the time from the press at which the colour step completed, or -1.
+    float Finger(const std::function<Vec2(float)>& path, float seconds, float fps) {
+        const float dt = 1 / fps;
+        float completed = -1;
+        const int frames = int(std::lround(seconds * fps));
+        for (int i = 0; i <= frames; ++i) {
+            const float t = float(i) * dt;
+            Input::Queue(i == 0 ? Input::EventKind::Down : Input::EventKind::Move, 0, path(t));
+            Input::BeginFrame();
+            scene.Frame(dt);
+            if (completed < 0 && !main->m_StepPainting.StepsOf(*create).ColorSelect) completed = t;
+        }
+        Input::Queue(Input::EventKind::Up, 0, path(seconds));
+        Input::BeginFrame();
+        scene.Frame(dt);
+        return completed;
+    }
+    float Rubbed() const { return main->m_StepPainting.ColorRubbed; }
+    UIMain* main = nullptr;
+    UIMain::ScreenCircle circle;
+};
+
+// The same rub takes the same time at any frame rate: 250 sixtieths of a
+// second for a brisk one, as a rub a frame at 60 fps always took, longer
+// for a slow one (0.3 radii a second earns 36 rubs a second).
+TEST_F(RubbingTest, TheSameRubTakesTheSameTimeAtAnyFrameRate) {
+    struct Case {
+        const char* what;
+        float radius, turnsPerSecond, expected;
+    } cases[] = {
+        {"brisk circles", 0.5f, 0.5f, 250.0f / 60},
+        {"slow circles", 0.2f, 0.3f / (0.2f * 6.2831853f), 250.0f / 36},
+    };
+    for (const Case& c : cases)
+        for (float fps : {30.0f, 60.0f, 120.0f}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(int(fps)) + " fps");
+            main->m_StepPainting.ClearRecords();
+            Open(main->m_StepPainting.StepsOf(*create), PaintStep::Color);
+            const float w = 6.2831853f * c.turnsPerSecond;
+            const float took = Finger(
+                [&](float t) { return At(c.radius * std::cos(w * t), c.radius * std::sin(w * t)); },
+                c.expected + 1, fps);
+            // The press frame has no move yet.
+            EXPECT_NEAR(took, c.expected, 1 / fps + 1e-3f);
+        }
+}
+
+TEST_F(RubbingTest, AStillFingerEarnsNothing) {
+    Finger([&](float) { return At(0.2f, -0.1f); }, 3, 60);
+    EXPECT_EQ(Rubbed(), 0);
+    EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 1) << "the bottle is untouched";
+}
+
+// A finger that leaves the circle earns only while inside, whichever finger it is.
+TEST_F(RubbingTest, RubbingOutsideTheRingCountsNothing) {
+    // Out of the circle in the first tenth of a second, then to and fro above it.
+    auto outside = [&](float t) {
+        const float y = t < 0.1f ? 0.9f + 3 * t : 1.2f + 0.3f * (1 - std::cos(8 * t));
+        return At(0.1f, y);
+    };
+    Finger(outside, 0.1f, 60);
+    const float leaving = Rubbed();
+    EXPECT_GT(leaving, 0) << "the way out began inside";
+    EXPECT_LT(leaving, 6);
+    main->m_StepPainting.ClearRecords();
+    Finger([&](float t) { return outside(t + 0.2f); }, 3, 60);
+    EXPECT_EQ(Rubbed(), 0);
+
+    // A second finger outside earns nothing beside one rubbing inside.
+    for (int i = 0; i <= 60; ++i) {
+        const float t = float(i) / 60;
+        const auto kind = i == 0 ? Input::EventKind::Down : Input::EventKind::Move;
+        Input::Queue(kind, 0, At(0.3f * std::cos(4 * t), 0.3f * std::sin(4 * t)));
+        Input::Queue(kind, 1, At(0, 1.25f + 0.2f * std::sin(4 * t)));
+        Input::BeginFrame();
+        scene.Frame(1.0f / 60);
+    }
+    EXPECT_NEAR(Rubbed(), 60, 1e-3f);
 }
 
 }  // namespace

@@ -203,7 +203,7 @@ Case Stay(const char* name, Steps toColours, std::string stay, std::string dialo
             [=](PopupTapsTest& t) {
                 EXPECT_EQ(t.main->m_state, UI_STATE::CREATE);
                 EXPECT_FALSE(t.Shown(dialog));
-                EXPECT_TRUE(t.main->m_StepPainting.DragPos.empty()) << "the slime was not rubbed";
+                EXPECT_EQ(t.main->m_StepPainting.ColorRubbed, 0) << "the slime was not rubbed";
             }};
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Home, then the level button; the intro has typed its question and shows Go.
 constexpr const char* kToIntro = "wait 1.5\ntap LevelBtn\nwait 3.2\n";
 // Six seconds of rubbing around the middle of a 1080 x 1920 screen, well
-// inside the paint circle: more new points than either step needs.
+// inside the paint circle: more than either step needs.
 constexpr const char* kRub =
     "drag 340 760 740 1160 2\ndrag 740 760 340 1160 2\ndrag 300 960 780 960 2\nwait 0.3\n";
 
@@ -57,12 +57,12 @@ TEST_F(LevelSession, TheRightSlimeRaisesTheLevelByOneAndLeadsIntoFreePlay) {
     EXPECT_EQ(colors["game"]["state"], "CREATE");
     EXPECT_EQ(Label(colors, "Making/Top/TitleCard/Heading"), "Choose Color");
     const Json colored = Dump("colored");
-    EXPECT_EQ(Level(colored)["dragPos"], 250) << "the colour bar filled";
+    EXPECT_EQ(Level(colored)["colorRubbed"], 250) << "the colour bar filled";
     EXPECT_EQ(Level(colored)["colorSelect"], false);
     EXPECT_TRUE(Object(colored, "Making/Top/NextBtn"));
     EXPECT_EQ(Label(Dump("decorations"), "Making/Top/TitleCard/Heading"), "Choose Decoration");
     const Json decorated = Dump("decorated");
-    EXPECT_EQ(Level(decorated)["effectsPos"], 230);
+    EXPECT_EQ(Level(decorated)["effectRubbed"], 230);
     EXPECT_EQ(Level(decorated)["effectSelect"], false);
     EXPECT_GT(Level(decorated)["revealed"].get<int>(), 10) << "the decorations came to light";
 
@@ -119,7 +119,7 @@ TEST_F(LevelSession, AWrongDecorationLosesKeepsTheLevelAndTryAgainShowsTheSameTa
     EXPECT_FALSE(Object(again, "ResultDialog/Card"));
     const Json colors = Dump("again_colors");
     EXPECT_EQ(colors["game"]["state"], "CREATE");
-    EXPECT_EQ(Level(colors)["dragPos"], 0) << "a fresh attempt";
+    EXPECT_EQ(Level(colors)["colorRubbed"], 0) << "a fresh attempt";
     EXPECT_EQ(Level(colors)["question"], Json::array({color, effect}));
 }
 

@@ -61,8 +61,7 @@ protected:
         Frames(3);
     }
     void Rub(int n) {
-        for (int i = 0; i < n; ++i)
-            main->m_StepPainting.Paint({float(points_++) * 0.001f, 0.3f, 0});
+        for (int i = 0; i < n; ++i) main->m_StepPainting.Rub({0, 0}, {0.1f, 0}, 1.0f / 60);
     }
     // Both steps made and rubbed in, up to the end of the result sequence.
     void Make(int color, int effect) {
@@ -97,7 +96,6 @@ protected:
     UILevel* level = nullptr;
     LevelCreateIntro* intro = nullptr;
     LevelResultDialog* result = nullptr;
-    int points_ = 0;
 };
 
 TEST_F(LevelTest, TargetsAreAlwaysBasicAndEveryBasicOneComesUp) {
@@ -223,7 +221,7 @@ TEST_F(LevelTest, AStepLeftOpenOnTheLastVisitIsClosedWithNoBarLeftShowing) {
     Go();
     EXPECT_FALSE(Shown(level->ColorProgress)) << "no bar before a colour is chosen";
     Rub(10);
-    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+    EXPECT_EQ(main->m_StepPainting.ColorRubbed, 0);
 }
 
 TEST_F(LevelTest, TabsOtherThanColourAndDecorationChangeNothing) {
@@ -343,7 +341,7 @@ TEST_F(LevelTest, TryAgainKeepsTheTargetAndStartsAFreshAttempt) {
     EXPECT_EQ(main->m_state, UI_STATE::DIALOG);
     EXPECT_FALSE(Shown(level->m_dlgComplete));
     EXPECT_EQ(BarFill(level->ColorProgress), 0);
-    EXPECT_TRUE(main->m_StepPainting.DragPos.empty());
+    EXPECT_EQ(main->m_StepPainting.ColorRubbed, 0);
     Go();
     EXPECT_EQ(main->m_state, UI_STATE::CREATE);
     EXPECT_EQ(level->x, -1);

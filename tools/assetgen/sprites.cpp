@@ -306,6 +306,21 @@ Canvas WhiteCircle() {
     return c;
 }
 
+// Where rubbing counts: a thin lilac line at radius 104 in a soft white
+// glow, a faint wash inside; the game lays the line on its paint circle.
+Canvas PaintRing() {
+    Canvas c(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float r = Len(x + 0.5f - 128, y + 0.5f - 128), e = std::fabs(r - 104);
+            const float halo = 1 - Smooth(0, 22, e);
+            const float wash = r < 104 ? 0.08f * Smooth(30, 104, r) : 0;
+            c.BlendInside(x, y, kWhite, 0.45f * halo * halo + wash);
+            c.BlendInside(x, y, Hex(0xB08CF0), 0.8f * Clamp01(2.2f - e));
+        }
+    return c;
+}
+
 Canvas WhiteSquare() {
     return Canvas(64, 64, kWhite);
 }
@@ -989,6 +1004,7 @@ const UiSprite kUi[] = {
     {"sparkle", 0, 128, 128, Sparkle},
     {"title", 0, kTitleW, kTitleH, Title},
     {"circle", 0, 128, 128, WhiteCircle},
+    {"paint_ring", 0, 256, 256, PaintRing},
     {"square", 0, 64, 64, WhiteSquare},
     {"shadow", 0, 256, 96, ShadowBlob},
 };
