@@ -166,8 +166,8 @@ void UIMain::OnUpdate() {
 }
 
 UIMain::ScreenCircle UIMain::PaintCircle() const {
-    const float px = float(Screen::Height()) / 1329.0f;
-    return {{float(Screen::Width()) * 0.5f, m_localCenterY * px}, 286.0f * px};
+    const float px = float(Screen::Height()) / 1329.0f, width = float(Screen::Width());
+    return {{width * 0.5f, m_localCenterY * px}, std::min(286.0f * px, kPaintCircleWidth * width)};
 }
 
 Vec2 UIMain::InPaintCircle(Vec2 screen) const {

@@ -114,8 +114,11 @@ public:
     void TouchController();
     bool isInCircle() const;
     // The paint circle on the screen: the middle of its width at
-    // m_localCenterY, 286 high, both in units of 1329 screen heights; its
-    // centre and radius in pixels (origin bottom-left).
+    // m_localCenterY, 286 high, both in units of 1329 screen heights, and
+    // no wider than the slime on screens narrower than 1080 x 1920 (its
+    // radius at most kPaintCircleWidth of the width); its centre and radius
+    // in pixels (origin bottom-left).
+    static constexpr float kPaintCircleWidth = 0.385f;
     struct ScreenCircle {
         Vec2 centre;
         float radius = 0;

@@ -14,10 +14,12 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/system.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "screen_fixture.h"
 #include "shell/audio_manager.h"
+#include "shell/paint_ring.h"
 #include "shell/painting_screen.h"
 #include "shell/ui_main.h"
 
@@ -359,6 +361,7 @@ protected:
         return completed;
     }
     float Rubbed() const { return main->m_StepPainting.ColorRubbed; }
+    PaintedSteps& Steps() { return main->m_StepPainting.StepsOf(*create); }
     UIMain* main = nullptr;
     UIMain::ScreenCircle circle;
 };
@@ -394,7 +397,7 @@ TEST_F(RubbingTest, AStillFingerEarnsNothing) {
     EXPECT_FLOAT_EQ(Fill(create->ColorBottle, 1), 1) << "the bottle is untouched";
 }
 
-// A finger that leaves the circle earns only while inside, whichever finger it is.
+// A finger that leaves the circle earns only while inside.
 TEST_F(RubbingTest, RubbingOutsideTheRingCountsNothing) {
     // Out of the circle in the first tenth of a second, then to and fro above it.
     auto outside = [&](float t) {
@@ -409,16 +412,78 @@ TEST_F(RubbingTest, RubbingOutsideTheRingCountsNothing) {
     Finger([&](float t) { return outside(t + 0.2f); }, 3, 60);
     EXPECT_EQ(Rubbed(), 0);
 
-    // A second finger outside earns nothing beside one rubbing inside.
-    for (int i = 0; i <= 60; ++i) {
-        const float t = float(i) / 60;
-        const auto kind = i == 0 ? Input::EventKind::Down : Input::EventKind::Move;
-        Input::Queue(kind, 0, At(0.3f * std::cos(4 * t), 0.3f * std::sin(4 * t)));
-        Input::Queue(kind, 1, At(0, 1.25f + 0.2f * std::sin(4 * t)));
+    // Of two fingers, only the one inside earns, whichever went down first.
+    for (int inside : {0, 1}) {
+        SCOPED_TRACE(inside == 0 ? "the first finger inside" : "the second finger inside");
+        main->m_StepPainting.ClearRecords();
+        for (int i = 0; i <= 60; ++i) {
+            const float t = float(i) / 60;
+            const auto kind = i == 0 ? Input::EventKind::Down : Input::EventKind::Move;
+            for (int finger : {0, 1})
+                Input::Queue(kind, finger,
+                             finger == inside ? At(0.3f * std::cos(4 * t), 0.3f * std::sin(4 * t))
+                                              : At(0.1f, 1.25f + 0.2f * std::sin(4 * t)));
+            Input::BeginFrame();
+            scene.Frame(1.0f / 60);
+        }
+        Input::Queue(Input::EventKind::Up, 1, At(0, 0));
+        Input::Queue(Input::EventKind::Up, 0, At(0, 0));
         Input::BeginFrame();
         scene.Frame(1.0f / 60);
+        EXPECT_NEAR(Rubbed(), 60, 1e-3f);
     }
-    EXPECT_NEAR(Rubbed(), 60, 1e-3f);
+}
+
+// The ring shows the circle while the shown step is open and the screen is
+// up, brighter while a move counts, and goes with the step or the screen.
+TEST_F(RubbingTest, TheRingLiesOnTheCircleWhileTheShownStepIsOpen) {
+    System::SetReducedMotion(true);  // no breathing: the alpha reads plainly
+    PaintRing* ring = BuildPaintRing(scene, main);
+    ui::Image* img = ring->ring.get();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            scene.Frame(1.0f / 60);
+        }
+    };
+    auto alpha = [&] { return img->object()->activeInHierarchy() ? img->color.a : 0.0f; };
+    frames(30);
+    EXPECT_FLOAT_EQ(alpha(), PaintRing::kIdleAlpha);
+    const ui::Rect r = ui::Rt(img->object())->ScreenRect();
+    EXPECT_NEAR(r.center().x, circle.centre.x, 0.5f);
+    EXPECT_NEAR(r.center().y, circle.centre.y, 0.5f);
+    EXPECT_NEAR(r.w * 0.5f * PaintRing::kLineRadius, circle.radius, 0.5f);
+
+    // Brighter while rubbing; out of sight once the rub completes the step.
+    const float w = 3.0f;
+    Finger([&](float t) { return At(0.4f * std::cos(w * t), 0.4f * std::sin(w * t)); }, 2, 60);
+    EXPECT_FLOAT_EQ(alpha(), 1);
+    Finger([&](float t) { return At(0.4f * std::cos(w * t), 0.4f * std::sin(w * t)); }, 3, 60);
+    ASSERT_FALSE(main->m_StepPainting.StepsOf(*create).ColorSelect);
+    frames(20);
+    EXPECT_EQ(alpha(), 0) << "the step is done";
+
+    struct Case {
+        const char* what;
+        std::function<void()> hide, undo;
+    } cases[] = {
+        {"the step open but not shown", [&] { Steps().shown = PaintStep::None; },
+         [&] { Steps().shown = PaintStep::Color; }},
+        {"another state", [&] { main->m_state = UI_STATE::DIALOG; },
+         [&] { main->m_state = UI_STATE::CREATE; }},
+        {"the screen left", [&] { create->object()->SetActive(false); },
+         [&] { create->object()->SetActive(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(main->m_StepPainting.StepsOf(*create), PaintStep::Color);
+        frames(30);
+        EXPECT_GT(alpha(), 0);
+        c.hide();
+        frames(20);
+        EXPECT_EQ(alpha(), 0);
+        c.undo();
+    }
 }
 
 }  // namespace

@@ -193,25 +193,33 @@ TEST_F(UIMainTest, TheReleaseDelayCountsDownByTheFixedStep) {
     EXPECT_FLOAT_EQ(main->m_fUpDelay, stopped) << "no further countdown below zero";
 }
 
+// On a narrow screen the circle keeps to the slime: no wider than 0.385 of
+// the screen's width.
 TEST_F(UIMainTest, ThePaintCircleIsMeasuredInUnitsOf1329ScreenHeights) {
     main->m_localCenterY = 600;
     // On a 1080 x 1920 screen one unit is 1920 / 1329 pixels; the centre sits at x = 540 px.
-    float px = 1920.0f / 1329.0f;
+    const float px = 1920.0f / 1329.0f, narrow = 844.0f / 1329.0f;
     struct Case {
-        Vec2 screen;
+        Vec2 size, screen;
         bool inside;
     } cases[] = {
-        {{540, 600 * px}, true},
-        {{540 + 285 * px, 600 * px}, true},
-        {{540 + 287 * px, 600 * px}, false},
-        {{540, (600 - 290) * px}, false},
-        {{40, 40}, false},
+        {{1080, 1920}, {540, 600 * px}, true},
+        {{1080, 1920}, {540 + 285 * px, 600 * px}, true},
+        {{1080, 1920}, {540 + 287 * px, 600 * px}, false},
+        {{1080, 1920}, {540, (600 - 290) * px}, false},
+        {{1080, 1920}, {40, 40}, false},
+        {{390, 844}, {195 + 0.38f * 390, 600 * narrow}, true},
+        {{390, 844}, {195 + 0.39f * 390, 600 * narrow}, false},
+        {{390, 844}, {195, (600 - 0.39f * 390 / narrow) * narrow}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "," + std::to_string(c.screen.y) + " on " +
+                     std::to_string(c.size.x));
+        Screen::SetSize(int(c.size.x), int(c.size.y));
         Input::Reset();
         Input::Queue(Input::EventKind::Down, 0, c.screen);
         Input::BeginFrame();
-        EXPECT_EQ(main->isInCircle(), c.inside) << c.screen.x << "," << c.screen.y;
+        EXPECT_EQ(main->isInCircle(), c.inside);
     }
 }
 }  // namespace

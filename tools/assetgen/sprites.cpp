@@ -313,10 +313,10 @@ Canvas PaintRing() {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             const float r = Len(x + 0.5f - 128, y + 0.5f - 128), e = std::fabs(r - 104);
-            const float halo = 1 - Smooth(0, 22, e);
-            const float wash = r < 104 ? 0.08f * Smooth(30, 104, r) : 0;
-            c.BlendInside(x, y, kWhite, 0.45f * halo * halo + wash);
-            c.BlendInside(x, y, Hex(0xB08CF0), 0.8f * Clamp01(2.2f - e));
+            const float halo = 1 - Smooth(0, 20, e);
+            const float wash = r < 104 ? 0.12f * Smooth(40, 104, r) : 0;
+            c.BlendInside(x, y, kWhite, 0.55f * halo * halo + wash);
+            c.BlendInside(x, y, Hex(0xB08CF0), 0.7f * (1 - Smooth(0.5f, 3.5f, e)));
         }
     return c;
 }
