@@ -1,9 +1,10 @@
 // The ring on the slime where rubbing counts: while the screen on show has
 // its colour or decoration step open and shown, a soft lilac ring in a white
-// glow lies on the controller's paint circle, under every screen's controls.
-// It fades in as the step opens, brightens while a move counts, breathes
-// gently (not with reduced motion), fades with its screen and fades out as
-// the step completes.
+// glow lies on the controller's paint circle, on a canvas of its own drawn
+// before the main one, so the screens' controls and popups cover it. It
+// fades in as the step opens, brightens while a move counts, breathes
+// gently (not with reduced motion), fades with its screen and fades out
+// once the step completes or is no longer shown.
 //
 //   BuildPaintRing(scene, main);   // once, with the scene's canvases
 #pragma once

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -449,6 +450,20 @@ TEST_F(RubbingTest, TheRingLiesOnTheCircleWhileTheShownStepIsOpen) {
     auto alpha = [&] { return img->object()->activeInHierarchy() ? img->color.a : 0.0f; };
     frames(30);
     EXPECT_FLOAT_EQ(alpha(), PaintRing::kIdleAlpha);
+    ui::SetAlpha(create->object(), 0.5f);  // the screen fading
+    frames(1);
+    EXPECT_FLOAT_EQ(alpha(), 0.5f * PaintRing::kIdleAlpha);
+    ui::SetAlpha(create->object(), 1);
+    System::SetReducedMotion(false);
+    float least = 1, most = 0;
+    for (int i = 0; i < 150; ++i) {
+        frames(1);
+        least = std::min(least, alpha()), most = std::max(most, alpha());
+    }
+    EXPECT_GT(most - least, 0.05f) << "it breathes";
+    EXPECT_LE(most, PaintRing::kIdleAlpha);
+    System::SetReducedMotion(true);
+    frames(1);
     const ui::Rect r = ui::Rt(img->object())->ScreenRect();
     EXPECT_NEAR(r.center().x, circle.centre.x, 0.5f);
     EXPECT_NEAR(r.center().y, circle.centre.y, 0.5f);
