@@ -61,6 +61,7 @@ public:
     float ColorRubbed = 0;
     float EffectRubbed = 0;
     int cnt = 0;
+    float lastCounted = -1;  // engine time of the last move that counted (-1: none yet)
 
     static constexpr float kColorLength = 250;   // rubs that fill the colour bar
     static constexpr float kEffectLength = 230;  // rubs that fill the decoration bar
@@ -87,8 +88,6 @@ public:
     void ClearRecords();
     // The screen on show whose shown step is open, the one a rub would fill.
     const PaintingScreen* Rubbing() const;
-    // The engine time of the last move that counted (-1: none yet).
-    float lastCounted = -1;
 
     // What a move earns, in rubs; and the length of a segment inside the
     // unit circle.
