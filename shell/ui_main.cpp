@@ -12,6 +12,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "shell/audio_manager.h"
+#include "shell/camera_rig.h"
 #include "shell/fade.h"
 
 void UIMain::OnStart() {
@@ -166,8 +167,14 @@ void UIMain::OnUpdate() {
 }
 
 UIMain::ScreenCircle UIMain::PaintCircle() const {
-    const float px = float(Screen::Height()) / 1329.0f, width = float(Screen::Width());
-    return {{width * 0.5f, m_localCenterY * px}, std::min(286.0f * px, kPaintCircleWidth * width)};
+    const float height = float(Screen::Height()), width = float(Screen::Width());
+    // The slime is framed whole above the banner's band, smaller by its share.
+    Camera* cam = m_camera.get() ? m_camera.get() : Camera::main();
+    const CameraRig* rig = cam ? cam->object()->GetComponent<CameraRig>() : nullptr;
+    const float band = rig ? std::clamp(rig->bottomInset, 0.0f, 0.5f * height) : 0.0f;
+    const float px = (height - band) / 1329.0f, scale = height > 0 ? (height - band) / height : 0;
+    return {{width * 0.5f, band + m_localCenterY * px},
+            std::min(286.0f * px, kPaintCircleWidth * width * scale)};
 }
 
 Vec2 UIMain::InPaintCircle(Vec2 screen) const {
@@ -183,9 +190,7 @@ bool UIMain::isInCircle() const {
 Vec3 UIMain::PaintCircleCentre() {
     Camera* cam = MainCamera();
     if (!cam || Screen::Height() <= 0) return {-10.2f, 1.1f, 14.5f};
-    const Vec2 centre{float(Screen::Width()) * 0.5f,
-                      m_localCenterY * float(Screen::Height()) / 1329.0f};
-    return FingerPoint(cam->ScreenPointToRay(centre), *cam);
+    return FingerPoint(cam->ScreenPointToRay(PaintCircle().centre), *cam);
 }
 
 Camera* UIMain::MainCamera() {

@@ -113,11 +113,12 @@ public:
     // The fingers on the slime this frame, then the squish loop they sound.
     void TouchController();
     bool isInCircle() const;
-    // The paint circle on the screen: the middle of its width at
-    // m_localCenterY, 286 high, both in units of 1329 screen heights, and
-    // no wider than the slime on screens narrower than 1080 x 1920 (its
-    // radius at most kPaintCircleWidth of the width); its centre and radius
-    // in pixels (origin bottom-left).
+    // The paint circle on the screen, where the slime is framed: the middle
+    // of its width at m_localCenterY, 286 high, both in units of 1329
+    // heights of the screen above the camera rig's bottom band, and no
+    // wider than the slime on screens narrower than 1080 x 1920 (its radius
+    // at most kPaintCircleWidth of the slime's width); its centre and
+    // radius in pixels (origin bottom-left).
     static constexpr float kPaintCircleWidth = 0.385f;
     struct ScreenCircle {
         Vec2 centre;

@@ -20,6 +20,7 @@
 #include "platform/ui/build.h"
 #include "screen_fixture.h"
 #include "shell/audio_manager.h"
+#include "shell/camera_rig.h"
 #include "shell/paint_ring.h"
 #include "shell/painting_screen.h"
 #include "shell/ui_main.h"
@@ -499,6 +500,25 @@ TEST_F(RubbingTest, TheRingLiesOnTheCircleWhileTheShownStepIsOpen) {
         EXPECT_EQ(alpha(), 0);
         c.undo();
     }
+}
+
+// Above a banner's band the slime is framed smaller and higher: the circle,
+// and the ring on it, go with it.
+TEST_F(RubbingTest, TheCircleFollowsTheSlimeAboveTheBanner) {
+    auto* rig = Camera::main()->object()->AddComponent<CameraRig>();
+    rig->bottomInset = 240;
+    PaintRing* ring = BuildPaintRing(scene, main);
+    for (int i = 0; i < 30; ++i) {
+        Input::BeginFrame();
+        scene.Frame(1.0f / 60);
+    }
+    const UIMain::ScreenCircle c = main->PaintCircle();
+    const float share = (1920.0f - 240) / 1920;
+    EXPECT_FLOAT_EQ(c.centre.y, 240 + 0.5f * (1920 - 240));
+    EXPECT_FLOAT_EQ(c.radius, circle.radius * share);
+    const ui::Rect r = ui::Rt(ring->ring->object())->ScreenRect();
+    EXPECT_NEAR(r.center().y, c.centre.y, 0.5f);
+    EXPECT_NEAR(r.w * 0.5f * PaintRing::kLineRadius, c.radius, 0.5f);
 }
 
 }  // namespace
