@@ -1,5 +1,7 @@
 #include "modes/ui_asmr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -110,7 +112,7 @@ Sequence UIASMR::CaptureAndSave() {
     for (const Ref<SceneObject>& o : m_hiddenForShot) o->SetActive(false);
     co_await WaitEndOfFrame{};
     Image shot;
-    m_captured = ScreenCapture::Capture(shot);
+    m_captured = CapturePicture(shot);
     ShowWhatTheShotHid();
     m_saved = {};
     if (!m_captured) {
@@ -124,6 +126,29 @@ Sequence UIASMR::CaptureAndSave() {
     }
     ShowResult();
     if (SceneObject* d = m_dlgComplete.get()) d->SetActive(true);
+}
+
+bool UIASMR::CapturePicture(Image& out) const {
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    MeshRenderer* r = grid ? grid->m_meshRenderer.get() : nullptr;
+    auto* holder = grid ? grid->object()->GetComponent<MeshHolder>() : nullptr;
+    if (!r || !r->material() || !holder) return false;
+    // What the screen draws: the smooth surface when there is one, whose
+    // paint is as soft as on the screen.
+    const MeshPtr& mesh = holder->display ? holder->display : holder->mesh;
+    if (!mesh) return false;
+    const Texture* picture = r->material()->mainTexture.get();
+    const Size size = PictureSize(picture ? picture->width() : 0, picture ? picture->height() : 0);
+    return ScreenCapture::CapturePicture(*mesh, picture, size.width, size.height, out);
+}
+
+UIASMR::Size UIASMR::PictureSize(int width, int height) {
+    if (width <= 0 || height <= 0) return {kMinPictureWidth, kMinPictureHeight};
+    // Scaled up whole, never cropped: at least the least size both ways.
+    const double k =
+        std::max({1.0, double(kMinPictureWidth) / width, double(kMinPictureHeight) / height});
+    return {int(std::ceil(width * k - 1e-6)), int(std::ceil(height * k - 1e-6))};
 }
 
 void UIASMR::ShowResult() {

@@ -44,6 +44,14 @@ public:
     void onClickComplete();
     void onClickClose();
 
+    // A saved picture is the painted picture alone at the picture's own
+    // size, scaled up to at least this, whatever the screen's.
+    static constexpr int kMinPictureWidth = 1080, kMinPictureHeight = 1920;
+    struct Size {
+        int width, height;
+    };
+    static Size PictureSize(int pictureWidth, int pictureHeight);
+
     // The picture laid last: its index, or -1 for tx2d.
     int picture() const { return m_picture; }
     // Whether the last save got a picture of the screen, and where it went.
@@ -59,6 +67,7 @@ protected:
 
 private:
     Sequence CaptureAndSave();
+    bool CapturePicture(Image& out) const;
     void ShowResult();
     void LayCover();
 
