@@ -47,20 +47,25 @@ uint8_t Byte(float v) {
     return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// Whether a shader compiled or a program linked; its log when not.
+template <class GetStatus, class GetLog>
+bool Built(GLuint id, GLenum status, GetStatus getStatus, GetLog getLog, std::string& log) {
+    GLint ok = 0;
+    getStatus(id, status, &ok);
+    if (ok) return true;
+    char buf[512] = {};
+    getLog(id, GLsizei(sizeof buf), nullptr, buf);
+    log = buf;
+    return false;
+}
+
 GLuint Compile(GLenum kind, const char* source, std::string& log) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[512] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        log = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    if (Built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) return s;
+    glDeleteShader(s);
+    return 0;
 }
 
 GLuint FlatProgram(std::string& log) {
@@ -72,12 +77,7 @@ GLuint FlatProgram(std::string& log) {
         glAttachShader(p, vs);
         glAttachShader(p, fs);
         glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char buf[512] = {};
-            glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-            log = buf;
+        if (!Built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log)) {
             glDeleteProgram(p);
             p = 0;
         }
@@ -159,23 +159,27 @@ bool OffscreenTarget::Begin(int w, int h, Color clear) {
 
 bool OffscreenTarget::Read(Image& out) const {
     if (!active_ || !fbo_ || width_ <= 0) return false;
-    const size_t row = size_t(width_) * 4;
-    out.width = width_;
-    out.height = height_;
-    out.rgba.resize(row * size_t(height_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    ReadTopDown(width_, height_, out);
+    return true;
+}
+
+void ReadTopDown(int width, int height, Image& out) {
+    const size_t row = size_t(width) * 4;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(row * size_t(height));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     // GL's row 0 is the bottom.
     std::vector<uint8_t> tmp(row);
-    for (int y = 0; y < height_ / 2; ++y) {
+    for (int y = 0; y < height / 2; ++y) {
         uint8_t* a = out.rgba.data() + size_t(y) * row;
-        uint8_t* b = out.rgba.data() + size_t(height_ - 1 - y) * row;
+        uint8_t* b = out.rgba.data() + size_t(height - 1 - y) * row;
         std::memcpy(tmp.data(), a, row);
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    return true;
 }
 
 void OffscreenTarget::End() {

@@ -34,6 +34,10 @@ namespace gfx {
 // fails; `out` is then left empty.
 bool CapturePicture(const Mesh& mesh, const Texture* picture, int width, int height, Image& out);
 
+// Reads the bound read framebuffer's (0, 0, width, height) into `out`, row
+// 0 at the top (GL's is at the bottom).
+void ReadTopDown(int width, int height, Image& out);
+
 class OffscreenTarget {
 public:
     OffscreenTarget() = default;
