@@ -19,6 +19,15 @@ void EachPixel(Canvas& c, F f) {
         for (int x = 0; x < c.W(); ++x) c.Set(x, y, f(x + 0.5f, y + 0.5f));
 }
 
+// y = base + amp * sin(freq * x / W + phase) at each column's centre: an
+// edge that depends on x alone, worked out once a column.
+std::vector<float> Wave(int w, float base, float amp, float freq, float phase) {
+    std::vector<float> edge(size_t(w) + 1);
+    for (int x = 0; x <= w; ++x)
+        edge[size_t(x)] = base + amp * dm::Sinf(freq * (float(x) + 0.5f) / float(w) + phase);
+    return edge;
+}
+
 // A flat shape in one colour.
 template <class SD>
 void Solid(Canvas& c, Box b, SD sd, Col col, float soft = 1.f) {
@@ -72,15 +81,23 @@ void Meadow(Canvas& c) {
     const Col bands[] = {Hex(0xFF5A5F), Hex(0xFF9F1C), Hex(0xFFE14D),
                          Hex(0x5DD39E), Hex(0x4EA8F5), Hex(0x9B72F2)};
     const float cx = 0.5f * W, cy = 0.66f * H, band = 0.052f * W;
-    for (int i = 0; i < 6; ++i) {
-        const float mid = 0.47f * W - (float(i) + 0.5f) * band;
-        Solid(
-            c, {cx - mid - band, cy - mid - band, cx + mid + band, cy},
-            [&](float px, float py) {
-                return std::fabs(Len(px - cx, py - cy) - mid) - 0.5f * band - 0.5f;
-            },
-            bands[i]);
-    }
+    // One pass: the band from the distance to the centre, each band's edge
+    // blended over a pixel.
+    const float outer = 0.47f * W, inner = outer - 6.f * band;
+    Fill(
+        c, {cx - outer - 1, cy - outer - 1, cx + outer + 1, cy},
+        [&](float px, float py) {
+            return std::fabs(Len(px - cx, py - cy) - 0.5f * (outer + inner)) -
+                   0.5f * (outer - inner) - 0.5f;
+        },
+        [&](const Surf& s) {
+            const float t = (outer - Len(s.x - cx, s.y - cy)) / band;  // 0 at the outer edge
+            const int i = std::clamp(int(Floor(t)), 0, 5);
+            const float f = t - float(i);
+            if (f > 1.f - 0.5f / band && i < 5)
+                return Mix(bands[i], bands[i + 1], (f - (1.f - 0.5f / band)) * band);
+            return bands[i];
+        });
     // The sun with its rays and a face.
     const float sx = 0.79f * W, sy = 0.13f * H, sr = 0.1f * W;
     Solid(
@@ -89,8 +106,9 @@ void Meadow(Canvas& c) {
         Hex(0xFFF3A6, 0.55f), sr * 0.6f);
     for (int k = 0; k < 12; ++k) {
         float a = float(dm::kTau) * float(k) / 12.f, ca = dm::Cosf(a), sa = dm::Sinf(a);
+        const float mx = sx + ca * sr * 1.425f, my = sy + sa * sr * 1.425f;
         Solid(
-            c, Around(sx, sy, sr * 1.8f),
+            c, Around(mx, my, sr * 0.3f),
             [&](float px, float py) {
                 return SdSegment(px, py, sx + ca * sr * 1.25f, sy + sa * sr * 1.25f,
                                  sx + ca * sr * 1.6f, sy + sa * sr * 1.6f, sr * 0.07f);
@@ -118,9 +136,9 @@ void Meadow(Canvas& c) {
     Cloud(c, 0.16f * W, 0.45f * H, 0.3f * W);
     // Two hills, the near one brighter, and flowers on it.
     auto hill = [&](float base, float amp, float freq, float phase, Col top, Col low) {
+        const std::vector<float> edge = Wave(c.W(), base, amp, freq, phase);
         Fill(
-            c, {0, base - amp - 2, W, H},
-            [&](float px, float py) { return base + amp * dm::Sinf(freq * px / W + phase) - py; },
+            c, {0, base - amp - 2, W, H}, [&](float px, float py) { return edge[size_t(px)] - py; },
             [&](const Surf& s) { return Mix(top, low, Smooth(base - amp, H, s.y)); });
     };
     hill(0.64f * H, 0.035f * H, 5.f, 0.6f, Hex(0x9BE08F), Hex(0x6CC46B));
@@ -169,15 +187,28 @@ void Fish(Canvas& c, float x, float y, float len, float dir, Col body, Col fin) 
 // Fish among seaweed and bubbles over a sandy floor with starfish.
 void Sea(Canvas& c) {
     const float W = float(c.W()), H = float(c.H());
+    // Slanted rays of light, sin(a + b) from a column's and a row's share.
+    std::vector<float> sx(size_t(c.W())), cx(size_t(c.W())), sy(size_t(c.H())), cy(size_t(c.H()));
+    for (int x = 0; x < c.W(); ++x) {
+        sx[size_t(x)] = dm::Sinf(9.f * (float(x) + 0.5f) / W);
+        cx[size_t(x)] = dm::Cosf(9.f * (float(x) + 0.5f) / W);
+    }
+    for (int y = 0; y < c.H(); ++y) {
+        sy[size_t(y)] = dm::Sinf(3.f * (float(y) + 0.5f) / H);
+        cy[size_t(y)] = dm::Cosf(3.f * (float(y) + 0.5f) / H);
+    }
     EachPixel(c, [&](float x, float y) {
         Col water = Mix(Hex(0x63D2FF), Hex(0x1557B0), Smooth(0.f, H, y));
-        float ray = 0.5f + 0.5f * dm::Sinf(9.f * (x / W) + 3.f * (y / H));
+        const size_t i = size_t(x), j = size_t(y);
+        float ray = 0.5f + 0.5f * (sx[i] * cy[j] + cx[i] * sy[j]);
         return Mix(water, Hex(0xFFFFFF), 0.12f * ray * ray * (1.f - y / H));
     });
     // Sand with a wavy edge.
     Fill(
         c, {0, 0.84f * H, W, H},
-        [&](float px, float py) { return 0.87f * H + 0.012f * H * dm::Sinf(7.f * px / W) - py; },
+        [&, edge = Wave(c.W(), 0.87f * H, 0.012f * H, 7.f, 0.f)](float px, float py) {
+            return edge[size_t(px)] - py;
+        },
         [&](const Surf& s) {
             return Mix(Hex(0xFBE3A1), Hex(0xE9B96E), Smooth(0.86f * H, H, s.y));
         });
@@ -245,13 +276,18 @@ void Sea(Canvas& c) {
 void IceCream(Canvas& c) {
     const float W = float(c.W()), H = float(c.H());
     const float dot = 0.11f * W;
-    EachPixel(c, [&](float x, float y) {
-        Col bg = Mix(Hex(0xFFC6E0), Hex(0xFFA9CF), Smooth(0.f, H, y));
-        float row = Floor(y / dot);
-        float ox = Fract(row * 0.5f) * dot;
-        float d = Len(Fract((x + ox) / dot) - 0.5f, Fract(y / dot) - 0.5f) * dot - 0.16f * dot;
-        return Mix(bg, Hex(0xFFF2F8), Clamp01(0.5f - d));
-    });
+    EachPixel(c,
+              [&](float, float y) { return Mix(Hex(0xFFC6E0), Hex(0xFFA9CF), Smooth(0.f, H, y)); });
+    // Every other row of dots half a step along.
+    for (int row = 0; float(row) * dot < H; ++row)
+        for (int i = -1; float(i) * dot < W + dot; ++i) {
+            const float x = (float(i) + 0.5f - 0.5f * float(row % 2)) * dot,
+                        y = (float(row) + 0.5f) * dot;
+            Solid(
+                c, Around(x, y, 0.2f * dot),
+                [&](float px, float py) { return SdCircle(px, py, x, y, 0.16f * dot); },
+                Hex(0xFFF2F8));
+        }
     const float cx = 0.5f * W;
     // The cone, criss-crossed.
     const float cone[] = {cx - 0.27f * W, 0.55f * H, cx + 0.27f * W, 0.55f * H, cx, 0.95f * H};
