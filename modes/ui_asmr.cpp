@@ -1,13 +1,18 @@
 #include "modes/ui_asmr.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "grid/vector_grid.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/time.h"
 #include "platform/ui/build.h"
+#include "platform/ui/canvas.h"
 #include "shell/ddol.h"
 #include "shell/ui_main.h"
 
@@ -46,6 +51,8 @@ std::string PictureFileName(long long when) {
 
 void UIASMR::OnShow() {
     onClickImage(0);
+    ShowTray(false);
+    if (ui::CanvasGroup* g = m_controlsFade.get()) g->alpha = 1;
     if (SceneObject* d = m_dlgComplete.get()) d->SetActive(false);
     // A capture cut short by leaving the screen must not leave them hidden.
     if (SceneObject* root = m_objRoot.get()) root->SetActive(true);
@@ -63,6 +70,8 @@ void UIASMR::OnHide() {
 }
 
 void UIASMR::LayCover() {
+    // A fresh cover: the hint is back until the finger starts.
+    if (SceneObject* h = m_hint.get()) h->SetActive(true);
     UIMain* main = m_main.get();
     if (!main) return;
     main->m_fReadyDelay = 10;
@@ -75,11 +84,42 @@ void UIASMR::onClickImage(int nIndex) {
     // No decoration on the picture: neither the chosen slime's set nor the
     // random drops of free play.
     if (grid) grid->DestroyEffect();
-    if (grid) grid->ChangeTexture(std::to_string(nIndex));
+    if (grid) grid->ChangeTexture("asmr" + std::to_string(nIndex));
     LayCover();
     m_picture = nIndex;
     for (size_t i = 0; i < m_thumbSel.size(); ++i)
         if (ui::Image* mark = m_thumbSel[i].get()) mark->object()->SetActive(int(i) == nIndex);
+}
+
+void UIASMR::ShowTray(bool open) {
+    if (SceneObject* t = m_tray.get()) t->SetActive(open);
+}
+
+bool UIASMR::trayOpen() const {
+    SceneObject* t = m_tray.get();
+    return t && t->activeSelf();
+}
+
+void UIASMR::onClickPictures() {
+    ShowTray(!trayOpen());
+}
+
+void UIASMR::OnUpdate() {
+    UIMain* main = m_main.get();
+    const bool rubbing = main && main->m_bSlimeEnable && Input::PointerHeld();
+    if (rubbing) {
+        // The finger wants the picture: what covers it steps aside.
+        ShowTray(false);
+        if (SceneObject* h = m_hint.get()) h->SetActive(false);
+    }
+    // The controls fade while the finger rubs, so what lies under them shows
+    // (a stroke goes on under a control it started beside).
+    if (ui::CanvasGroup* g = m_controlsFade.get()) {
+        const float target = rubbing ? kRubbingAlpha : 1.0f;
+        const float step = Time::Delta() / kFadeSeconds;
+        g->alpha = g->alpha < target ? std::min(target, g->alpha + step)
+                                     : std::max(target, g->alpha - step);
+    }
 }
 
 void UIASMR::MediaPickCallback(const char* path) {
@@ -110,7 +150,7 @@ Sequence UIASMR::CaptureAndSave() {
     for (const Ref<SceneObject>& o : m_hiddenForShot) o->SetActive(false);
     co_await WaitEndOfFrame{};
     Image shot;
-    m_captured = ScreenCapture::Capture(shot);
+    m_captured = CapturePicture(shot);
     ShowWhatTheShotHid();
     m_saved = {};
     if (!m_captured) {
@@ -124,6 +164,29 @@ Sequence UIASMR::CaptureAndSave() {
     }
     ShowResult();
     if (SceneObject* d = m_dlgComplete.get()) d->SetActive(true);
+}
+
+bool UIASMR::CapturePicture(Image& out) const {
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    MeshRenderer* r = grid ? grid->m_meshRenderer.get() : nullptr;
+    auto* holder = grid ? grid->object()->GetComponent<MeshHolder>() : nullptr;
+    if (!r || !r->material() || !holder) return false;
+    // What the screen draws: the smooth surface when there is one, whose
+    // paint is as soft as on the screen.
+    const MeshPtr& mesh = holder->display ? holder->display : holder->mesh;
+    if (!mesh) return false;
+    const Texture* picture = r->material()->mainTexture.get();
+    const Size size = PictureSize(picture ? picture->width() : 0, picture ? picture->height() : 0);
+    return ScreenCapture::CapturePicture(*mesh, picture, size.width, size.height, out);
+}
+
+UIASMR::Size UIASMR::PictureSize(int width, int height) {
+    if (width <= 0 || height <= 0) return {kMinPictureWidth, kMinPictureHeight};
+    // Scaled up whole, never cropped: at least the least size both ways.
+    const double k =
+        std::max({1.0, double(kMinPictureWidth) / width, double(kMinPictureHeight) / height});
+    return {int(std::ceil(width * k - 1e-6)), int(std::ceil(height * k - 1e-6))};
 }
 
 void UIASMR::ShowResult() {
@@ -167,30 +230,44 @@ SceneObject* BuildASMRPanel(SceneObject* canvas, UIMain* main) {
 
     SceneObject* controls = ui::MakeNode(panel, "Controls", ui::Stretch());
     asmr->m_objRoot = controls;
+    asmr->m_controlsFade = controls->AddComponent<ui::CanvasGroup>();
     ui::MakeIconButton(controls, "CloseBtn", ui::At({0, 1}, {28, -36}, {116, 116}),
                        "Sprites/ui/close", call(&UIASMR::onClickClose), ui::kSky);
     ui::MakeButton(controls, "SaveBtn", ui::At({1, 1}, {-28, -36}, {220, 116}), "Save",
                    call(&UIASMR::onClickSave), ui::kPink);
 
-    // The pictures to choose from, each framed when it is the one on the slime.
-    SceneObject* card = ui::MakePanel(controls, "Pictures", ui::At({0.5f, 0}, {0, 140}, {560, 320}),
-                                      "Sprites/ui/panel", Color(1, 1, 1, 0.92f));
-    ui::MakeText(card, "Hint", ui::At({0.5f, 1}, {0, -14}, {520, 56}), "Rub to reveal the picture",
-                 34)
+    // A hint over the cover until the finger starts; it takes no touches.
+    SceneObject* hint = ui::MakePanel(controls, "Hint", ui::At({0.5f, 1}, {0, -190}, {560, 92}),
+                                      "Sprites/ui/panel", Color(1, 1, 1, 0.85f));
+    if (auto* g = hint->GetComponent<ui::CanvasGroup>()) g->blocksRaycasts = false;
+    ui::MakeText(hint, "Text", ui::Stretch(20, 8, 20, 8), "Rub to reveal the picture", 34)
         ->shrinkToFit = true;
-    constexpr float kThumbW = 116, kThumbH = 200, kGap = 56;
+    asmr->m_hint = hint;
+
+    // The pictures to choose from, folded away behind one button so that the
+    // whole picture can be rubbed: the tray opens above it and closes again
+    // once a picture is picked or the finger starts rubbing.
+    ui::MakeButton(controls, "PicturesBtn", ui::At({0.5f, 0}, {0, 28}, {300, 110}), "Pictures",
+                   call(&UIASMR::onClickPictures), ui::kSky);
+    SceneObject* card = ui::MakePanel(controls, "Pictures", ui::At({0.5f, 0}, {0, 158}, {560, 264}),
+                                      "Sprites/ui/panel", Color(1, 1, 1, 0.95f));
+    asmr->m_tray = card;
+    constexpr float kThumbW = 116, kThumbH = 206, kGap = 56;
     for (int i = 0; i < UIASMR::kPictures; ++i) {
         const float x = (float(i) - 1) * (kThumbW + kGap);
         SceneObject* thumb =
-            ui::MakeNode(card, "PictureBtn", ui::At({0.5f, 0}, {x, 34}, {kThumbW, kThumbH}));
+            ui::MakeNode(card, "PictureBtn", ui::At({0.5f, 0.5f}, {x, 0}, {kThumbW, kThumbH}));
         ui::Image* border = ui::AddImage(thumb, "Sprites/ui/square");
         ui::Image* pic = ui::MakeImage(thumb, "Picture", ui::Stretch(6, 6, 6, 6),
-                                       "Textures/" + std::to_string(i));
+                                       "Sprites/asmr" + std::to_string(i));
         pic->raycastTarget = false;
         auto* button = thumb->AddComponent<ui::Button>();
         button->targetGraphic = border;
         button->onClick = [self, i] {
-            if (UIASMR* a = self.get()) a->onClickImage(i);
+            if (UIASMR* a = self.get()) {
+                a->onClickImage(i);
+                a->ShowTray(false);
+            }
         };
         // A frame around the thumbnail and a tick on its corner.
         ui::Image* mark =
@@ -207,25 +284,27 @@ SceneObject* BuildASMRPanel(SceneObject* canvas, UIMain* main) {
             ->raycastTarget = false;
         asmr->m_thumbSel[size_t(i)] = mark;
     }
+    card->SetActive(false);
 
     // The dialog after a save: over everything, and it takes the touches.
     SceneObject* dialog = ui::MakePanel(panel, "CompleteDialog", ui::Stretch(), "Sprites/ui/square",
                                         Color(0.2f, 0.1f, 0.3f, 0.45f));
+    // Top to bottom: icon, title, message, where, and the button well apart.
     SceneObject* box =
-        ui::MakePanel(dialog, "Card", ui::At({0.5f, 0.5f}, {}, {640, 600}), "Sprites/ui/panel");
+        ui::MakePanel(dialog, "Card", ui::At({0.5f, 0.5f}, {}, {660, 700}), "Sprites/ui/panel");
     ui::Image* icon =
-        ui::MakeImage(box, "Icon", ui::At({0.5f, 1}, {0, -36}, {150, 150}), "Sprites/ui/done");
+        ui::MakeImage(box, "Icon", ui::At({0.5f, 1}, {0, -34}, {136, 136}), "Sprites/ui/done");
     icon->preserveAspect = true;
     asmr->m_dlgIcon = icon;
-    asmr->m_dlgTitle = ui::MakeText(box, "Title", ui::At({0.5f, 1}, {0, -206}, {560, 80}), "", 60);
+    asmr->m_dlgTitle = ui::MakeText(box, "Title", ui::At({0.5f, 1}, {0, -182}, {580, 76}), "", 60);
     asmr->m_dlgMessage =
-        ui::MakeText(box, "Message", ui::At({0.5f, 1}, {0, -296}, {560, 100}), "", 36);
-    ui::Text* where = ui::MakeText(box, "Where", ui::At({0.5f, 1}, {0, -380}, {580, 60}), "", 32,
+        ui::MakeText(box, "Message", ui::At({0.5f, 1}, {0, -272}, {580, 96}), "", 36);
+    ui::Text* where = ui::MakeText(box, "Where", ui::At({0.5f, 1}, {0, -384}, {600, 60}), "", 32,
                                    Color(0.45f, 0.36f, 0.58f, 1));
     where->wrap = false;
     where->shrinkToFit = true;
     asmr->m_dlgWhere = where;
-    ui::MakeButton(box, "OkBtn", ui::At({0.5f, 0}, {0, 40}, {260, 120}), "OK",
+    ui::MakeButton(box, "OkBtn", ui::At({0.5f, 0}, {0, 48}, {260, 120}), "OK",
                    call(&UIASMR::onClickComplete), ui::kMint);
     dialog->SetActive(false);
     asmr->m_dlgComplete = dialog;
@@ -243,6 +322,7 @@ void UIASMR::Dump(Json& j) const {
                  {"marks", marks},
                  {"controls", controls && controls->activeSelf()},
                  {"dialog", dialog && dialog->activeSelf()},
+                 {"tray", trayOpen()},
                  {"captured", m_captured},
                  {"saved", m_saved.ok},
                  {"where", m_saved.where}};

@@ -130,6 +130,18 @@ bool Capture(Image& out) {
 void SetReader(std::function<bool(Image&)> reader) {
     Reader() = std::move(reader);
 }
+namespace {
+PictureReader& Painter() {
+    static PictureReader painter;
+    return painter;
+}
+}  // namespace
+bool CapturePicture(const Mesh& mesh, const Texture* picture, int width, int height, Image& out) {
+    return width > 0 && height > 0 && Painter() && Painter()(mesh, picture, width, height, out);
+}
+void SetPictureReader(PictureReader reader) {
+    Painter() = std::move(reader);
+}
 }  // namespace ScreenCapture
 
 MeshPtr MakeQuadMesh(std::string name, float edge) {

@@ -151,7 +151,18 @@ bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit);
 // The last drawn frame read back into a picture (row 0 at the top), for a
 // capture after the frame is drawn. The backend that draws installs the
 // reader; without one (headless runs) Capture returns false.
+//
+// CapturePicture draws a mesh's painted picture alone, whatever the screen:
+// the mesh laid flat on its UV square (u across, v up), its picture times its
+// vertex colours, no light, camera or UI, into `width` x `height` pixels. A
+// renderer that is ready installs it (platform/gfx/picture_capture.h); without
+// one it returns false.
 namespace ScreenCapture {
 bool Capture(Image& out);
 void SetReader(std::function<bool(Image&)> reader);
+
+using PictureReader = std::function<bool(const Mesh& mesh, const Texture* picture, int width,
+                                         int height, Image& out)>;
+bool CapturePicture(const Mesh& mesh, const Texture* picture, int width, int height, Image& out);
+void SetPictureReader(PictureReader reader);
 }  // namespace ScreenCapture

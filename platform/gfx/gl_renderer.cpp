@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/gl_renderer_impl.h"
+#include "platform/gfx/picture_capture.h"
 #include "platform/gfx/shaders.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -236,10 +237,12 @@ bool GlRenderer::Init(const Options& options, std::string& error) {
         return false;
     }
     impl_->ready = true;
+    ScreenCapture::SetPictureReader(gfx::CapturePicture);
     return true;
 }
 
 void GlRenderer::Shutdown() {
+    if (impl_->ready) ScreenCapture::SetPictureReader(nullptr);
     impl_->Shutdown();
 }
 bool GlRenderer::ready() const {

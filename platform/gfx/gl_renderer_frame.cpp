@@ -4,11 +4,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/gl_renderer_impl.h"
+#include "platform/gfx/picture_capture.h"
 #include "platform/log.h"
 
 using namespace gl_detail;
@@ -130,23 +130,9 @@ void GlRenderer::Present(uint32_t framebuffer) {
 bool GlRenderer::ReadPixels(Image& out) {
     Impl& d = *impl_;
     if (!d.ready || !d.haveTarget) return false;
-    out.width = d.width;
-    out.height = d.height;
-    size_t row = size_t(d.width) * 4;
-    out.rgba.resize(row * size_t(d.height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFbo());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    gfx::ReadTopDown(d.width, d.height, out);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // GL's row 0 is the bottom; pictures start at the top.
-    std::vector<uint8_t> tmp(row);
-    for (int y = 0; y < d.height / 2; ++y) {
-        uint8_t* a = out.rgba.data() + size_t(y) * row;
-        uint8_t* b = out.rgba.data() + size_t(d.height - 1 - y) * row;
-        std::memcpy(tmp.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, tmp.data(), row);
-    }
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;  // the screen is opaque
     d.CheckGl("read-back");
     return !d.options.checkErrors || glGetError() == GL_NO_ERROR;

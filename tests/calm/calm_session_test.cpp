@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assetgen.h"
 #include "platform/resources.h"
 #include "session_fixture.h"
 
@@ -28,6 +29,8 @@ constexpr int kW = 540, kH = 960;
 const std::string kScreen = std::to_string(kW) + "x" + std::to_string(kH);
 // Two strokes across the middle of the slime, there and back.
 constexpr const char* kRub = "drag 75 480 465 480 0.8\ndrag 465 500 75 500 0.8\n";
+// The thumbnails are folded away behind their button.
+constexpr const char* kPickThird = "tap PicturesBtn\nwait 0.3\ntap PictureBtn 3\n";
 
 class CalmSession : public Session {
 protected:
@@ -86,10 +89,11 @@ TEST_F(CalmSession, PaintingOpensOnPictureZeroUnderTheCoverWithNothingOnTheSlime
     ASSERT_GT(sim["coins"].get<int>(), 0);
 
     EXPECT_EQ(paint["state"], "ASMR");
-    EXPECT_EQ(paint["grid"]["texture"], "Textures/0");
+    EXPECT_EQ(paint["grid"]["texture"], "Textures/asmr0");
     EXPECT_EQ(paint["asmr"]["picture"], 0);
     EXPECT_EQ(paint["asmr"]["marks"], Json::parse("[true, false, false]"));
     EXPECT_EQ(paint["asmr"]["dialog"], false);
+    EXPECT_EQ(paint["asmr"]["tray"], false) << "the thumbnails leave the picture free";
     ExpectCovered(paint["grid"]);
     EXPECT_EQ(paint["effects"], 0);
     EXPECT_EQ(paint["randomEffects"], 0) << "free play's drops are gone from the picture";
@@ -103,13 +107,13 @@ TEST_F(CalmSession, PaintingOpensOnPictureZeroUnderTheCoverWithNothingOnTheSlime
 TEST_F(CalmSession, RubbingRevealsThePictureAndAnotherPictureCoversItAgain) {
     // The painted colour eases in within half a second.
     ASSERT_EQ(Play(std::string(kToPaint) + "screenshot @/covered.png\n" + kRub +
-                       "wait 0.6\nscreenshot @/rubbed.png\ndump @/rubbed.json\n" +
-                       "tap PictureBtn 3\nwait 0.6\nscreenshot @/second.png\ndump @/second.json\n",
+                       "wait 0.6\nscreenshot @/rubbed.png\ndump @/rubbed.json\n" + kPickThird +
+                       "wait 0.6\nscreenshot @/second.png\ndump @/second.json\n",
                    kScreen),
               0);
-    ASSERT_EQ(Play(std::string(kToPaint) + "tap PictureBtn 3\nwait 0.6\nscreenshot @/fresh.png\n",
-                   kScreen),
-              0);
+    ASSERT_EQ(
+        Play(std::string(kToPaint) + kPickThird + "wait 0.6\nscreenshot @/fresh.png\n", kScreen),
+        0);
     Image covered = Png(dir / "covered.png"), rubbed = Png(dir / "rubbed.png");
     Image second = Png(dir / "second.png"), fresh = Png(dir / "fresh.png");
     ASSERT_EQ(rubbed.width, kW);
@@ -126,21 +130,26 @@ TEST_F(CalmSession, RubbingRevealsThePictureAndAnotherPictureCoversItAgain) {
     EXPECT_NEAR(rubbedGrid["maxDepth"].get<float>(), 0, 1e-6) << "painting does not push";
 
     Json second2 = Dump("second")["game"];
-    EXPECT_EQ(second2["grid"]["texture"], "Textures/2");
+    EXPECT_EQ(second2["grid"]["texture"], "Textures/asmr2");
     EXPECT_EQ(second2["asmr"]["marks"], Json::parse("[false, false, true]"));
+    EXPECT_EQ(second2["asmr"]["tray"], false) << "a pick folds the thumbnails away again";
     ExpectCovered(second2["grid"]);
     EXPECT_NEAR(Brightness(second, band[0], band[1], band[2], band[3]),
                 Brightness(fresh, band[0], band[1], band[2], band[3]), 1)
         << "the rubbing is gone: the band looks as on a fresh picture 2";
 }
 
-TEST_F(CalmSession, SavingWritesTheScreenWithoutItsControlsAndSaysWhere) {
+TEST_F(CalmSession, SavingWritesThePaintedPictureAloneAtFullSizeAndSaysWhere) {
     const fs::path pics = dir / "pictures" / "slimes";  // missing folders are made
     setenv("XDG_PICTURES_DIR", pics.c_str(), 1);
-    ASSERT_EQ(Play(std::string(kToPaint) + kRub + "wait 0.8\nscreenshot @/before.png\n" +
-                       "dump @/before.json\ntap SaveBtn\nwait 0.2\ndump @/saved.json\n" +
-                       "tap OkBtn\nwait 0.1\ndump @/closed.json\ntap SaveBtn\nwait 0.2\n" +
-                       "dump @/again.json\n",
+    // A stroke pressed where the lower third of the slime is, and one along
+    // its bottom edge, under the pictures' button; neither reaches the sides.
+    const std::string rub = "drag 270 720 420 720 0.5\ndrag 120 848 420 848 0.8\n";
+    // A run that draws: it takes a screenshot.
+    ASSERT_EQ(Play(std::string(kToPaint) + rub +
+                       "wait 0.8\nscreenshot @/before.png\ntap SaveBtn\nwait 0.2\n" +
+                       "dump @/saved.json\ntap OkBtn\nwait 0.1\ndump @/closed.json\n" +
+                       "tap SaveBtn\nwait 0.2\ndump @/again.json\n",
                    kScreen),
               0);
     std::vector<fs::path> files = Pictures(pics);
@@ -160,43 +169,52 @@ TEST_F(CalmSession, SavingWritesTheScreenWithoutItsControlsAndSaysWhere) {
     EXPECT_EQ(Label(saved, "CompleteDialog/Card/Where"), where);
     EXPECT_EQ(Dump("closed")["game"]["asmr"]["dialog"], false) << "OK closes the dialog";
 
-    // The file is the frame without the controls and the banner: the same
-    // pixels as the screenshot before the save everywhere but under them.
-    Image shot = Png(where), before = Png(dir / "before.png");
-    ASSERT_EQ(shot.width, kW);
-    ASSERT_EQ(shot.height, kH);
-    std::vector<uint8_t> underControls(size_t(kW) * kH, 0);
-    const Json beforeDump = Dump("before");
-    for (const Json& o : beforeDump["objects"]) {
-        const std::string path = o["path"];
-        // The ads' banner is left out of the file as the controls are.
-        const bool leftOut =
-            path.find("ASMR/Controls/") != std::string::npos || path.rfind("BannerCanvas/", 0) == 0;
-        if (!leftOut || !o.contains("rect")) continue;
-        const Json& r = o["rect"];
-        // Shadows and anti-aliasing reach a little past each rectangle.
-        int x0 = std::max(0, int(r[0].get<float>()) - 12),
-            y0 = std::max(0, int(r[1].get<float>()) - 12);
-        int x1 = std::min(kW, int(r[0].get<float>() + r[2].get<float>()) + 12);
-        int y1 = std::min(kH, int(r[1].get<float>() + r[3].get<float>()) + 12);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) underControls[size_t(y) * kW + size_t(x)] = 1;
-    }
-    int maxOutside = 0;
-    long changedUnder = 0, under = 0;
-    for (size_t i = 0; i < underControls.size(); ++i) {
+    // The file is the picture itself at its own size, from a half-size
+    // window: every pixel is the picture under the cover or rubbed white.
+    Image shot = Png(where);
+    assetgen::Image picture;
+    ASSERT_TRUE(assetgen::MakeImage("Textures/asmr0", picture));
+    ASSERT_EQ(shot.width, picture.width);
+    ASSERT_EQ(shot.height, picture.height);
+    EXPECT_GE(shot.width, 1080);
+    EXPECT_GE(shot.height, 1920);
+    const int W = shot.width, H = shot.height;
+    // How far a pixel is from the picture as the cover dims it, and from the
+    // picture itself.
+    auto off = [&](int x, int y, float k) {
+        const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 4;
         int d = 0;
         for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(shot.rgba[i * 4 + c] - before.rgba[i * 4 + c]));
-        if (underControls[i]) {
-            ++under;
-            changedUnder += d > 24;
-        } else {
-            maxOutside = std::max(maxOutside, d);
-        }
-    }
-    EXPECT_LE(maxOutside, 1) << "outside the controls the file is the frame before the save";
-    EXPECT_GT(double(changedUnder) / double(under), 0.3) << "the controls are not in the file";
+            d = std::max(d, std::abs(int(shot.rgba[i + c]) - int(picture.rgba[i + c] * k + 0.5f)));
+        return d;
+    };
+    const float cover = kCover[0];
+    int worstEdge = 0;
+    for (int x = 0; x < W; ++x) worstEdge = std::max(worstEdge, off(x, 0, cover));
+    for (int y = 0; y < H * 3 / 4; ++y)
+        worstEdge = std::max({worstEdge, off(0, y, cover), off(W - 1, y, cover)});
+    EXPECT_LE(worstEdge, 8) << "the edges are the covered picture: no margin, no banner";
+
+    // Rubbed: where the lower third was under the thumbnails, and the
+    // picture's last rows. A pixel counts as revealed when it shows at least
+    // 80 % of the picture's light, where the picture is bright enough to tell.
+    auto revealed = [&](int y0, int y1, int x0, int x1) {
+        int shown = 0, n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const size_t i = (size_t(y) * size_t(W) + size_t(x)) * 4;
+                const int pic = picture.rgba[i] + picture.rgba[i + 1] + picture.rgba[i + 2];
+                if (pic < 150) continue;
+                ++n;
+                shown += shot.rgba[i] + shot.rgba[i + 1] + shot.rgba[i + 2] >= 0.8 * pic;
+            }
+        return n ? double(shown) / n : 0.0;
+    };
+    double band = 0;
+    for (int y = H / 2; y + 40 < H * 9 / 10; y += 40)
+        band = std::max(band, revealed(y, y + 40, W / 2, W * 3 / 4));
+    EXPECT_GT(band, 0.9) << "a stroke pressed in the lower third paints it";
+    EXPECT_GT(revealed(H - 24, H, W / 4, W * 3 / 4), 0.9) << "the bottom rows can be rubbed";
 }
 
 TEST_F(CalmSession, APicturesFolderThatCannotBeWrittenIsReportedNotSaved) {

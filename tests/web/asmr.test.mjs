@@ -1,9 +1,10 @@
 // The painting screen in the phone's browser: the save button hands the
-// player the picture, without the controls, as a download, and says so.
+// player the painted picture alone, at its full size, as a download, and
+// says so.
 import fs from 'node:fs';
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { FAST, Harness, PHONE, frames, objects, pixel, tapNamed } from './harness.mjs';
+import { FAST, Harness, frames, objects, pixel, tapNamed } from './harness.mjs';
 import { decodePng } from '../../web/tools/png.mjs';
 
 let h;
@@ -17,7 +18,7 @@ async function waitFor(page, check) {
   await page.waitForFunction(check, null, { timeout: 15000 });
 }
 
-test('saving the painted picture downloads a PNG of the screen without its controls', async () => {
+test('saving the painted picture downloads the picture alone, at full size', async () => {
   const { context, page, touch, errors } = await h.phone({ scale: FAST, context: { acceptDownloads: true } });
   await h.open(page);
   await tapNamed(page, touch, 'SlimeBtn');
@@ -29,29 +30,32 @@ test('saving the painted picture downloads a PNG of the screen without its contr
   await waitFor(page, () => window.slime.dump().game.state === 'ASMR');
   await frames(page, 40);  // faded in
   assert.deepEqual((await game(page)).asmr.marks, [true, false, false]);
+  assert.equal((await game(page)).asmr.tray, false, 'the thumbnails leave the picture free');
+  // A stroke across the upper part, and one pressed low on the slime, where
+  // the lower third of the picture is.
   await touch.drag([[60, 250]], [[330, 270]], { steps: 12 });
+  await touch.drag([[195, 600]], [[330, 600]], { steps: 10 });
   await frames(page, 30);
 
-  const save = (await objects(page, 'Controls/SaveBtn')).find((o) => o.path.endsWith('Controls/SaveBtn'));
-  const [x, y, w, hgt] = save.rect;
-  const inside = [Math.round(x + w / 2), Math.round(y + hgt / 2)];
-  // A point of the cover above the controls at the bottom (which sit higher
-  // while the banner shows).
-  const controls = (await objects(page, 'Controls/')).filter((o) => o.rect && o.path.includes('Controls/'));
-  const lowTop = Math.min(...controls.map((o) => o.rect[1]).filter((top) => top > 300));
-  const cover = [195, Math.round(Math.min(560, lowTop - 40))];
-  const shown = await h.shot(page);
   const [download] = await Promise.all([page.waitForEvent('download'), tapNamed(page, touch, 'SaveBtn')]);
   const name = download.suggestedFilename();
   assert.match(name, /^slime-\d{8}-\d{6}\.png$/);
   const img = decodePng(fs.readFileSync(await download.path()));
-  assert.deepEqual([img.width, img.height], [PHONE.width * FAST, PHONE.height * FAST]);
-  const differs = (p) => pixel(shown, ...p).reduce((s, v, i) => s + Math.abs(v - pixel(img, ...p)[i]), 0);
-  assert.ok(differs(inside) > 60, `the save button is not in the picture (page ${pixel(shown, ...inside)}, file ${pixel(img, ...inside)})`);
-  // Elsewhere the file is the screen, the right way up: on the painted stroke
-  // and on the cover below it.
-  for (const p of [[195, 260], cover])
-    assert.ok(differs(p) < 30, `at ${p} the file shows ${pixel(img, ...p)}, the page ${pixel(shown, ...p)}`);
+  // The picture's own size, not the page's (390 x 844 here).
+  assert.deepEqual([img.width, img.height], [1080, 1920]);
+  const light = (x, y) => pixel(img, x, y).reduce((s, v) => s + v, 0) / 3;
+  // Its corners are the picture under the dim cover, not the page's pale
+  // margin or the banner.
+  for (const [x, y] of [[1, 1], [1078, 1], [1, 1918], [1078, 1918]])
+    assert.ok(light(x, y) < 110, `corner ${x},${y} shows ${pixel(img, x, y)}`);
+  // Each stroke revealed the picture: far brighter than the cover allows.
+  const revealed = (y0, y1) => {
+    let bright = 0, n = 0;
+    for (let y = y0; y < y1; y += 8) for (let x = 0; x < 1080; x += 8) { ++n; bright += light(x, y) > 120; }
+    return bright / n;
+  };
+  assert.ok(revealed(150, 860) > 0.04, 'the upper stroke shows');
+  assert.ok(revealed(1150, 1800) > 0.04, 'the stroke in the lower third shows');
 
   await waitFor(page, () => window.slime.dump().game.asmr.dialog === true);
   const state = (await game(page)).asmr;

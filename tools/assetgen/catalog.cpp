@@ -58,6 +58,16 @@ bool MakeImage(std::string_view path, Image& out) {
         out = Effect(i).ToImage();
         return true;
     }
+    if (StartsWith(path, "Textures/asmr")) {
+        if (!ParseIndex(path.substr(13), kPictureCount, i)) return false;
+        out = Picture(i, kPictureW, kPictureH).ToImage();
+        return true;
+    }
+    if (StartsWith(path, "Sprites/asmr")) {
+        if (!ParseIndex(path.substr(12), kPictureCount, i)) return false;
+        out = Picture(i, kPictureThumbW, kPictureThumbH).ToImage();
+        return true;
+    }
     if (StartsWith(path, "Textures/")) {
         if (!ParseIndex(path.substr(9), kSlimeTextureCount, i)) return false;
         out = SlimeTexture(i, kTexW, kTexH).ToImage();
@@ -106,6 +116,8 @@ std::vector<std::string> ImageNames() {
     for (int i = 0; i < kSlimeTextureCount; ++i) v.push_back("Textures/" + std::to_string(i));
     for (int i = 0; i < kEffectCount; ++i) v.push_back("Textures/effect" + std::to_string(i));
     for (int i = 0; i < kSlimeTextureCount; ++i) v.push_back("Sprites/food" + std::to_string(i));
+    for (int i = 0; i < kPictureCount; ++i) v.push_back("Textures/asmr" + std::to_string(i));
+    for (int i = 0; i < kPictureCount; ++i) v.push_back("Sprites/asmr" + std::to_string(i));
     int n = 0;
     const UiSprite* ui = UiSprites(n);
     for (int i = 0; i < n; ++i) v.push_back(std::string("Sprites/ui/") + ui[i].name);
@@ -131,6 +143,18 @@ bool ImageSize(std::string_view path, int& width, int& height) {
     if (StartsWith(path, "Textures/effect")) {
         if (!ParseIndex(path.substr(15), kEffectCount, i)) return false;
         width = height = kEffectSize;
+        return true;
+    }
+    if (StartsWith(path, "Textures/asmr")) {
+        if (!ParseIndex(path.substr(13), kPictureCount, i)) return false;
+        width = kPictureW;
+        height = kPictureH;
+        return true;
+    }
+    if (StartsWith(path, "Sprites/asmr")) {
+        if (!ParseIndex(path.substr(12), kPictureCount, i)) return false;
+        width = kPictureThumbW;
+        height = kPictureThumbH;
         return true;
     }
     if (StartsWith(path, "Textures/")) {

@@ -15,9 +15,16 @@ inline constexpr int kSlimeTextureCount = 23;
 inline constexpr int kEffectCount = 32;
 inline constexpr int kEffectSize = 128;
 inline constexpr int kThumbSize = 256;
+// The painting screen's pictures: full size on the slime and in a saved
+// picture, small in its picker.
+inline constexpr int kPictureCount = 3;
+inline constexpr int kPictureW = 1080, kPictureH = 1920;
+inline constexpr int kPictureThumbW = 234, kPictureThumbH = 416;
 
 // Opaque, tileable slime surface number index at any size (same look, scaled).
 Canvas SlimeTexture(int index, int w, int h);
+// Opaque painting-screen picture number index at any size (same layout, scaled).
+Canvas Picture(int index, int w, int h);
 // Decoration picture on a transparent background.
 Canvas Effect(int index);
 // Catalogue thumbnail: slime index in a little bowl.
