@@ -104,8 +104,9 @@ OpenAlDevice::~OpenAlDevice() {
 bool OpenAlDevice::Render(int16_t* out, int frames) {
     if (!render_ || frames <= 0) return false;
 #ifdef ALC_SOFT_loopback
-    // In slices no longer than a stream's buffer, so no stream runs dry.
-    constexpr int kSlice = 256;
+    // In slices shorter than a stream's queue, so no stream runs dry; as
+    // long as a sound card's update, so gain changes glide as they would there.
+    constexpr int kSlice = 2048;
     for (int done = 0; done < frames;) {
         const int n = std::min(kSlice, frames - done);
         Update();
