@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/gfx/openal_device.h"
 #include "platform/resources.h"
+#include "sound_analysis.h"
 
 namespace {
 
@@ -42,42 +43,14 @@ struct Mixer {
     }
 };
 
-double Rms(const std::vector<float>& s, size_t from = 0) {
-    double sum = 0;
-    for (size_t i = from; i < s.size(); ++i) sum += double(s[i]) * s[i];
-    return std::sqrt(sum / double(std::max<size_t>(1, s.size() - from)));
-}
-
 AudioClipPtr Generated(const std::string& name) {
     Resources::SetGenerator(BuiltInAssets());
     return Resources::LoadAudio("Sounds/" + name);
 }
 
-using Complex = std::complex<double>;
-
-void Fft(std::vector<Complex>& a, bool inverse) {
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    std::vector<Complex> twiddle(n / 2);
-    for (size_t k = 0; k < n / 2; ++k)
-        twiddle[k] = std::polar(1.0, 2 * M_PI * double(k) / double(n) * (inverse ? 1 : -1));
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const size_t stride = n / len;
-        for (size_t i = 0; i < n; i += len)
-            for (size_t k = 0; k < len / 2; ++k) {
-                const Complex u = a[i + k], v = a[i + k + len / 2] * twiddle[k * stride];
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-    }
-    if (inverse)
-        for (Complex& x : a) x /= double(n);
-}
+using sound_analysis::Complex;
+using sound_analysis::Fft;
+using sound_analysis::Rms;
 
 // The largest normalised correlation between any `window`-long stretch
 // starting at a multiple of `window` and any other stretch at least `window`
