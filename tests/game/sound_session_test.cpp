@@ -116,4 +116,24 @@ TEST_F(SoundSession, TwoFingersSoundLikeTwo) {
     EXPECT_GT(b, a * 1.25) << "a second finger adds a voice of its own";
 }
 
+TEST_F(SoundSession, AnAmbiencePlaysOnItsScreenOnlyAndLoudEnough) {
+    const fs::path wav = dir / "rain.wav";
+    extraArgs = " --record-audio " + wav.string();
+    ASSERT_EQ(Play(std::string(kToList) +
+                   "tap Cell 1\nwait 0.8\ntap MenuBtn\nwait 0.8\ntap SoundBtn\nwait 1\n"
+                   "tap RainBtn\nwait 3\ntap CloseBtn\nwait 1.5\n"),
+              0)
+        << Log();
+    const sa::Recording r = sa::ReadWav(wav.string());
+    const Heard rain = Span(r.left);
+    const double seconds = double(rain.last - rain.first) / r.rate;
+    const double level = sa::Rms(r.left, rain.first, rain.last);
+    std::printf("rain: %.2f s at rms %.3f; %.2f s of silence after it\n", seconds, level,
+                double(r.left.size() - rain.last) / r.rate);
+    EXPECT_GT(seconds, 2.8) << "it plays from the tap until the screen is left";
+    EXPECT_LT(seconds, 3.6) << "and not after";
+    EXPECT_GT(level, 0.03);
+    EXPECT_GT(r.left.size() - rain.last, size_t(r.rate)) << "home is quiet";
+}
+
 }  // namespace
