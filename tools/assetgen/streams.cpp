@@ -15,17 +15,16 @@ using namespace synth;
 // Grains drawn ahead of the playhead and mixed in as it passes.
 class Ahead {
 public:
-    static constexpr float kLongestGrain = 1.5f;  // seconds
-
-    Ahead() : l_(3 * kLongestGrain), r_(3 * kLongestGrain), scratch_(kLongestGrain) {}
+    // Room for grains up to `longest` seconds (a bird's call, a squish's pop).
+    explicit Ahead(float longest)
+        : longest_(longest), l_(3 * longest), r_(3 * longest), scratch_(longest) {}
 
     // Draws one grain `delay` seconds ahead, at most `dur` long, panned
     // -1 (left) .. 1 (right) at equal power. `draw` paints it into the
     // buffer it is given from time 0.
     template <class F>
     void Place(float delay, float dur, float pan, F draw) {
-        const int n =
-            std::min(static_cast<int>(std::min(dur, kLongestGrain) * kRate) + 1, scratch_.N());
+        const int n = std::min(static_cast<int>(std::min(dur, longest_) * kRate) + 1, scratch_.N());
         std::fill(scratch_.s.begin(), scratch_.s.begin() + n, 0.f);
         draw(scratch_);
         const float a = (std::clamp(pan, -1.f, 1.f) + 1.f) * 0.25f * kTwoPi * 0.5f;
@@ -54,6 +53,7 @@ public:
     }
 
 private:
+    float longest_;
     Buf l_, r_, scratch_;
     int pos_ = 0;
 };
@@ -67,7 +67,8 @@ float NextWait(Rng& r, float rate) {
 // limiter at the output.
 class Layered : public Stream {
 public:
-    explicit Layered(uint64_t seed, float gain) : rng_(seed), gain_(gain) {}
+    Layered(uint64_t seed, float gain, float longestGrain)
+        : rng_(seed), ahead_(longestGrain), gain_(gain) {}
 
     void Fill(float* stereo, int frames) final {
         constexpr int kChunk = 64;  // control rate: grains and slow signals per chunk
@@ -111,10 +112,12 @@ private:
 
 // ------------------------------------------------------------- ambiences
 
+constexpr float kAmbienceGrain = 1.f;  // the longest: a bird's two-note call
+
 class RainStream : public Layered {
 public:
     explicit RainStream(uint64_t seed)
-        : Layered(seed, 3.5f), swell_(seed + 1, 0.7f), heavy_(seed + 2, 0.02f) {
+        : Layered(seed, 3.5f, kAmbienceGrain), swell_(seed + 1, 0.7f), heavy_(seed + 2, 0.02f) {
         for (Svf& f : hiss_) f.Set(5000.f, 0.6f);
         for (Svf& f : bed_) f.Set(900.f, 0.5f);
     }
@@ -152,7 +155,7 @@ private:
 class FireStream : public Layered {
 public:
     explicit FireStream(uint64_t seed)
-        : Layered(seed, 1.3f),
+        : Layered(seed, 1.3f, kAmbienceGrain),
           flicker_(seed + 1, 5.f),
           breath_(seed + 2, 1.2f),
           blaze_(seed + 3, 0.03f) {
@@ -200,7 +203,7 @@ private:
 
 class WavesStream : public Layered {
 public:
-    explicit WavesStream(uint64_t seed) : Layered(seed, 3.5f) {
+    explicit WavesStream(uint64_t seed) : Layered(seed, 3.5f, kAmbienceGrain) {
         for (OnePole& p : rumble_) p.Set(180.f);
         NewWave();
         age_ = rng_.Range(0.f, period_ * 0.5f);
@@ -266,7 +269,7 @@ private:
 class ForestStream : public Layered {
 public:
     explicit ForestStream(uint64_t seed)
-        : Layered(seed, 6.5f), gust_(seed + 1, 0.8f), rustle_(seed + 2, 9.f) {}
+        : Layered(seed, 6.5f, kAmbienceGrain), gust_(seed + 1, 0.8f), rustle_(seed + 2, 9.f) {}
 
 protected:
     void Control(float span) override {
@@ -352,7 +355,7 @@ float LevelOf(Material m) {
 class SquishStream : public Layered {
 public:
     SquishStream(uint64_t seed, Material m, Character c)
-        : Layered(seed, LevelOf(m)), m_(m), c_(c), wander_(seed + 1, 5.f) {}
+        : Layered(seed, LevelOf(m), 0.15f), m_(m), c_(c), wander_(seed + 1, 5.f) {}
 
     void Drive(float speed, float pressure) override {
         speedTarget_ = std::clamp(speed, 0.f, 1.f);
