@@ -24,6 +24,16 @@ void Copy(assetgen::Sound& from, AudioClip& out) {
     out.loop = from.loop;
 }
 
+class GeneratedStream : public SoundStream {
+public:
+    explicit GeneratedStream(std::unique_ptr<assetgen::Stream> s) : s_(std::move(s)) {}
+    void Fill(float* stereo, int frames) override { s_->Fill(stereo, frames); }
+    void Drive(float speed, float pressure) override { s_->Drive(speed, pressure); }
+
+private:
+    std::unique_ptr<assetgen::Stream> s_;
+};
+
 void Copy(assetgen::Image& from, Image& out) {
     out.width = from.width;
     out.height = from.height;
@@ -60,6 +70,19 @@ AssetGenerator BuiltInAssets() {
         assetgen::Sound s;
         if (!assetgen::MakeSound(path, s)) return false;
         Copy(s, out);
+        return true;
+    };
+    gen.stream = [](std::string_view path, AudioClip& out) {
+        if (!assetgen::IsStreamed(path)) return false;
+        out.sampleRate = assetgen::kStreamRate;
+        out.channels = 2;
+        out.loop = true;
+        out.samples.clear();
+        out.stream = [p = std::string(path)](uint64_t seed) -> std::unique_ptr<SoundStream> {
+            auto s = assetgen::MakeStream(p, seed);
+            if (!s) return nullptr;
+            return std::make_unique<GeneratedStream>(std::move(s));
+        };
         return true;
     };
     gen.text = [](std::string_view path, std::string& out) {

@@ -7,9 +7,11 @@
 #include "app/game_setup.h"
 #include "platform/app.h"
 #include "platform/audio.h"
+#include "platform/gfx/audio_recorder.h"
 #include "platform/gfx/sdl_backend.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui/script.h"
 
 int main(int argc, char** argv) {
@@ -42,7 +44,23 @@ int main(int argc, char** argv) {
         for (const auto& step : script.steps())
             if (step.kind == ui::ScriptPlayer::Kind::Screenshot) opt.scriptScreenshots = true;
     }
+    std::unique_ptr<AudioRecorder> recorder;
+    if (!opt.recordAudio.empty()) {
+        recorder = AudioRecorder::Open(opt.recordAudio, err);
+        if (!recorder) {
+            std::fprintf(stderr, "slime: %s\n", err.c_str());
+            return 1;
+        }
+        hooks.afterDraw = [after = std::move(hooks.afterDraw), r = recorder.get()](Backend& b) {
+            if (after) after(b);
+            r->Advance(Time::NowPrecise());
+        };
+    }
     int code = RunApp(opt, opt.demo ? BuildDemoScene : BuildGameScene, std::move(hooks));
+    if (recorder && !recorder->Finish(err)) {
+        std::fprintf(stderr, "slime: %s\n", err.c_str());
+        if (code == 0) code = 1;
+    }
     Audio::SetDevice(nullptr);  // close the sound device before static teardown
     return code;
 }

@@ -107,6 +107,7 @@ void VectorGrid::InitGrid() {
 }
 
 void VectorGrid::InitSprings() {
+    m_BuiltRestScale = m_RestDistanceScalar;
     GridState& s = m_VectorGridPoints;
     const int w = s.w, h = s.h;
     const int loose = std::max(m_LooseSpringInterval, 1);
@@ -136,6 +137,7 @@ void VectorGrid::InitSprings() {
 }
 
 void VectorGrid::UpdateGrid() {
+    if (m_RestDistanceScalar != m_BuiltRestScale) InitSprings();
     grid_detail::StepParams p;
     p.springsOn = m_TouchGate.Open();
     p.revertEnabled = m_ColorRevertEnabled;

@@ -66,7 +66,9 @@ public:
     float m_LooseSpringStiffness = 0.002f;
     float m_LooseSpringDamping = 0.002f;
     int m_LooseSpringInterval = 3;  // below 1 counts as 1
-    // Spring rest length over rest-shape length; read when the springs are built.
+    // Spring rest length over rest-shape length. A change takes effect at the
+    // next frame: the springs are built again with it (a screen choosing a
+    // slime type sets it and is felt at once).
     float m_RestDistanceScalar = 1.0f;
     bool m_CalculateNormals = false;  // recompute mesh normals every frame
     bool m_ColorRevertEnabled = false;
@@ -201,6 +203,7 @@ public:
         }
     };
     bool HasPoints() const { return m_VectorGridPoints.exists; }  // m_VectorGridPoints exists
+    float RestScaleInEffect() const { return m_BuiltRestScale; }  // the springs' scale now
     int PointsWidth() const { return m_VectorGridPoints.w; }      // its dimensions
     int PointsHeight() const { return m_VectorGridPoints.h; }
     // Nothing outside the grid.
@@ -261,5 +264,6 @@ private:
     std::vector<uint8_t> m_SpotFits;
     std::vector<int> m_SpotColumns, m_SpotRows, m_SpotFirst, m_SpotCount;
     bool m_ReportedNonFinite = false;
-    std::minstd_rand m_OwnRandom;  // fixed seed: an unwired slime draws the same every run
+    float m_BuiltRestScale = 1.0f;  // the scale the springs have now
+    std::minstd_rand m_OwnRandom;   // fixed seed: an unwired slime draws the same every run
 };

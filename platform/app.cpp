@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "audio.h"
 #include "input.h"
 #include "log.h"
 #include "settings.h"
@@ -52,7 +53,7 @@ std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
            "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n"
-           "             [--reduced-motion]\n";
+           "             [--reduced-motion] [--record-audio FILE.wav]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -118,6 +119,10 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             const char* v = value("a script file");
             if (!v) return false;
             o.script = v;
+        } else if (a == "--record-audio") {
+            const char* v = value("a WAV file");
+            if (!v) return false;
+            o.recordAudio = v;
         } else if (a == "--no-audio") {
             o.noAudio = true;
         } else if (a == "--reduced-motion") {
@@ -138,6 +143,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             return false;
         }
     }
+    if (!o.recordAudio.empty() && !o.headless)
+        return err = "--record-audio needs --headless (a window plays to the sound card)", false;
     if (o.headless && o.frames < 0 && o.seconds < 0 && o.script.empty()) o.frames = 1;
     return true;
 }
@@ -223,6 +230,7 @@ bool AppRun::Frame() {
         last_ = now;
     }
     scene_->Step(dt);
+    Audio::Update();
     if (backend_->Draw(*scene_)) ++drawn_;
     if (hooks_.afterDraw) hooks_.afterDraw(*backend_);
     scene_->EndFrame();

@@ -33,6 +33,7 @@ struct AppOptions {
     std::string script;              // scripted input
     bool scriptScreenshots = false;  // the script takes pictures: headless runs need GL
     bool noAudio = false;
+    std::string recordAudio;             // --record-audio: the mix into this WAV (headless)
     bool demo = false;                   // --demo: the bare slime playground instead of the game
     bool reducedMotion = false;          // --reduced-motion: calmer buttons, no vibration
     bool memorySettings = false;         // --no-save: nothing touches the disk

@@ -34,7 +34,7 @@ public:
         v->clip = clip;
         v->loop = loop;
         v->volume = volume;
-        v->length = clip ? double(clip->length()) : 0.0;
+        v->length = !clip ? 0.0 : clip->streamed() ? kEndless : double(clip->length());
         if (v->length <= 0) {
             v->state = State::Stopped;
             return;
@@ -88,6 +88,7 @@ public:
     }
 
 private:
+    static constexpr double kEndless = 1e12;  // a stream: it plays until stopped
     enum class State { Stopped, Playing, Paused };
     struct Voice {
         bool used = false;
@@ -145,6 +146,9 @@ uint64_t DeviceGeneration() {
 std::unique_ptr<AudioDevice> MakeNullDevice() {
     return std::make_unique<NullAudioDevice>();
 }
+void Update() {
+    S().device->Update();
+}
 void SetClipMaker(std::function<void(AudioClip&)> maker) {
     S().clipMaker = std::move(maker);
 }
@@ -187,7 +191,7 @@ void AudioSource::Play() {
     sentLoop_ = loop;
     sentVolume_ = volume;
     sentPitch_ = pitch;
-    if (clip && clip->samples.empty() && S().clipMaker) S().clipMaker(*clip);
+    if (clip && clip->samples.empty() && !clip->streamed() && S().clipMaker) S().clipMaker(*clip);
     const uint32_t v = Voice();
     Audio::Device().SetPitch(v, PitchRange(pitch));
     Audio::Device().Play(v, clip, loop, volume);
@@ -209,6 +213,10 @@ bool AudioSource::isPaused() const {
 }
 float AudioSource::time() const {
     return generation_ == Audio::DeviceGeneration() ? Audio::Device().Position(voice_) : 0.0f;
+}
+
+void AudioSource::Drive(float speed, float pressure) {
+    if (generation_ == Audio::DeviceGeneration()) Audio::Device().Drive(voice_, speed, pressure);
 }
 
 void AudioSource::Sync() {

@@ -1,4 +1,6 @@
 // Sound: clips played by audio source components through one audio device.
+// A clip is either samples or a stream made while it plays (AudioClip::stream);
+// a streamed clip plays until stopped, whatever `loop` says.
 //
 //   auto* src = obj->AddComponent<AudioSource>();
 //   src->SetClip(Resources::LoadAudio("Sounds/slime"));
@@ -41,6 +43,14 @@ public:
     virtual bool IsPlaying(uint32_t voice) = 0;  // sounding: neither paused nor finished
     virtual bool IsPaused(uint32_t voice) = 0;
     virtual float Position(uint32_t voice) = 0;  // seconds into the clip
+    // How a streamed clip is played (SoundStream::Drive); others ignore it.
+    virtual void Drive(uint32_t voice, float speed, float pressure) {
+        (void)voice;
+        (void)speed;
+        (void)pressure;
+    }
+    // Once a frame: streamed voices get their next samples.
+    virtual void Update() {}
 };
 
 namespace Audio {
@@ -50,6 +60,7 @@ AudioDevice& Device();
 // does not carry over.
 void SetDevice(std::unique_ptr<AudioDevice> device);
 uint64_t DeviceGeneration();  // changes with every SetDevice
+void Update();                // the device's once-a-frame work (the game loop calls it)
 // The silent device that keeps time by the engine clock (Time::NowPrecise).
 std::unique_ptr<AudioDevice> MakeNullDevice();
 // Makes a clip's samples when a source first plays a clip that has none yet
@@ -75,6 +86,8 @@ public:
     bool isPlaying() const;
     bool isPaused() const;
     float time() const;  // seconds into the clip
+    // How a streamed clip is played: the finger's speed and pressure, 0..1.
+    void Drive(float speed, float pressure);
     // Hands changed loop, volume and pitch to the device now instead of at
     // the source's next update (a fade's last step before a pause).
     void Sync();

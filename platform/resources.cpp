@@ -337,6 +337,10 @@ AudioClipPtr LoadAudio(std::string_view path) {
     if (Missing(kSound, path)) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::string(path.substr(path.find_last_of('/') + 1));
+    if (S().gen.stream && S().gen.stream(path, *clip)) {
+        S().sounds.emplace(std::string(path), clip);
+        return clip;
+    }
     std::vector<uint8_t> bytes;
     const std::string file = FilePath(path, ".wav");
     bool read = ReadAssetFile(file, bytes);

@@ -134,12 +134,32 @@ private:
 };
 using MaterialPtr = std::shared_ptr<Material>;
 
+// A sound made while it plays (ambience that never repeats, a squish that
+// follows the finger): the device pulls stereo frames as it needs them.
+class SoundStream {
+public:
+    virtual ~SoundStream() = default;
+    // The next `frames` interleaved stereo frames, each sample in -1..1.
+    virtual void Fill(float* stereo, int frames) = 0;
+    // How it is played, each 0..1: the finger's speed and how deep it
+    // presses. A stream that follows no finger ignores it.
+    virtual void Drive(float speed, float pressure) {
+        (void)speed;
+        (void)pressure;
+    }
+};
+
 struct AudioClip {
     std::string name;
     int sampleRate = 22050;
     int channels = 1;
     std::vector<int16_t> samples;  // interleaved
     bool loop = false;             // a hint of the asset; sources decide
+    // Set for a streamed sound: each play starts a fresh stream (stereo, at
+    // sampleRate, seeded by the play) that plays until stopped; `samples`
+    // stay empty.
+    std::function<std::unique_ptr<SoundStream>(uint64_t seed)> stream;
+    bool streamed() const { return bool(stream); }
     float length() const {
         return sampleRate > 0 && channels > 0
                    ? float(samples.size() / size_t(channels)) / float(sampleRate)
@@ -158,6 +178,8 @@ bool EncodeWav(const AudioClip& clip, std::vector<uint8_t>& out);
 struct AssetGenerator {
     std::function<bool(std::string_view path, Image& out)> image;
     std::function<bool(std::string_view path, AudioClip& out)> sound;
+    // A sound made while it plays (AudioClip::stream): asked before files.
+    std::function<bool(std::string_view path, AudioClip& out)> stream;
     std::function<bool(std::string_view path, std::string& out)> text;
     std::function<int(std::string_view path)> nineSliceBorder;
 };

@@ -53,6 +53,8 @@ Json DumpGrid(const VectorGrid& grid) {
     return {{"width", grid.PointsWidth()},
             {"height", grid.PointsHeight()},
             {"maxDepth", depth},
+            {"restDistanceScale", grid.RestScaleInEffect()},
+            {"velocityDamping", grid.m_VelocityDamping},
             {"nonFinite", nonFinite},
             {"material", m ? m->name : ""},
             {"texture", m && m->mainTexture ? m->mainTexture->name : ""},

@@ -14,6 +14,7 @@
 #include "shell/audio_manager.h"
 #include "shell/camera_rig.h"
 #include "shell/fade.h"
+#include "shell/squish_material.h"
 
 void UIMain::OnStart() {
     if (SceneObject* slime = object()->scene().Find("VectorGrid"))
@@ -22,6 +23,7 @@ void UIMain::OnStart() {
         LogLine("ui_main",
                 "no VectorGrid on an object \"VectorGrid\" in the scene; fingers move nothing");
     m_audio = object()->GetComponent<AudioSource>();
+    if (m_audio) m_audio2 = object()->AddComponent<AudioSource>();
     initGrid();
     coin = Saved::Coins();
     time_Coin = 0;
@@ -211,6 +213,7 @@ Vec3 UIMain::FingerPoint(const Ray& ray, const Camera& cam) const {
 void UIMain::TouchController() {
     m_squishHeld = false;
     m_fingerSpeed = 0;
+    m_secondSpeed = 0;
     Fingers();
     Squish();
 }
@@ -307,9 +310,11 @@ void UIMain::Fingers() {
         Vec3 previous = p;
         if (last) {
             previous = last->point;
-            if (dt > 0)
-                m_fingerSpeed = std::max(m_fingerSpeed,
-                                         Vec2::Distance(touch.position, last->pixel) / height / dt);
+            if (dt > 0) {
+                const float v = Vec2::Distance(touch.position, last->pixel) / height / dt;
+                m_secondSpeed = std::max(m_secondSpeed, std::min(v, m_fingerSpeed));
+                m_fingerSpeed = std::max(m_fingerSpeed, v);
+            }
         }
         if (grid) {
             if (m_state == UI_STATE::ASMR)
@@ -325,44 +330,61 @@ void UIMain::Fingers() {
 }
 
 void UIMain::Squish() {
-    AudioSource* a = m_audio.get();
-    if (!a) return;
-    if (m_squishHeld && !m_squishOwned) {
+    m_heldSeconds = m_squishHeld ? m_heldSeconds + Time::Delta() : 0;
+    if (AudioSource* a = m_audio.get())
+        SoundFinger(*a, m_squish, m_squishOwned, m_squishHeld, m_fingerSpeed);
+    if (AudioSource* b = m_audio2.get()) {
+        const bool second = m_squishHeld && Input::TouchCount() > 1;
+        if (second && !m_squish2Owned && m_audio && b->clip != m_audio->clip)
+            b->SetClip(m_audio->clip);
+        SoundFinger(*b, m_squish2, m_squish2Owned, second, m_secondSpeed);
+    }
+}
+
+void UIMain::SoundFinger(AudioSource& a, SquishVoice& voice, bool& owned, bool held, float speed) {
+    // A press deepens the dent for the first moments: the squish grows thicker.
+    const float pressure = std::min(1.0f, m_heldSeconds / 0.8f);
+    if (held && !owned) {
         // From silence: the first frame is heard at volume 0, the fade follows.
-        m_squishOwned = true;
-        m_squish.Reset();
-        a->volume = 0;
-        a->pitch = m_squish.pitch();
-        a->Sync();
-        if (a->isPaused())
-            a->UnPause();
-        else if (!a->isPlaying())
-            a->Play();
-        m_squish.Step(Time::Delta(), true, m_fingerSpeed);
+        owned = true;
+        voice.Reset();
+        if (VectorGrid* grid = m_VectorGrid.get()) {
+            AudioClipPtr voiced = MaterialVoice(a.clip, SquishMaterial(*grid));
+            if (voiced != a.clip) a.SetClip(std::move(voiced));
+        }
+        a.volume = 0;
+        a.pitch = voice.pitch();
+        a.Sync();
+        if (a.isPaused())
+            a.UnPause();
+        else if (!a.isPlaying())
+            a.Play();
+        voice.Step(Time::Delta(), true, speed);
+        a.Drive(voice.speed() / SquishVoice::kFullSpeed, pressure);
         return;
     }
-    if (!m_squishOwned) return;
-    m_squish.Step(Time::Delta(), m_squishHeld, m_fingerSpeed);
-    if (m_squish.silent()) {
+    if (!owned) return;
+    voice.Step(Time::Delta(), held, speed);
+    a.Drive(voice.speed() / SquishVoice::kFullSpeed, pressure);
+    if (voice.silent()) {
         // One frame at volume 0 before the pause, so the pause cuts nothing off.
-        if (a->volume > 0) {
-            a->volume = 0;
-            a->Sync();
+        if (a.volume > 0) {
+            a.volume = 0;
+            a.Sync();
         } else {
-            ReleaseSquish();
+            ReleaseSquish(&a, voice, owned);
         }
         return;
     }
-    a->volume = m_squish.volume();
+    a.volume = voice.volume();
     // A pitch change reschedules the browser's playback: only steps one can hear.
-    if (std::fabs(m_squish.pitch() - a->pitch) > 0.003f) a->pitch = m_squish.pitch();
-    a->Sync();
+    if (std::fabs(voice.pitch() - a.pitch) > 0.003f) a.pitch = voice.pitch();
+    a.Sync();
 }
 
-void UIMain::ReleaseSquish() {
-    AudioSource* a = m_audio.get();
-    m_squishOwned = false;
-    m_squish.Reset();
+void UIMain::ReleaseSquish(AudioSource* a, SquishVoice& voice, bool& owned) {
+    owned = false;
+    voice.Reset();
     if (!a) return;
     if (a->isPlaying()) a->Pause();
     a->volume = 1;

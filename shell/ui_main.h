@@ -68,6 +68,10 @@ public:
     // and the fastest finger's speed this frame (screen heights per second).
     SquishVoice m_squish;
     bool m_squishOwned = false;  // the squish started m_audio and fades it
+    // A second finger on the slime has a voice of its own, so two sound like two.
+    Ref<AudioSource> m_audio2;
+    SquishVoice m_squish2;
+    bool m_squish2Owned = false;
     // The rubbed steps of the screens that paint, fed every finger's move on
     // the slime while the state is CREATE.
     StepPainting m_StepPainting;
@@ -145,11 +149,16 @@ private:
     Sequence PickUp(Ref<SceneObject> coinObj);
     void Fingers();
     void Squish();
-    // Lets go of m_audio: paused, at its own volume and pitch again.
-    void ReleaseSquish();
+    // One finger's voice for this frame: started from silence, faded by
+    // `voice`, played as the slime's material, let go once silent.
+    void SoundFinger(AudioSource& a, SquishVoice& voice, bool& owned, bool held, float speed);
+    // Lets go of a voice: paused, at its own volume and pitch again.
+    void ReleaseSquish(AudioSource* a, SquishVoice& voice, bool& owned);
 
     bool m_squishHeld = false;  // this frame, set by Fingers
-    float m_fingerSpeed = 0;
+    float m_fingerSpeed = 0;    // the fastest finger's
+    float m_secondSpeed = 0;    // the next fastest's, with two or more fingers down
+    float m_heldSeconds = 0;    // how long the slime has been pressed: the squish's pressure
 
     std::vector<Ref<GameScreen>> m_screens;
     UI_STATE m_shown = UI_STATE::SPLASH;  // the screen last shown (m_state may move within it)

@@ -2,11 +2,19 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+
+#include <algorithm>
+#include <cmath>
 #if __has_include(<AL/alext.h>)  // the web's OpenAL has no extensions header (nor loopback)
 #include <AL/alext.h>
 #endif
 
 namespace {
+// A stream keeps this much queued: enough for a frame that comes late, short
+// enough that a squish answers the finger.
+constexpr float kBufferSeconds = 0.025f;
+constexpr int kQueuedBuffers = 5;
+
 ALCdevice* Dev(void* p) {
     return static_cast<ALCdevice*>(p);
 }
@@ -81,6 +89,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenLoopback(int sampleRate, std::st
 
 OpenAlDevice::~OpenAlDevice() {
     if (context_) alcMakeContextCurrent(Ctx(context_));  // AL calls act on the current context
+    while (!streams_.empty()) EndStream(streams_.begin()->first);
     for (ALuint s : sources_)
         if (s) {
             alSourceStop(s);
@@ -95,7 +104,15 @@ OpenAlDevice::~OpenAlDevice() {
 bool OpenAlDevice::Render(int16_t* out, int frames) {
     if (!render_ || frames <= 0) return false;
 #ifdef ALC_SOFT_loopback
-    reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(Dev(device_), out, frames);
+    // In slices shorter than a stream's queue, so no stream runs dry; as
+    // long as a sound card's update, so gain changes glide as they would there.
+    constexpr int kSlice = 2048;
+    for (int done = 0; done < frames;) {
+        const int n = std::min(kSlice, frames - done);
+        Update();
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(render_)(Dev(device_), out + 2 * done, n);
+        done += n;
+    }
     return true;
 #else
     (void)out;
@@ -124,6 +141,7 @@ uint32_t OpenAlDevice::CreateVoice() {
 void OpenAlDevice::DestroyVoice(uint32_t voice) {
     ALuint s = Source(voice);
     if (!s) return;
+    EndStream(voice);
     alSourceStop(s);
     alDeleteSources(1, &s);
     sources_[voice - 1] = 0;
@@ -160,9 +178,18 @@ uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
     }
     Buffer b;
     alGenBuffers(1, &b.id);
-    ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-    alBufferData(b.id, format, clip->samples.data(),
-                 ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+    if (clip->channels == 2) {
+        alBufferData(b.id, AL_FORMAT_STEREO16, clip->samples.data(),
+                     ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
+    } else {
+        // A mono buffer is panned to the middle, well below a stereo one of
+        // the same samples; stored as two equal channels it plays at their level.
+        pcm_.resize(clip->samples.size() * 2);
+        for (size_t i = 0; i < clip->samples.size(); ++i)
+            pcm_[2 * i] = pcm_[2 * i + 1] = clip->samples[i];
+        alBufferData(b.id, AL_FORMAT_STEREO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)),
+                     clip->sampleRate);
+    }
     b.clip = clip;
     b.samples = clip->samples.size();
     buffers_.emplace(clip.get(), b);
@@ -172,8 +199,14 @@ uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
 void OpenAlDevice::Play(uint32_t voice, const AudioClipPtr& clip, bool loop, float volume) {
     ALuint s = Source(voice);
     if (!s) return;
+    EndStream(voice);
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, 0);
+    if (clip && clip->streamed() && clip->sampleRate >= kMinWavRate &&
+        clip->sampleRate <= kMaxWavRate) {
+        StartStream(voice, s, clip, volume);
+        return;
+    }
     if (!clip || clip->samples.empty() || clip->channels < 1 || clip->channels > 2 ||
         clip->sampleRate <= 0)
         return;
@@ -187,15 +220,24 @@ void OpenAlDevice::Play(uint32_t voice, const AudioClipPtr& clip, bool loop, flo
 }
 
 void OpenAlDevice::Pause(uint32_t voice) {
-    if (IsPlaying(voice)) alSourcePause(Source(voice));
+    if (Streamed* st = StreamOf(voice)) st->paused = true;
+    if (IsPlaying(voice) || StreamOf(voice)) alSourcePause(Source(voice));
 }
 void OpenAlDevice::Resume(uint32_t voice) {
+    if (Streamed* st = StreamOf(voice)) {
+        if (!st->paused) return;
+        st->paused = false;
+        alSourcePlay(Source(voice));
+        return;
+    }
     if (IsPaused(voice)) alSourcePlay(Source(voice));
 }
 void OpenAlDevice::Stop(uint32_t voice) {
+    EndStream(voice);
     if (ALuint s = Source(voice)) alSourceStop(s);
 }
 void OpenAlDevice::SetLoop(uint32_t voice, bool loop) {
+    if (StreamOf(voice)) return;  // a queue must not loop; a stream plays on anyway
     if (ALuint s = Source(voice)) alSourcei(s, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 void OpenAlDevice::SetVolume(uint32_t voice, float volume) {
@@ -205,12 +247,14 @@ void OpenAlDevice::SetPitch(uint32_t voice, float pitch) {
     if (ALuint s = Source(voice)) alSourcef(s, AL_PITCH, pitch > 0 ? pitch : 1);
 }
 bool OpenAlDevice::IsPlaying(uint32_t voice) {
+    if (Streamed* st = StreamOf(voice)) return !st->paused;  // a late refill is no stop
     ALuint s = Source(voice);
     ALint st = AL_STOPPED;
     if (s) alGetSourcei(s, AL_SOURCE_STATE, &st);
     return st == AL_PLAYING;
 }
 bool OpenAlDevice::IsPaused(uint32_t voice) {
+    if (Streamed* st = StreamOf(voice)) return st->paused;
     ALuint s = Source(voice);
     ALint st = AL_STOPPED;
     if (s) alGetSourcei(s, AL_SOURCE_STATE, &st);
@@ -220,5 +264,87 @@ float OpenAlDevice::Position(uint32_t voice) {
     ALuint s = Source(voice);
     ALfloat t = 0;
     if (s) alGetSourcef(s, AL_SEC_OFFSET, &t);
+    if (Streamed* st = StreamOf(voice)) {
+        // The offset runs within the queue: add what has already played.
+        ALint queued = 0;
+        alGetSourcei(s, AL_BUFFERS_QUEUED, &queued);
+        const uint64_t played = st->framesQueued - uint64_t(queued) * uint64_t(st->framesPerBuffer);
+        return float(double(played) / st->rate) + t;
+    }
     return t;
+}
+
+// ---- streams ----
+
+OpenAlDevice::Streamed* OpenAlDevice::StreamOf(uint32_t voice) {
+    auto it = streams_.find(voice);
+    return it == streams_.end() ? nullptr : &it->second;
+}
+
+void OpenAlDevice::StartStream(uint32_t voice, uint32_t source, const AudioClipPtr& clip,
+                               float volume) {
+    Streamed st;
+    // Every play its own sound, the same in every run.
+    st.gen = clip->stream(++plays_ * 0x9E3779B97F4A7C15ull);
+    if (!st.gen) return;
+    st.rate = clip->sampleRate;
+    st.framesPerBuffer = std::max(64, int(float(st.rate) * kBufferSeconds));
+    st.buffers.assign(kQueuedBuffers, 0);
+    alGetError();
+    alGenBuffers(kQueuedBuffers, st.buffers.data());
+    if (alGetError() != AL_NO_ERROR) return;
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    alSourcef(source, AL_GAIN, volume < 0 ? 0 : volume);
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    Streamed& kept = streams_[voice] = std::move(st);
+    for (ALuint b : kept.buffers) {
+        QueueNext(source, kept, b);
+    }
+    alSourcePlay(source);
+}
+
+void OpenAlDevice::QueueNext(uint32_t source, Streamed& st, uint32_t buffer) {
+    mix_.resize(size_t(2 * st.framesPerBuffer));
+    st.gen->Fill(mix_.data(), st.framesPerBuffer);
+    pcm_.resize(mix_.size());
+    for (size_t i = 0; i < mix_.size(); ++i)
+        pcm_[i] = int16_t(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
+    alBufferData(buffer, AL_FORMAT_STEREO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)),
+                 st.rate);
+    alSourceQueueBuffers(source, 1, &buffer);
+    st.framesQueued += uint64_t(st.framesPerBuffer);
+}
+
+void OpenAlDevice::Refill(uint32_t source, Streamed& st) {
+    ALint done = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &done);
+    for (; done > 0; --done) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(source, 1, &b);
+        QueueNext(source, st, b);
+    }
+    // A queue that ran dry stops its source: start it again.
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (!st.paused && state != AL_PLAYING) alSourcePlay(source);
+}
+
+void OpenAlDevice::EndStream(uint32_t voice) {
+    auto it = streams_.find(voice);
+    if (it == streams_.end()) return;
+    if (ALuint s = Source(voice)) {
+        alSourceStop(s);
+        alSourcei(s, AL_BUFFER, 0);  // unqueues every buffer
+    }
+    alDeleteBuffers(ALsizei(it->second.buffers.size()), it->second.buffers.data());
+    streams_.erase(it);
+}
+
+void OpenAlDevice::Drive(uint32_t voice, float speed, float pressure) {
+    if (Streamed* st = StreamOf(voice)) st->gen->Drive(speed, pressure);
+}
+
+void OpenAlDevice::Update() {
+    for (auto& [voice, st] : streams_)
+        if (ALuint s = Source(voice)) Refill(s, st);
 }

@@ -4,7 +4,10 @@
 //
 // OpenDefault returns nullptr when the machine has no sound output; the
 // caller then keeps the null device. OpenLoopback mixes into memory instead
-// of a sound card, on demand and faster than real time (mixer tests).
+// of a sound card, on demand and faster than real time (mixer tests, the
+// recorder). A streamed clip plays from a short queue of buffers that Update
+// (once a frame) and Render refill; a mono clip is stored as stereo, so it
+// plays at the level of a stereo clip of the same samples.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +41,24 @@ public:
     bool IsPlaying(uint32_t voice) override;
     bool IsPaused(uint32_t voice) override;
     float Position(uint32_t voice) override;
+    void Drive(uint32_t voice, float speed, float pressure) override;
+    void Update() override;
 
 private:
+    struct Streamed {
+        std::unique_ptr<SoundStream> gen;
+        std::vector<uint32_t> buffers;
+        int rate = 0;
+        int framesPerBuffer = 0;
+        bool paused = false;
+        uint64_t framesQueued = 0;
+    };
+    void StartStream(uint32_t voice, uint32_t source, const AudioClipPtr& clip, float volume);
+    void EndStream(uint32_t voice);
+    void Refill(uint32_t source, Streamed& s);
+    void QueueNext(uint32_t source, Streamed& s, uint32_t buffer);
+    Streamed* StreamOf(uint32_t voice);
+
     OpenAlDevice() = default;
     struct Buffer {
         std::weak_ptr<AudioClip> clip;
@@ -55,4 +74,8 @@ private:
     void (*render_)(void*, void*, int) = nullptr;
     std::vector<uint32_t> sources_;  // voice v is sources_[v - 1]; 0 = free slot
     std::map<const AudioClip*, Buffer> buffers_;
+    std::map<uint32_t, Streamed> streams_;  // by voice
+    uint64_t plays_ = 0;                    // seeds each stream's play
+    std::vector<float> mix_;
+    std::vector<int16_t> pcm_;
 };

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(LateAssetsTest, SoundIsMadeWhenFirstPlayedAndMatchesOneMadeAtOnce) {
-    AudioClipPtr clip = Resources::LoadAudio("Sounds/rain");
+    AudioClipPtr clip = Resources::LoadAudio("Sounds/slime");
     ASSERT_TRUE(clip);
     EXPECT_TRUE(clip->samples.empty());
     EXPECT_EQ(LateAssets::Waiting(), 1);
@@ -41,7 +41,7 @@ TEST_F(LateAssetsTest, SoundIsMadeWhenFirstPlayedAndMatchesOneMadeAtOnce) {
     src->loop = true;
     src->Play();
     assetgen::Sound made;
-    ASSERT_TRUE(assetgen::MakeSound("Sounds/rain", made));
+    ASSERT_TRUE(assetgen::MakeSound("Sounds/slime", made));
     EXPECT_EQ(clip->samples, made.samples);
     EXPECT_EQ(clip->sampleRate, made.sampleRate);
     EXPECT_TRUE(clip->loop);

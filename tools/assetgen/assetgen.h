@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,29 @@ struct Sound {
     std::vector<int16_t> samples;
     bool loop = false;
 };
+
+// A sound made while it plays, stereo at kStreamRate: the ambiences, which
+// never repeat, and the squish of each material, which follows the finger.
+inline constexpr int kStreamRate = 22050;
+class Stream {
+public:
+    virtual ~Stream() = default;
+    // The next `frames` interleaved stereo frames, each in -1..1.
+    virtual void Fill(float* stereo, int frames) = 0;
+    // The finger's speed and pressure, 0..1; ambiences ignore it.
+    virtual void Drive(float speed, float pressure) {
+        (void)speed;
+        (void)pressure;
+    }
+};
+// "Sounds/rain", "Sounds/fire", "Sounds/waves", "Sounds/forest" and the
+// squishes "Sounds/<sound>-<material>" (sound: slime, slime1, slime2;
+// material: one of MaterialNames()); nullptr for any other path. The same
+// seed gives the same samples.
+std::unique_ptr<Stream> MakeStream(std::string_view path, uint64_t seed);
+bool IsStreamed(std::string_view path);
+std::vector<std::string> StreamNames();
+std::vector<std::string> MaterialNames();  // "wet", "fluffy", "putty", "beads"
 
 // path is folder + name without extension: "Textures/3", "Textures/effect7",
 // "Sprites/food3", "Sprites/ui/button", "Sounds/slime", "Materials/food".

@@ -1,0 +1,39 @@
+// A slime as a link a friend can open: the whole record packed into the
+// address's fragment (after '#', which no browser sends to a server), as
+// URL-safe base64 of a small JSON object. No account, no server.
+//
+//   std::string link = ShareLink::Make(slime, "https://example.org/slime/");
+//   ShareLink::Opened o = ShareLink::Open(link);  // a link, or just its fragment
+//   if (o.slime) list.insert(list.begin(), *o.slime); else show(o.why);
+//
+// A link comes from anyone: Open checks every field against what the game
+// has (a texture, a decoration, a sound and a thumbnail it knows, physics
+// within the ranges saved slimes are kept in, a "#RRGGBBAA" colour) and
+// refuses the whole link, saying why, rather than mend it. It never carries
+// coins or unlocks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/slime_info.h"
+
+namespace ShareLink {
+
+inline constexpr std::string_view kKey = "slime=";  // the fragment: "#slime=<code>"
+inline constexpr size_t kMaxLink = 2048;            // longer is not one of ours
+
+// The fragment's code for the record: base64url, no padding.
+std::string Encode(const SlimeInfo& slime);
+// `page` + "#slime=" + the code (a fragment `page` had is replaced).
+std::string Make(const SlimeInfo& slime, std::string_view page);
+
+struct Opened {
+    std::optional<SlimeInfo> slime;
+    std::string why;  // what made the link unusable, for the player's message and the log
+};
+// A whole link, a fragment ("#slime=…" or "slime=…") or the bare code.
+Opened Open(std::string_view link);
+
+}  // namespace ShareLink

@@ -1,0 +1,52 @@
+// The ambiences are made while they play: in the browser the game keeps a
+// short queue of buffers filled from the game's frames, so what the page
+// schedules must keep pace with the clock, with no gap, for as long as the
+// sound plays.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { FAST, Harness, frames, tapNamed } from './harness.mjs';
+
+let h;
+before(async () => { h = await Harness.start(); });
+after(async () => { await h?.stop(); });
+
+// Before the page's scripts: every buffer the page starts is noted with its
+// length and its start on the audio clock.
+function recordBuffers() {
+  window.started = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (when = 0, ...rest) {
+    window.started.push({ when, seconds: this.buffer ? this.buffer.duration : 0,
+                          now: this.context.currentTime });
+    return start.call(this, when, ...rest);
+  };
+}
+
+test('rain plays on without a gap', async () => {
+  const { context, page, touch } = await h.phone({ scale: FAST });
+  await page.addInitScript(recordBuffers);
+  await h.open(page);
+  await tapNamed(page, touch, 'SlimeBtn');
+  await tapNamed(page, touch, 'Cell', 1);
+  await frames(page, 30);
+  await tapNamed(page, touch, 'MenuBtn');
+  await frames(page, 30);
+  await tapNamed(page, touch, 'SoundBtn');
+  await frames(page, 30);
+  const from = await page.evaluate(() => window.started.length);
+  await tapNamed(page, touch, 'RainBtn');
+  await page.waitForTimeout(4000);
+  const played = await page.evaluate((from) => window.started.slice(from), from);
+  // The stream's buffers: 25 ms each at 22 050 Hz (the clicks' are longer and one-off).
+  const stream = played.filter((b) => b.seconds > 0.02 && b.seconds < 0.03);
+  assert.ok(stream.length > 80, `the stream keeps queueing (${stream.length} buffers in 4 s)`);
+  // Back to back: each starts where the one before ended.
+  let gaps = 0;
+  for (let i = 1; i < stream.length; ++i)
+    if (stream[i].when - (stream[i - 1].when + stream[i - 1].seconds) > 0.002) ++gaps;
+  assert.equal(gaps, 0, 'no gap between two buffers of the stream');
+  const scheduled = stream.at(-1).when + stream.at(-1).seconds - stream[0].when;
+  const clock = stream.at(-1).now - stream[0].now;
+  assert.ok(scheduled >= clock, `the queue stays ahead of the clock (${scheduled.toFixed(2)} s queued over ${clock.toFixed(2)} s)`);
+  await context.close();
+});
