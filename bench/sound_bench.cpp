@@ -18,8 +18,8 @@
 
 namespace {
 
-const char* const kNames[] = {"rain", "fire", "waves", "forest", "slime-wet", "slime-fluffy",
-                              "slime-putty", "slime-beads"};
+const char* const kNames[] = {"rain",      "fire",         "waves",       "forest",
+                              "slime-wet", "slime-fluffy", "slime-putty", "slime-beads"};
 
 void BM_Make(benchmark::State& state) {
     const std::string name = kNames[state.range(0)];
