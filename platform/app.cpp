@@ -52,7 +52,7 @@ std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
            "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n"
-           "             [--reduced-motion]\n";
+           "             [--reduced-motion] [--verbose]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -120,6 +120,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             o.script = v;
         } else if (a == "--no-audio") {
             o.noAudio = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--reduced-motion") {
             o.reducedMotion = true;
         } else if (a == "--demo") {

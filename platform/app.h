@@ -35,7 +35,8 @@ struct AppOptions {
     bool noAudio = false;
     bool demo = false;                   // --demo: the bare slime playground instead of the game
     bool reducedMotion = false;          // --reduced-motion: calmer buttons, no vibration
-    bool memorySettings = false;         // --no-save: nothing touches the disk
+    bool memorySettings = false;         // --no-save: the settings stay in memory
+    bool verbose = false;                // --verbose: debug texts on stdout too
     std::optional<Calendar::Date> date;  // --date: the game's today instead of the clock's
 };
 
