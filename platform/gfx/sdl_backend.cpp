@@ -392,7 +392,7 @@ bool SdlGlBackend::Pump() {
 bool SdlGlBackend::Draw(Scene& scene) {
     Impl& d = *impl_;
     if (!d.context) return false;
-    return d.renderer.Render(scene, d.drawW, d.drawH);
+    return d.renderer.Render(scene, d.layout.pictureW, d.layout.pictureH);
 }
 
 bool SdlGlBackend::Capture(Image& out) {
