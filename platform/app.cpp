@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,7 +150,15 @@ std::string DefaultAssetsDir(const char* argv0) {
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string exe = n > 0 ? std::string(buf, size_t(n)) : std::string(argv0 ? argv0 : "");
     size_t slash = exe.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/assets";
+    std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    // A build runs beside its assets; an install (games/slime) keeps them in
+    // share/slime/assets under the same prefix.
+    struct stat st {};
+    std::string installed = dir + "/../share/slime/assets";
+    if (::stat((dir + "/assets").c_str(), &st) != 0 && ::stat(installed.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+        return installed;
+    return dir + "/assets";
 }
 
 int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks) {

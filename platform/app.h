@@ -110,5 +110,6 @@ private:
     bool finished_ = false;
 };
 
-// The asset folder next to the running executable.
+// The asset folder next to the running executable, else the installed one
+// (share/slime/assets beside the folder of the executable).
 std::string DefaultAssetsDir(const char* argv0);
