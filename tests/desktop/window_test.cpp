@@ -235,6 +235,9 @@ TEST_F(WindowTest, EveryShapeOfWindowShowsThePortraitPictureBetweenBarsAndShoots
 }
 
 TEST_F(WindowTest, ResizedAndFullScreenTheLayoutFollowsAndTheSizeIsKept) {
+    // Saved sizes no window can have are passed over for the default.
+    std::ofstream(dir / "settings.json")
+        << R"({"windowWidth": 100000, "windowHeight": -3, "windowFullScreen": 7})";
     Start("--screenshot " + Q(dir / "shot.png"));
     Rect first = Geometry();
     EXPECT_EQ(first.h, 972) << "nine tenths of the display's height";
