@@ -68,14 +68,46 @@ WindowLayout LayOutWindow(int dw, int dh) {
     return l;
 }
 
+namespace {
+// SDL falls back on drivers that show nothing when the display cannot be
+// reached: the game would run unseen.
+bool ShowsNothing(const char* driver) {
+    std::string d = driver ? driver : "";
+    return d.empty() || d == "offscreen" || d == "dummy";
+}
+std::string Named(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(name) + "=" + v : std::string();
+}
+// Only the kind of display that is named: SDL would probe the other too,
+// and its client library complains on stderr when there is none.
+void TryOnlyTheNamedDisplay() {
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    bool x = !Named("DISPLAY").empty(), w = !Named("WAYLAND_DISPLAY").empty();
+    if (x != w) SDL_SetHint(SDL_HINT_VIDEODRIVER, x ? "x11" : "wayland");
+}
+std::string DisplayNames() {
+    std::string x = Named("DISPLAY"), w = Named("WAYLAND_DISPLAY");
+    return x.empty() ? w : w.empty() ? x : x + ", " + w;
+}
+}  // namespace
+
 std::string MissingDisplay() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return "";
-    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start the game from a "
-           "desktop session, or use --headless)";
+    if (std::getenv("SDL_VIDEODRIVER")) return "";  // the player picked a driver
+    if (DisplayNames().empty())
+        return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (start the game from a "
+               "desktop session, or use --headless)";
+    std::string why;
+    TryOnlyTheNamedDisplay();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+    } else {
+        if (ShowsNothing(SDL_GetCurrentVideoDriver())) why = "no driver reached it";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (why.empty()) return "";
+    return "no display: cannot reach the one named by " + DisplayNames() + " (" + why +
+           "); start the game from a desktop session, or use --headless";
 }
 
 struct SdlGlBackend::Impl {
@@ -320,7 +352,10 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
     d.Close();
     // Without a display SDL would probe Wayland and X first and fail; the
     // offscreen driver gives a GL ES context through EGL on any machine.
-    if (d.offscreen) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (d.offscreen)
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    else
+        TryOnlyTheNamedDisplay();
     // Touches arrive as fingers and the mouse as a finger of its own: no
     // synthetic events in either direction.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -331,6 +366,12 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
         return false;
     }
     d.videoUp = true;
+    if (!d.offscreen && !std::getenv("SDL_VIDEODRIVER") &&
+        ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        error = "no display: cannot reach one (" + DisplayNames() + ")";
+        d.Close();
+        return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

@@ -46,8 +46,9 @@ private:
 
 std::unique_ptr<Backend> MakeSdlGlBackend(bool offscreen);
 
-// Why no window can open here ("no display: ..."), or empty: a display is
-// named by DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER picks a driver.
+// Why no window can open here ("no display: ..."), or empty: a display
+// named by DISPLAY or WAYLAND_DISPLAY answers, or SDL_VIDEODRIVER picks a
+// driver.
 std::string MissingDisplay();
 
 // The picture's rectangle in a drawable of w x h pixels, and the picture's

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -73,15 +74,24 @@ TEST_F(RunTest, AFullLogGoesAsideAtTheStart) {
 }
 
 TEST_F(RunTest, WithoutADisplayOneLineSaysWhichAndHeadlessStillRuns) {
-    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
-    EXPECT_EQ(Run(noDisplay, "--frames 5"), 1);
-    EXPECT_EQ(out, "");
-    EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
-    EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos) << err;
-    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line:\n" << err;
+    const struct {
+        const char* env;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {"DISPLAY", "WAYLAND_DISPLAY"}},
+        // Named but not there: SDL would fall back on a driver that shows nothing.
+        {"-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999", {"DISPLAY=:9999"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        EXPECT_EQ(Run(c.env, "--frames 5"), 1);
+        EXPECT_EQ(out, "");
+        for (const std::string& name : c.named) EXPECT_NE(err.find(name), std::string::npos) << err;
+        EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line:\n" << err;
 
-    EXPECT_EQ(Run(noDisplay, "--headless --frames 60"), 0) << err;
-    EXPECT_EQ(out + err, "");
+        EXPECT_EQ(Run(c.env, "--headless --frames 60"), 0) << err;
+        EXPECT_EQ(out + err, "");
+    }
 }
 }  // namespace
