@@ -230,7 +230,7 @@ TEST_F(WindowTest, EveryShapeOfWindowShowsThePortraitPictureBetweenBarsAndShoots
         fs::copy_file(dir / "fb" / "Xvfb_screen0", dir / ("screen" + std::to_string(n) + ".xwd"));
         EXPECT_EQ(Quit(), 0) << ReadAll(dir / "err.txt");
         ExpectFullPicture(shot, win);
-        EXPECT_EQ(ReadAll(dir / "out.txt"), "");
+        EXPECT_EQ(ReadAll(dir / "out.txt") + ReadAll(dir / "err.txt"), "") << "a quiet terminal";
     }
 }
 
