@@ -6,6 +6,9 @@
 #   package_test.sh BUILD install   apt-get installs it into a throwaway copy
 #                                   of this machine's root, where the
 #                                   installed game runs
+#   package_test.sh BUILD fresh     the same in a fresh minimal Debian 12
+#                                   (debootstrap, from the network: minutes,
+#                                   so not part of ctest)
 # Exit status 77: skipped, with the reason (a tool or root is missing).
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -72,8 +75,32 @@ install)
     "
   ' bash "$tmp" "$pkg"
   ;;
+fresh)
+  [ "$(id -u)" -eq 0 ] || skip "making a Debian root needs root"
+  command -v debootstrap >/dev/null || skip "no debootstrap"
+  pkg=$(deb)
+  root=$tmp/bookworm
+  debootstrap --variant=minbase bookworm "$root" "${DEBIAN_MIRROR:-http://deb.debian.org/debian}" \
+    >"$tmp/debootstrap.log" 2>&1 || { tail -20 "$tmp/debootstrap.log"; exit 1; }
+  cp "$pkg" "$root/var/tmp/"
+  unshare --mount --fork bash -euo pipefail -c '
+    root=$1; deb=$(basename "$2")
+    mount --rbind /dev "$root/dev"
+    mount -t proc proc "$root/proc"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    chroot "$root" /bin/bash -euo pipefail -c "
+      export DEBIAN_FRONTEND=noninteractive HOME=/root PATH=/usr/games:\$PATH
+      apt-get update -qq
+      apt-get install -y -qq --no-install-recommends /var/tmp/$deb >/root/apt.log 2>&1 || { cat /root/apt.log; exit 1; }
+      slime --headless --frames 60 --screenshot /root/shot.png >/root/out 2>&1 || { cat /root/out; exit 1; }
+      test -s /root/shot.png
+      ! grep . /root/out
+      echo \"a fresh Debian 12 installed the package with apt-get; the game ran and drew\"
+    "
+  ' bash "$root" "$pkg"
+  ;;
 *)
-  echo "usage: package_test.sh BUILD build|validate|install" >&2
+  echo "usage: package_test.sh BUILD build|validate|install|fresh" >&2
   exit 2
   ;;
 esac
