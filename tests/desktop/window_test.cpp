@@ -64,17 +64,32 @@ protected:
         dir = fs::temp_directory_path() / ("slime-window-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "fb");
+        // Two servers starting at once may pick the same display number, and
+        // the one that loses cannot listen: start again.
+        for (int attempt = 0; attempt < 3 && !StartDisplay(); ++attempt) {
+            Stop(dir / "openbox.pid");
+            Stop(dir / "xvfb.pid");
+        }
+        ASSERT_FALSE(display.empty())
+            << "no virtual display with a window manager: " << ReadAll(dir / "xvfb.log")
+            << ReadAll(dir / "openbox.log");
+    }
+    bool StartDisplay() {
+        display.clear();
+        fs::remove(dir / "display");
         Sh("Xvfb -displayfd 3 -screen 0 1920x1080x24 -fbdir " + Q(dir / "fb") +
            " -nolisten tcp 3>" + Q(dir / "display") + " 2>" + Q(dir / "xvfb.log") + " & echo $! >" +
            Q(dir / "xvfb.pid"));
-        ASSERT_TRUE(Eventually([&] {
-            return ReadAll(dir / "display").find('\n') != std::string::npos;
-        })) << ReadAll(dir / "xvfb.log");
-        display = ":" + ReadAll(dir / "display").substr(0, ReadAll(dir / "display").find('\n'));
+        if (!Eventually([&] { return ReadAll(dir / "display").find('\n') != std::string::npos; },
+                        20))
+            return false;
+        std::string number = ReadAll(dir / "display");
+        display = ":" + number.substr(0, number.find('\n'));
         Sh(Env() + "openbox --sm-disable >" + Q(dir / "openbox.log") + " 2>&1 & echo $! >" +
            Q(dir / "openbox.pid"));
-        ASSERT_TRUE(Eventually([&] { return X("get_num_desktops") == 0; }))
-            << "the window manager did not start: " << ReadAll(dir / "openbox.log");
+        if (Eventually([&] { return X("get_num_desktops") == 0; }, 15)) return true;
+        display.clear();
+        return false;
     }
     void TearDown() override {
         if (dir.empty()) return;
