@@ -247,6 +247,13 @@ TEST_F(WindowTest, EveryShapeOfWindowShowsThePortraitPictureBetweenBarsAndShoots
         ExpectFullPicture(shot, win);
         EXPECT_EQ(ReadAll(dir / "out.txt") + ReadAll(dir / "err.txt"), "") << "a quiet terminal";
     }
+    // A window the command line sized stays that run's, resized or not.
+    Start("--screen 540x960");
+    X("windowsize " + window + " 600 900");
+    EXPECT_TRUE(Eventually([&] { return Geometry().w == 600; }));
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_EQ(ReadAll(dir / "settings.json").find("windowWidth"), std::string::npos)
+        << ReadAll(dir / "settings.json");
 }
 
 TEST_F(WindowTest, ResizedAndFullScreenTheLayoutFollowsAndTheSizeIsKept) {
