@@ -360,6 +360,12 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
     // synthetic events in either direction.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#ifdef SLIME_APP_ID
+    // The window's class (X) and app id (Wayland) name the desktop entry.
+    // SDL reads them from the environment; one the player set stays.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", SLIME_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", SLIME_APP_ID, 0);
+#endif
     const std::vector<std::string> loaded = LoadedLibraries();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("video: ") + SDL_GetError();

@@ -261,6 +261,10 @@ TEST_F(WindowTest, ResizedAndFullScreenTheLayoutFollowsAndTheSizeIsKept) {
     std::ofstream(dir / "settings.json")
         << R"({"windowWidth": 100000, "windowHeight": -3, "windowFullScreen": 7})";
     Start("--screenshot " + Q(dir / "shot.png"));
+    Sh(Env() + "xprop -id " + window + " WM_CLASS >" + Q(dir / "class.txt"));
+    EXPECT_NE(ReadAll(dir / "class.txt").find("\"org.slimetoy.Slime\""), std::string::npos)
+        << "the desktop entry's name, so the desktop shows its icon: "
+        << ReadAll(dir / "class.txt");
     Rect first = Geometry();
     EXPECT_EQ(first.h, 972) << "nine tenths of the display's height";
     EXPECT_NEAR(double(first.w) / first.h, 9.0 / 16.0, 0.01);
