@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 600
 KILLS ?= 5000
 SOAK_FRAMES ?= 1000000
 
-.PHONY: deps build run test bench web serve clean fuzz kill soak
+.PHONY: deps build run test bench web serve clean fuzz kill soak package
 
 deps:
 	scripts/install-deps
@@ -44,6 +44,13 @@ bench: deps
 	cmake --build build/release -j $(JOBS) --target grid_bench frame_bench
 	build/release/bench/grid_bench
 	build/release/bench/frame_bench
+
+# The Debian package, build/package/package/slime_VERSION_ARCH.deb (install it
+# with `sudo apt-get install ./build/package/package/slime_*.deb`).
+package: deps
+	cmake --preset package >/dev/null
+	cmake --build build/package -j $(JOBS)
+	cd build/package && cpack -G DEB
 
 web: deps
 	scripts/build-web

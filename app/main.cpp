@@ -22,6 +22,17 @@ int main(int argc, char** argv) {
         std::fputs(AppUsage().c_str(), err.empty() ? stdout : stderr);
         return err.empty() ? 0 : 2;
     }
+    // Said before anything else starts: without a display SDL and the sound
+    // server's client would each print their own puzzling complaint.
+    if (!opt.headless) {
+        if (std::string why = MissingDisplay(); !why.empty()) {
+            std::fprintf(stderr, "slime: %s\n", why.c_str());
+            return 1;
+        }
+    }
+    Log::SetDebugEcho(opt.verbose);
+    if (std::string log = Log::DefaultFilePath("slime"); !log.empty() && !Log::UseFile(log, err))
+        LogLine("log", err + "; this run's log is not kept");
     if (opt.memorySettings)
         Prefs::Use(std::make_unique<MemorySettings>());
     else

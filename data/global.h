@@ -142,7 +142,9 @@ int KindOf(const SlimeInfo& rec);
 SlimeFeel FeelOf(const SlimeInfo& rec);
 }  // namespace Catalogue
 
-// Every key of the settings store. Ints read as 0 when absent. The slime list
+// Every key of the settings store but the desktop window's ("windowWidth",
+// "windowHeight", "windowFullScreen": platform/gfx/sdl_backend.h). Ints read
+// as 0 when absent. The slime list
 // (Global::saveData), "rateCount", "splash", the level, unlocks and purchases
 // are flushed here; the coins, the gift day and repairs of unusable values are
 // left to their callers' or the store's own flushing.

@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
            "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n"
-           "             [--reduced-motion] [--record-audio FILE.wav]\n";
+           "             [--reduced-motion] [--verbose] [--record-audio FILE.wav]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -125,6 +126,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             o.recordAudio = v;
         } else if (a == "--no-audio") {
             o.noAudio = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--reduced-motion") {
             o.reducedMotion = true;
         } else if (a == "--demo") {
@@ -154,7 +157,15 @@ std::string DefaultAssetsDir(const char* argv0) {
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string exe = n > 0 ? std::string(buf, size_t(n)) : std::string(argv0 ? argv0 : "");
     size_t slash = exe.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/assets";
+    std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    // A build runs beside its assets; an install (games/slime) keeps them in
+    // share/slime/assets under the same prefix.
+    struct stat st {};
+    std::string installed = dir + "/../share/slime/assets";
+    if (::stat((dir + "/assets").c_str(), &st) != 0 && ::stat(installed.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+        return installed;
+    return dir + "/assets";
 }
 
 int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks) {

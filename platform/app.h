@@ -36,7 +36,8 @@ struct AppOptions {
     std::string recordAudio;             // --record-audio: the mix into this WAV (headless)
     bool demo = false;                   // --demo: the bare slime playground instead of the game
     bool reducedMotion = false;          // --reduced-motion: calmer buttons, no vibration
-    bool memorySettings = false;         // --no-save: nothing touches the disk
+    bool memorySettings = false;         // --no-save: the settings stay in memory
+    bool verbose = false;                // --verbose: debug texts on stdout too
     std::optional<Calendar::Date> date;  // --date: the game's today instead of the clock's
 };
 
@@ -110,5 +111,6 @@ private:
     bool finished_ = false;
 };
 
-// The asset folder next to the running executable.
+// The asset folder next to the running executable, else the installed one
+// (share/slime/assets beside the folder of the executable).
 std::string DefaultAssetsDir(const char* argv0);

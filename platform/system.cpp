@@ -180,7 +180,7 @@ void Vibrate(int milliseconds) {
     static bool said = false;
     if (!said) {
         said = true;
-        LogLine("system", "no vibration motor on the desktop; vibrations are left out");
+        LogInfo("system", "no vibration motor on the desktop; vibrations are left out");
     }
 }
 
@@ -254,7 +254,7 @@ SavedPicture SavePicture(std::string_view fileName, const Image& image) {
         return out;
     }
     out.ok = true;
-    LogLine("system", "saved " + out.where);
+    LogInfo("system", "saved " + out.where);
     return out;
 }
 }  // namespace System

@@ -105,6 +105,10 @@ public:
     // Copies the frame to `framebuffer` (what changed, with targetKeeps);
     // nothing to do when the renderer drew straight into it.
     void Present(uint32_t framebuffer);
+    // Copies the frame scaled (filtered) into the rectangle x, y, w, h
+    // (pixels, origin bottom-left) of a target of targetW x targetH, the
+    // rest of the target black: a window larger or smaller than the picture.
+    void PresentScaled(uint32_t framebuffer, int targetW, int targetH, int x, int y, int w, int h);
     // Compiles the mesh programs Init left out (Options::firstPrograms);
     // their status is read when they are first drawn with (or by WarmUp).
     void CompileRest();

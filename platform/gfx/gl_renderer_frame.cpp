@@ -127,6 +127,22 @@ void GlRenderer::Present(uint32_t framebuffer) {
     d.CheckGl("present");
 }
 
+void GlRenderer::PresentScaled(uint32_t framebuffer, int targetW, int targetH, int x, int y, int w,
+                               int h) {
+    Impl& d = *impl_;
+    if (!d.ready || !d.haveTarget) return;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, targetW, targetH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.readFbo());
+    glBlitFramebuffer(0, 0, d.width, d.height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                      w == d.width && h == d.height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    d.CheckGl("present");
+}
+
 bool GlRenderer::ReadPixels(Image& out) {
     Impl& d = *impl_;
     if (!d.ready || !d.haveTarget) return false;

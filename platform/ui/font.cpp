@@ -190,7 +190,7 @@ const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
         if (!atlas.Allocate(w, h, ax, ay)) {
             // Full: start over. Glyphs already handed out this frame are
             // stale; the caller sees the new generation and lays out again.
-            LogLine("ui", "font atlas full (" + std::to_string(kAtlasSize) + "x" +
+            LogInfo("ui", "font atlas full (" + std::to_string(kAtlasSize) + "x" +
                               std::to_string(kAtlasSize) + ") at a " + std::to_string(w) + "x" +
                               std::to_string(h) + " glyph of size " + std::to_string(pixelSize) +
                               "; starting over");

@@ -25,10 +25,11 @@ protected:
         for (size_t at; (at = text.find("@/")) != std::string::npos;)
             text.replace(at, 2, dir.string() + "/");
         std::ofstream(dir / "script.txt") << text;
-        std::string cmd = std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen +
-                          " --date " + date + " --settings " + (dir / "settings.json").string() +
-                          " --script " + (dir / "script.txt").string() + " >> " +
-                          (dir / "log.txt").string() + " 2>&1";
+        std::string cmd = "XDG_STATE_HOME=" + dir.string() + " " + std::string(SLIME_BINARY) +
+                          " --headless --verbose --seed 7 --screen " + screen + " --date " + date +
+                          " --settings " + (dir / "settings.json").string() + " --script " +
+                          (dir / "script.txt").string() + " >> " + (dir / "log.txt").string() +
+                          " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -69,7 +69,7 @@ private:
         System::SetReducedMotion(false);
         Log::Clear();
         Log::SetEcho(true);
-        Log::SetDebugEcho(true);
+        Log::SetDebugEcho(false);
         Resources::SetGenerator({});
         Resources::ClearCache();
         Resources::ClearTemplates();

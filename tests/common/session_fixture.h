@@ -6,7 +6,9 @@
 //   ASSERT_EQ(Play("wait 1.5\ntap SlimeBtn\ndump @/list.json\n"), 0);
 //   Json d = Dump("list");
 //
-// The test's CMake target defines SLIME_BINARY (the slime executable).
+// The game runs --verbose, so its debug texts are in Log() with its warnings;
+// its log file is dir/slime/log.txt. The test's CMake target defines
+// SLIME_BINARY (the slime executable).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,10 +52,12 @@ protected:
             text.replace(at, 2, dir.string() + "/");
         std::ofstream(dir / "script.txt") << text;
         std::string cmd =
+            "XDG_STATE_HOME=" + dir.string() + " " +
             (timeLimit > 0 ? "timeout -k 5 " + std::to_string(timeLimit) + " " : std::string()) +
-            std::string(SLIME_BINARY) + " --headless --seed 7 --screen " + screen + " --settings " +
-            (dir / "settings.json").string() + " --script " + (dir / "script.txt").string() +
-            extraArgs + " > " + (dir / "log.txt").string() + " 2>&1";
+            std::string(SLIME_BINARY) + " --headless --verbose --seed 7 --screen " + screen +
+            " --settings " + (dir / "settings.json").string() + " --script " +
+            (dir / "script.txt").string() + extraArgs + " > " + (dir / "log.txt").string() +
+            " 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

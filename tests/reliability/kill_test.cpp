@@ -134,7 +134,8 @@ TEST(KillTest, EveryKillLeavesAWholeVersionAndTheNextStartKeepsIt) {
             ++gameStarts;
             const fs::path dump = dir / "start.json";
             std::ofstream(dir / "start.script") << "wait 0.2\ndump " << dump.string() << "\n";
-            const std::string cmd = std::string(SLIME_BINARY) + " --headless --settings " +
+            const std::string cmd = "XDG_STATE_HOME=" + dir.string() + " " +
+                                    std::string(SLIME_BINARY) + " --headless --settings " +
                                     file.string() + " --script " + (dir / "start.script").string() +
                                     " > " + (dir / "game.log").string() + " 2>&1";
             ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadAll(dir / "game.log");
