@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <ctime>
 #include <set>
-#include <algorithm>
 
 #include "json.h"
 #include "log.h"
@@ -150,7 +150,6 @@ std::string SettingsStore::Serialize() const {
     return j.dump(1, '\t', false, Json::error_handler_t::replace);  // never throws on bad UTF-8
 }
 
-
 std::string SettingsStore::TextProblem::Where(std::string_view text) const {
     size_t line = 1, column = 1;
     for (size_t i = 0; i < at && i < text.size(); ++i) {
@@ -211,8 +210,7 @@ bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* 
     Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
         if (depth == 1 && event == Json::parse_event_t::key) {
             const std::string& k = parsed.get_ref<const std::string&>();
-            if (!seen.insert(k).second &&
-                std::find(twice.begin(), twice.end(), k) == twice.end())
+            if (!seen.insert(k).second && std::find(twice.begin(), twice.end(), k) == twice.end())
                 twice.push_back(k);
         }
         return true;
@@ -457,8 +455,8 @@ private:
             return true;
         }
         if (c == '-' || (c >= '0' && c <= '9')) {
-            while (!AtEnd() && std::string_view("+-.eE0123456789").find(s_[i_]) !=
-                                   std::string_view::npos)
+            while (!AtEnd() &&
+                   std::string_view("+-.eE0123456789").find(s_[i_]) != std::string_view::npos)
                 ++i_;
             const std::string_view token = s_.substr(start, i_ - start);
             out = Json::parse(token.begin(), token.end(), nullptr, false);

@@ -190,16 +190,29 @@ TEST_F(SettingsFileTest, AFileThatIsNotStrictJsonKeepsEveryMemberItCanRead) {
         std::map<std::string, std::string> strings;  // further keys and what they read as
     } cases[] = {
         {"{" + good + "} and more", "and more", "text after the object", {}},
-        {"{" + good + R"(, "name": "a)" + "\xff" + R"(b"})", "\xff", "not UTF-8",
-         {{"name", "a\xEF\xBF\xBD" "b"}}},
-        {"{" + good + R"(, "n)" + "\xC3\x28" + R"(": "x"})", "\xC3\x28", "not UTF-8",
+        {"{" + good + R"(, "name": "a)" + "\xff" + R"(b"})",
+         "\xff",
+         "not UTF-8",
+         {{"name",
+           "a\xEF\xBF\xBD"
+           "b"}}},
+        {"{" + good + R"(, "n)" + "\xC3\x28" + R"(": "x"})",
+         "\xC3\x28",
+         "not UTF-8",
          {{"n\xEF\xBF\xBD(", "x"}}},
-        {"{" + good + R"(, "s": "\udc00x"})", R"(\udc00)", "lone surrogate",
+        {"{" + good + R"(, "s": "\udc00x"})",
+         R"(\udc00)",
+         "lone surrogate",
          {{"s", "\xEF\xBF\xBDx"}}},
-        {"{" + good + R"(, "s": "\ud800"})", R"(\ud800)", "lone surrogate", {{"s", "\xEF\xBF\xBD"}}},
+        {"{" + good + R"(, "s": "\ud800"})",
+         R"(\ud800)",
+         "lone surrogate",
+         {{"s", "\xEF\xBF\xBD"}}},
         {R"({"big": 1e400, )" + good + "}", "1e400", "past what a double holds", {}},
-        {"{" + good + R"(, "slime_list": "{\"m_slimeList\": [{\"m_nTex)", R"("{\)",
-         "does not end", {}},
+        {"{" + good + R"(, "slime_list": "{\"m_slimeList\": [{\"m_nTex)",
+         R"("{\)",
+         "does not end",
+         {}},
         {"{" + good + R"(, "x": tru, "kept": "yes"})", "tru,", "not JSON", {{"kept", "yes"}}},
     };
     for (const Case& c : cases) {
@@ -218,7 +231,8 @@ TEST_F(SettingsFileTest, AFileThatIsNotStrictJsonKeepsEveryMemberItCanRead) {
             EXPECT_EQ(ReadAll(aside), c.text);
             const size_t at = c.text.find(c.badAt);
             ASSERT_NE(at, std::string::npos);
-            EXPECT_TRUE(LogHas({"settings: ", path, "byte " + std::to_string(at) + " (", c.reason}));
+            EXPECT_TRUE(
+                LogHas({"settings: ", path, "byte " + std::to_string(at) + " (", c.reason}));
         }
         // The kept members are in the file again, as strict JSON.
         FileSettings again(path);
@@ -250,8 +264,8 @@ TEST_F(SettingsFileTest, AFileOverTheCapIsNotReadAndSettingsOverItAreNotWritten)
         EXPECT_FALSE(s.HasKey("coin"));
         ASSERT_FALSE(s.movedAside().empty());
         EXPECT_EQ(fs::file_size(s.movedAside()), FileSettings::kMaxBytes + 1);
-        EXPECT_TRUE(LogHas({"settings: ", path, std::to_string(FileSettings::kMaxBytes + 1),
-                            "more than the"}));
+        EXPECT_TRUE(LogHas(
+            {"settings: ", path, std::to_string(FileSettings::kMaxBytes + 1), "more than the"}));
         s.SetInt("coin", 6);
         ASSERT_TRUE(s.Flush());
         Log::Clear();
@@ -695,27 +709,77 @@ TEST(SettingsStoreTest, AnotherCopysChangesAreMergedKeyByKey) {
         V merged;
         std::vector<std::string> both;
     } cases[] = {
-        {"coins earned on both sides add up", {{"coin", 70}}, {{"coin", 20}}, {{"coin", 21}}, false,
-         {{"coin", 71}}, {}},
+        {"coins earned on both sides add up",
+         {{"coin", 70}},
+         {{"coin", 20}},
+         {{"coin", 21}},
+         false,
+         {{"coin", 71}},
+         {}},
         {"coins from none", {{"coin", 50}}, {}, {{"coin", 3}}, false, {{"coin", 53}}, {}},
-        {"coins spent there", {{"coin", 300}}, {{"coin", 260}}, {{"coin", 160}, {"color2", 1}},
-         false, {{"coin", 200}, {"color2", 1}}, {}},
-        {"counts held to the int range", {{"coin", INT_MAX - 1}}, {{"coin", 0}}, {{"coin", 5}},
-         false, {{"coin", INT_MAX}}, {}},
-        {"a key changed only here stays", {{"Level", 4}}, {{"Level", 3}}, {{"Level", 3}}, false,
-         {{"Level", 4}}, {}},
-        {"the same first value on both sides is taken once", {{"Level", 1}}, {}, {{"Level", 1}},
-         false, {{"Level", 1}}, {}},
-        {"an int changed on both sides takes the larger", {{"Level", 4}}, {{"Level", 3}},
-         {{"Level", 6}}, false, {{"Level", 6}}, {"Level"}},
-        {"text changed there", {{"slime_list", "a"}}, {{"slime_list", "a"}},
-         {{"slime_list", "b"}}, false, {{"slime_list", "b"}}, {}},
-        {"text changed on both sides, ours kept", {{"slime_list", "c"}}, {{"slime_list", "a"}},
-         {{"slime_list", "b"}}, false, {{"slime_list", "c"}}, {"slime_list"}},
-        {"text changed on both sides, theirs taken", {{"slime_list", "c"}}, {{"slime_list", "a"}},
-         {{"slime_list", "b"}}, true, {{"slime_list", "b"}}, {"slime_list"}},
-        {"a key deleted there", {{"Level.bad", "x"}, {"coin", 1}}, {{"Level.bad", "x"}}, {},
-         false, {{"coin", 1}}, {}},
+        {"coins spent there",
+         {{"coin", 300}},
+         {{"coin", 260}},
+         {{"coin", 160}, {"color2", 1}},
+         false,
+         {{"coin", 200}, {"color2", 1}},
+         {}},
+        {"counts held to the int range",
+         {{"coin", INT_MAX - 1}},
+         {{"coin", 0}},
+         {{"coin", 5}},
+         false,
+         {{"coin", INT_MAX}},
+         {}},
+        {"a key changed only here stays",
+         {{"Level", 4}},
+         {{"Level", 3}},
+         {{"Level", 3}},
+         false,
+         {{"Level", 4}},
+         {}},
+        {"the same first value on both sides is taken once",
+         {{"Level", 1}},
+         {},
+         {{"Level", 1}},
+         false,
+         {{"Level", 1}},
+         {}},
+        {"an int changed on both sides takes the larger",
+         {{"Level", 4}},
+         {{"Level", 3}},
+         {{"Level", 6}},
+         false,
+         {{"Level", 6}},
+         {"Level"}},
+        {"text changed there",
+         {{"slime_list", "a"}},
+         {{"slime_list", "a"}},
+         {{"slime_list", "b"}},
+         false,
+         {{"slime_list", "b"}},
+         {}},
+        {"text changed on both sides, ours kept",
+         {{"slime_list", "c"}},
+         {{"slime_list", "a"}},
+         {{"slime_list", "b"}},
+         false,
+         {{"slime_list", "c"}},
+         {"slime_list"}},
+        {"text changed on both sides, theirs taken",
+         {{"slime_list", "c"}},
+         {{"slime_list", "a"}},
+         {{"slime_list", "b"}},
+         true,
+         {{"slime_list", "b"}},
+         {"slime_list"}},
+        {"a key deleted there",
+         {{"Level.bad", "x"}, {"coin", 1}},
+         {{"Level.bad", "x"}},
+         {},
+         false,
+         {{"coin", 1}},
+         {}},
     };
     for (const Case& c : cases) {
         MemorySettings store;
@@ -733,8 +797,11 @@ TEST(SettingsStoreTest, AnotherCopysChangesAreMergedKeyByKey) {
 // The tolerant reader reads a strict text as the strict one does; the fuzz
 // target checks the same on every input it makes.
 TEST(SettingsStoreTest, TheTolerantReaderAgreesWithTheStrictOneOnStrictJson) {
-    for (const char* text : {R"({})", R"( {"coin": 12, "a": [1, {"b": "}"}], "s": "\u00e9\ud83d\ude00\"", "n": -1.5e3, "u": 18446744073709551615, "z": null} )",
-                             R"({"k": 1, "k": "two"})", "\xEF\xBB\xBF{\"bom\": 1}"}) {
+    for (
+        const char* text :
+        {R"({})",
+         R"( {"coin": 12, "a": [1, {"b": "}"}], "s": "\u00e9\ud83d\ude00\"", "n": -1.5e3, "u": 18446744073709551615, "z": null} )",
+         R"({"k": 1, "k": "two"})", "\xEF\xBB\xBF{\"bom\": 1}"}) {
         MemorySettings strict, tolerant;
         std::vector<SettingsStore::SkippedKey> a, b;
         std::vector<SettingsStore::TextProblem> problems;
