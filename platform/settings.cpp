@@ -306,7 +306,7 @@ private:
             if (c == '"') {
                 std::string ignored;
                 const size_t before = problems_.size();
-                if (!String(ignored)) ++i_;
+                if (!String(ignored) && !AtEnd()) ++i_;
                 problems_.resize(before);  // what it holds is not kept anyway
                 failed_ = false;
                 continue;
@@ -482,7 +482,7 @@ private:
                 if (d == '"') {
                     std::string ignored;
                     const size_t before = problems_.size();
-                    if (!String(ignored)) ++i_;
+                    if (!String(ignored) && !AtEnd()) ++i_;
                     problems_.resize(before);
                     failed_ = false;
                     continue;
