@@ -202,7 +202,8 @@ EM_JS(char*, slime_settings_left, (const char* keyPtr), {
     return p;
 });
 
-// A line over the game, in the page's own look; touches go through it.
+// A line over the game, in the page's own look, just above the banner at
+// the bottom, clear of the coins and buttons at the top; touches go through it.
 EM_JS(void, slime_settings_notice, (int shown, const char* textPtr), {
     var id = "settings-notice";
     var el = document.getElementById(id);
@@ -215,7 +216,7 @@ EM_JS(void, slime_settings_notice, (int shown, const char* textPtr), {
         el.id = id;
         el.setAttribute("role", "status");
         el.style.cssText =
-            "position:fixed;left:50%;top:calc(env(safe-area-inset-top, 0px) + 12px);" +
+            "position:fixed;left:50%;bottom:calc(env(safe-area-inset-bottom, 0px) + 10.5vh);" +
             "transform:translateX(-50%);width:max-content;max-width:min(86vw, 420px);" +
             "box-sizing:border-box;padding:8px 16px;border-radius:18px;text-align:center;" +
             "font:600 14px/1.35 'Quicksand', 'Trebuchet MS', system-ui, sans-serif;" +

@@ -189,7 +189,9 @@ test('coins of a tab that went without closing are taken by the next owner', asy
   await two.page.waitForFunction(() => document.getElementById('settings-notice') !== null, null, { timeout: 10000 });
   await claimGift(two.page, two.touch);  // the claim is saved at once, into the tab's own item
   const cdp = await context.newCDPSession(two.page);
-  await cdp.send('Page.crash').catch(() => {});  // no page hide, no last word
+  const crashed = new Promise((r) => two.page.once('crash', r));
+  cdp.send('Page.crash').catch(() => {});  // no page hide, no last word; it never answers
+  await crashed;
   await one.page.close();
   const fresh = await tab(context);
   assert.equal(await coins(fresh.page), 20);
