@@ -66,10 +66,7 @@ EM_JS(char*, slime_storage_get, (const char* key), {
         console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
     }
     if (text === null) return 0;
-    var size = lengthBytesUTF8(text) + 1;
-    var p = _malloc(size);
-    stringToUTF8(text, p, size);
-    return p;
+    return allocateUTF8(text);
 });
 
 // Keeps text under "<key>.corrupt-<ms>", a name no earlier copy has, making
@@ -120,18 +117,12 @@ EM_JS(char*, slime_storage_aside, (const char* keyPtr, const char* textPtr, int 
         console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
     }
     var json = JSON.stringify(out);
-    var size = lengthBytesUTF8(json) + 1;
-    var p = _malloc(size);
-    stringToUTF8(json, p, size);
-    return p;
+    return allocateUTF8(json);
 });
 
 EM_JS(char*, slime_new_tab_id, (), {
     var id = Date.now().toString(36) + "-" + Math.random().toString(36).slice(2, 10);
-    var size = lengthBytesUTF8(id) + 1;
-    var p = _malloc(size);
-    stringToUTF8(id, p, size);
-    return p;
+    return allocateUTF8(id);
 });
 
 // Asks for the item's lock and keeps this tab's own lock (its name is the
@@ -196,10 +187,7 @@ EM_JS(char*, slime_settings_left, (const char* keyPtr), {
         console.warn("localStorage cannot be read: " + e.name + ": " + e.message);
     }
     var json = JSON.stringify(out);
-    var size = lengthBytesUTF8(json) + 1;
-    var p = _malloc(size);
-    stringToUTF8(json, p, size);
-    return p;
+    return allocateUTF8(json);
 });
 
 // A line over the game, in the page's own look, just above the banner at
@@ -259,15 +247,16 @@ WebSettings::WebSettings(std::string key) : key_(std::move(key)) {
     ReadStored();
     base_ = values_;
     tabKey_ = key_ + ".tab-" + Taken(slime_new_tab_id());
-    // Without locks there is no telling tabs apart: this one owns the item,
-    // as every tab did before browsers had them.
     // Function pointers are table indices in wasm32: JavaScript calls them so.
     auto index = [](void (*f)(int)) { return int(reinterpret_cast<intptr_t>(f)); };
+    // Without locks there is no telling tabs apart: this one owns the item,
+    // as every tab did before browsers had them.
     owner_ = !slime_settings_start(key_.c_str(), tabKey_.c_str(), index(OwnedCb), index(WaitingCb),
                                    index(LeftCb), index(ClosingCb));
     // The keys salvaged from an unreadable item, saved at once, so they are
-    // not lost to a first visit if the tab closes early.
-    if (dirty_) Flush();
+    // not lost to a first visit if the tab closes early (by an owner: the
+    // lock's answer comes later).
+    if (replaceItem_ && owner_) Flush();
 }
 
 WebSettings::~WebSettings() {
@@ -303,7 +292,7 @@ std::string WebSettings::StoredText() const {
 
 void WebSettings::KeepAside(const std::string& text) {
     static std::string keptAside;  // read again at a takeover: one copy is enough
-    dirty_ = true;                 // replaced by the keys read, at the first flush
+    dirty_ = replaceItem_ = true;  // by the keys read, at the owner's first flush
     if (text == keptAside) return;
     keptAside = text;
     Json result = Json::parse(Taken(slime_storage_aside(key_.c_str(), text.c_str(), kKeptAsides)),
@@ -363,6 +352,7 @@ bool WebSettings::Write(const std::string& text) {
     if (slime_storage_set(key_.c_str(), text.c_str())) {
         base_ = values_;
         readText_ = text;
+        replaceItem_ = false;
         return true;
     }
     LogLine("settings", "the browser refused to store the settings (" +
@@ -379,9 +369,8 @@ void WebSettings::Owned(bool waited) {
     // unchanged since this tab read it, what it holds is this tab's base.
     if (StoredText() != readText_ && ReadStored())
         for (const std::string& k : Merge(base, mine, true))
-            LogLine(
-                "settings",
-                "\"" + k + "\" changed in this tab and in the one before it; kept " + "this tab's");
+            LogLine("settings", "\"" + k + "\" changed in this tab and in the one before it; " +
+                                    "kept this tab's");
     owner_ = true;
     slime_settings_notice(0, "");
     if (waited)
@@ -389,7 +378,7 @@ void WebSettings::Owned(bool waited) {
                                 " has closed; this one owns it now" +
                                 (changed ? ", with its own changes put onto it" : ""));
     MergeLeftChanges();
-    if (changed || dirty_) {
+    if (changed || dirty_ || replaceItem_) {
         dirty_ = true;
         if (Flush()) slime_storage_remove(tabKey_.c_str());
     } else {

@@ -47,9 +47,10 @@ private:
     void MergeLeftChanges();
     std::string ChangesText(bool closed) const;
     std::string key_;
-    std::string tabKey_;    // where this tab's changes go while it does not own the item
-    Values base_;           // the item's values as last read or written
-    std::string readText_;  // and its text then
-    bool owner_ = false;    // holds the lock (or the browser has no locks)
-    bool closing_ = false;  // the page is going: what it changed is handed on
+    std::string tabKey_;        // where this tab's changes go while it does not own the item
+    Values base_;               // the item's values as last read or written
+    std::string readText_;      // and its text then
+    bool owner_ = false;        // holds the lock (or the browser has no locks)
+    bool closing_ = false;      // the page is going: what it changed is handed on
+    bool replaceItem_ = false;  // the item was unreadable: the owner writes it anew
 };

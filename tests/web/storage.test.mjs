@@ -150,6 +150,11 @@ async function tab(context) {
   return { page, log, touch: new Touch(cdp, page) };
 }
 const coins = (page) => page.evaluate(() => window.slime.getInt('coin'));
+// The player switches to the tab (a tab in the background draws no frames) and claims its gift.
+async function earn(t) {
+  await t.page.bringToFront();
+  await claimGift(t.page, t.touch);
+}
 const notice = (page) => page.evaluate(() => {
   const el = document.getElementById('settings-notice');
   return el && getComputedStyle(el).display !== 'none' ? el.textContent : null;
@@ -163,11 +168,12 @@ for (const ownerFirst of [true, false]) {
     assert.equal(await notice(one.page), null, 'the first tab owns the saved data');
     await two.page.waitForFunction(() => document.getElementById('settings-notice') !== null, null, { timeout: 10000 });
     assert.match(await notice(two.page), /another tab/);
-    await claimGift(one.page, one.touch);
-    await claimGift(two.page, two.touch);  // its own copy had no gift claimed either
+    await earn(one);
+    await earn(two);  // its own copy had no gift claimed either
     const [gone, left] = ownerFirst ? [one, two] : [two, one];
     await gone.page.close();
     // What the closed tab earned reaches the one left, which owns the data now.
+    await left.page.bringToFront();
     await left.page.waitForFunction(() => window.slime.getInt('coin') === 40, null, { timeout: 10000 });
     assert.equal(await notice(left.page), null);
     await left.page.close();
@@ -187,14 +193,15 @@ test('coins of a tab that went without closing are taken by the next owner', asy
   const one = await tab(context);
   const two = await tab(context);
   await two.page.waitForFunction(() => document.getElementById('settings-notice') !== null, null, { timeout: 10000 });
-  await claimGift(two.page, two.touch);  // the claim is saved at once, into the tab's own item
+  await earn(one);
+  await earn(two);  // the claim is saved at once, into the tab's own item
   const cdp = await context.newCDPSession(two.page);
   const crashed = new Promise((r) => two.page.once('crash', r));
   cdp.send('Page.crash').catch(() => {});  // no page hide, no last word; it never answers
   await crashed;
   await one.page.close();
   const fresh = await tab(context);
-  assert.equal(await coins(fresh.page), 20);
+  assert.equal(await coins(fresh.page), 40);
   assert.deepEqual(await fresh.page.evaluate(() => Object.keys(localStorage).sort()), [KEY]);
   await context.close();
 });
