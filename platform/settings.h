@@ -95,8 +95,10 @@ protected:
     virtual bool Write(const std::string& text) = 0;
     // Reads a stored text into the values; true when all of it was kept,
     // false (each skipped key logged, `where` naming the text's place) when
-    // the original should be moved aside. A number that is not an int is
-    // kept, and logged.
+    // the original should be moved aside: a key left out or given twice, or
+    // a text that is not strict JSON, which is then salvaged (Salvage), each
+    // problem logged with its byte, line and column. A number that is not an
+    // int is kept, and logged.
     bool LoadText(std::string_view text, std::string_view where);
     // From now on flushes write nothing; the first reason given is kept.
     void KeepInMemory(std::string why);
