@@ -2,11 +2,13 @@
 
 #include "app/asset_bridge.h"
 #include "app/game_scene.h"
+#include "data/global.h"
 #include "grid/riders.h"
 #include "platform/audio.h"
 #include "platform/gfx/openal_device.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/settings.h"
 
 void PrepareGame(bool demo) {
     Resources::SetGenerator(BuiltInAssets());
@@ -16,6 +18,8 @@ void PrepareGame(bool demo) {
     if (!demo) SetRiderSizes({0.5f, 0.5f});
     RegisterGameTemplates();
     RegisterGameDump();
+    // Earned in two browser tabs at once, these add up when the tabs' changes meet.
+    SettingsStore::CountKeys({std::string(Saved::kCoin), std::string(Saved::kRateCount)});
 }
 
 void OpenSoundDevice() {

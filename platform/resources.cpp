@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "log.h"
 #include "platform/text.h"
@@ -165,6 +166,9 @@ struct Store {
     // no pictures or sounds (the web's) asks the file system nothing more for
     // them, where every failed open costs (in the browser, a thrown error).
     std::map<std::string, bool, std::less<>> folders;
+    // Bytes of the pictures decoded from files so far, against their budget.
+    uint64_t pictureBytes = 0;
+    uint64_t pictureBudget = kPictureFileBudget;
 };
 Store& S() {
     static Store s;
@@ -270,8 +274,24 @@ static bool LoadImage(std::string_view path, Image& img, std::string& where) {
     std::vector<uint8_t> bytes;
     const std::string file = FilePath(path, ".png");
     std::string why;
-    if (ReadAssetFile(file, bytes, kMaxPngBytes, &why) && DecodePng(bytes, img, &why)) return true;
-    if (why.empty()) {
+    PngLayout layout;
+    if (ReadAssetFile(file, bytes, kMaxPngBytes, &why) &&
+        (why = CheckPng(bytes, &layout)).empty()) {
+        const uint64_t size = uint64_t(layout.width) * layout.height * 4;
+        if (S().pictureBytes + size > S().pictureBudget) {
+            LogLine("resources", "not decoding " + file + ": its " + std::to_string(size) +
+                                     " bytes would take the pictures from files past their " +
+                                     std::to_string(S().pictureBudget) + " (" +
+                                     std::to_string(S().pictureBytes) + " taken)");
+            where = "over the budget " + file;
+        } else if (DecodePng(bytes, img, &why)) {
+            S().pictureBytes += size;
+            return true;
+        }
+    }
+    if (!where.empty()) {
+        // Over the budget: said above.
+    } else if (why.empty()) {
         where = "no file " + file;
     } else {
         LogLine("resources", "unreadable picture " + file + " (" + why + ")");
@@ -372,7 +392,12 @@ void RegisterTemplate(std::string path, Template t) {
     S().templates.insert_or_assign(std::move(path), std::move(t));
 }
 
+uint64_t SetPictureFileBudget(uint64_t bytes) {
+    return std::exchange(S().pictureBudget, bytes);
+}
+
 void ClearCache() {
+    S().pictureBytes = 0;
     S().textures.clear();
     S().sprites.clear();
     S().materials.clear();

@@ -39,6 +39,10 @@ struct Image {
 inline constexpr int kMaxPngSide = 4096;
 inline constexpr uint64_t kMaxPngPixels = uint64_t(kMaxPngSide) * kMaxPngSide;
 inline constexpr size_t kMaxPngBytes = size_t(64) << 20;
+// All the pictures decoded from files together hold at most this many bytes
+// (a few pictures of the largest size); a file past it is left to the
+// generator, logged.
+inline constexpr uint64_t kPictureFileBudget = uint64_t(256) << 20;
 struct PngLayout {
     uint32_t width = 0, height = 0;
     uint64_t dataBytes = 0;   // compressed image data, all chunks together
@@ -203,5 +207,6 @@ const Template* LoadTemplate(std::string_view path);
 void RegisterTemplate(std::string path, Template t);
 
 void ClearCache();  // drops cached pictures, materials and sounds (tests)
+uint64_t SetPictureFileBudget(uint64_t bytes);  // the budget before (tests)
 void ClearTemplates();
 }  // namespace Resources

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -15,9 +16,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include "json.h"
 #include "log.h"
+
+namespace {
+std::string Describe(const Json& v) {
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_null()) return "null";
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "an array";
+    return v.type_name();
+}
+
+// Rounded down and held to the int range.
+int NearestIntBelow(double v) {
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(std::floor(v));
+}
+
+std::string Quoted(std::string_view key) {
+    return Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}  // namespace
 
 bool SettingsStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
@@ -84,20 +107,30 @@ bool SettingsStore::Flush() {
 
 bool SettingsStore::LoadText(std::string_view text, std::string_view where) {
     std::vector<SkippedKey> skipped;
-    const bool isObject = Deserialize(text, &skipped);
+    std::vector<std::string> duplicates;
+    const bool strict = Deserialize(text, &skipped, &duplicates);
+    const std::string in = " in " + std::string(where);
+    if (!strict) {
+        std::vector<TextProblem> problems;
+        Salvage(text, &skipped, &problems);
+        const size_t shown = std::min<size_t>(problems.size(), 10);
+        for (size_t i = 0; i < shown; ++i)
+            LogLine("settings", std::string(where) + " is not strict JSON at " +
+                                    problems[i].Where(text) + ": " + problems[i].reason +
+                                    "; reading on tolerantly");
+        if (problems.size() > shown)
+            LogLine("settings", std::to_string(problems.size() - shown) + " more problems" + in);
+    }
+    for (const std::string& key : duplicates)
+        LogLine("settings", Quoted(key) + in + " is given more than once; the last is kept");
     for (const auto& [key, number] : notInts_)
-        LogLine("settings", Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                                " in " + std::string(where) + " is " + number.text +
+        LogLine("settings", Quoted(key) + in + " is " + number.text +
                                 ", not an int; kept as it is, read as " +
                                 std::to_string(GetInt(key)));
-    if (isObject && skipped.empty()) return true;
     for (const SkippedKey& k : skipped)
-        LogLine("settings", "could not read " +
-                                Json(k.key).dump(-1, ' ', false, Json::error_handler_t::replace) +
-                                " in " + std::string(where) + ": " + k.what +
+        LogLine("settings", "could not read " + Quoted(k.key) + in + ": " + k.what +
                                 " is not kept by the store; left it out");
-    if (!isObject) values_.clear();
-    return false;
+    return strict && skipped.empty() && duplicates.empty();
 }
 
 void SettingsStore::KeepInMemory(std::string why) {
@@ -117,61 +150,443 @@ std::string SettingsStore::Serialize() const {
     return j.dump(1, '\t', false, Json::error_handler_t::replace);  // never throws on bad UTF-8
 }
 
-namespace {
-std::string Describe(const Json& v) {
-    if (v.is_boolean()) return "a boolean";
-    if (v.is_null()) return "null";
-    if (v.is_object()) return "an object";
-    if (v.is_array()) return "an array";
-    return v.type_name();
+std::string SettingsStore::TextProblem::Where(std::string_view text) const {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((uint8_t(text[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "byte " + std::to_string(at) + " (line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ")";
 }
 
-// Rounded down and held to the int range.
-int NearestIntBelow(double v) {
-    if (v >= double(INT_MAX)) return INT_MAX;
-    if (v <= double(INT_MIN)) return INT_MIN;
-    return int(std::floor(v));
+namespace {
+using NotInts = std::map<std::string, SettingsStore::NotAnInt, std::less<>>;
+// One member of the stored object into the values, or into `left` when the
+// store does not keep its kind.
+void Keep(SettingsStore::Values& values_, NotInts& notInts_, const std::string& k, const Json& v,
+          std::vector<SettingsStore::SkippedKey>& left) {
+    using Value = SettingsStore::Value;
+    using NotAnInt = SettingsStore::NotAnInt;
+    notInts_.erase(k);
+    if (v.is_number_unsigned()) {
+        // Read as unsigned: past the signed 64-bit range it would wrap to a negative number.
+        std::uint64_t n = v.get<std::uint64_t>();
+        if (n <= std::uint64_t(INT32_MAX)) {
+            values_.insert_or_assign(k, Value(int(n)));
+            return;
+        }
+    } else if (v.is_number_integer()) {
+        std::int64_t n = v.get<std::int64_t>();
+        if (n >= INT32_MIN && n <= INT32_MAX) {
+            values_.insert_or_assign(k, Value(int(n)));
+            return;
+        }
+    } else if (v.is_string()) {
+        values_.insert_or_assign(k, Value(v.get<std::string>()));
+        return;
+    }
+    if (v.is_number()) {
+        // JSON numbers are finite: the parser refuses the ones past a double.
+        const double d = v.get<double>();
+        values_.insert_or_assign(k, Value(NearestIntBelow(d)));
+        notInts_.insert_or_assign(k, NotAnInt{d, v.dump()});
+        return;
+    }
+    values_.erase(k);
+    left.push_back({k, Describe(v)});
 }
 }  // namespace
 
-bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* skipped) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+bool SettingsStore::Deserialize(std::string_view text, std::vector<SkippedKey>* skipped,
+                                std::vector<std::string>* duplicates) {
+    // The parser keeps the last of a key given twice; the callback sees each.
+    std::set<std::string, std::less<>> seen;
+    std::vector<std::string> twice;
+    Json::parser_callback_t noteKeys = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        if (depth == 1 && event == Json::parse_event_t::key) {
+            const std::string& k = parsed.get_ref<const std::string&>();
+            if (!seen.insert(k).second && std::find(twice.begin(), twice.end(), k) == twice.end())
+                twice.push_back(k);
+        }
+        return true;
+    };
+    Json j = Json::parse(text.begin(), text.end(), noteKeys, false);
     if (j.is_discarded() || !j.is_object()) return false;
-    std::map<std::string, Value, std::less<>> parsed;
-    std::map<std::string, NotAnInt, std::less<>> notInts;
+    values_.clear();
+    notInts_.clear();
     std::vector<SkippedKey> left;
-    for (auto& [k, v] : j.items()) {
-        if (v.is_number_unsigned()) {
-            // Read as unsigned: past the signed 64-bit range it would wrap to a negative number.
-            std::uint64_t n = v.get<std::uint64_t>();
-            if (n <= std::uint64_t(INT32_MAX)) {
-                parsed.emplace(k, Value(int(n)));
-                continue;
-            }
-        } else if (v.is_number_integer()) {
-            std::int64_t n = v.get<std::int64_t>();
-            if (n >= INT32_MIN && n <= INT32_MAX) {
-                parsed.emplace(k, Value(int(n)));
-                continue;
-            }
-        } else if (v.is_string()) {
-            parsed.emplace(k, Value(v.get<std::string>()));
-            continue;
-        }
-        if (v.is_number()) {
-            // JSON numbers are finite: the parser refuses the ones past a double.
-            const double d = v.get<double>();
-            parsed.emplace(k, Value(NearestIntBelow(d)));
-            notInts.emplace(k, NotAnInt{d, v.dump()});
-            continue;
-        }
-        left.push_back({k, Describe(v)});
-    }
-    values_ = std::move(parsed);
-    notInts_ = std::move(notInts);
+    for (auto& [k, v] : j.items()) Keep(values_, notInts_, k, v, left);
     dirty_ = false;
     if (skipped) *skipped = std::move(left);
+    if (duplicates) *duplicates = std::move(twice);
     return true;
+}
+
+// ---- the tolerant reader ----
+
+namespace {
+// Reads what it can of a JSON object that the strict parser refused. Each
+// member is read on its own: a bad byte in a string becomes U+FFFD, a member
+// that cannot be read is passed over to the next comma at its depth, and
+// whatever follows the object is left. `Member` gets each readable member.
+class TolerantReader {
+public:
+    using Problems = std::vector<SettingsStore::TextProblem>;
+    TolerantReader(std::string_view text, Problems& problems) : s_(text), problems_(problems) {}
+
+    template <class Member>
+    void Object(Member&& member) {
+        if (s_.substr(0, 3) == "\xEF\xBB\xBF") {
+            Problem(0, "a byte-order mark before the text");
+            i_ = 3;
+        }
+        Space();
+        if (!Take('{')) {
+            Problem(i_, "the text is not an object");
+            return;
+        }
+        for (;;) {
+            Space();
+            if (AtEnd()) return Problem(i_, "the text ends before the object closes");
+            if (Take('}')) break;
+            const size_t start = i_;
+            std::string key;
+            Json value;
+            if (String(key) && (Space(), Take(':')) && (Space(), Value(value))) {
+                member(std::move(key), value, start);
+            } else {
+                if (!failed_) Problem(i_, "a member that is not \"key\": value");
+                failed_ = false;
+                SkipMember();
+            }
+            Space();
+            if (Take(',')) continue;
+            if (Take('}')) break;
+            if (AtEnd()) return Problem(i_, "the text ends before the object closes");
+            Problem(i_, "something other than a comma after a member");
+            SkipMember();
+            Take(',');
+        }
+        Space();
+        if (!AtEnd()) Problem(i_, "text after the object's end");
+    }
+
+private:
+    bool AtEnd() const { return i_ >= s_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : s_[i_]; }
+    bool Take(char c) {
+        if (Peek() != c || AtEnd()) return false;
+        ++i_;
+        return true;
+    }
+    void Space() {
+        while (!AtEnd() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+            ++i_;
+    }
+    // Enough to find the first few; a file of bad bytes would make millions.
+    void Problem(size_t at, std::string why) {
+        if (problems_.size() < 1000) problems_.push_back({at, std::move(why)});
+    }
+    bool Fail(size_t at, std::string why) {
+        Problem(at, std::move(why));
+        failed_ = true;
+        return false;
+    }
+
+    // Forward to the comma or the closing brace that ends this member.
+    void SkipMember() {
+        int depth = 0;
+        while (!AtEnd()) {
+            char c = s_[i_];
+            if (c == '"') {
+                std::string ignored;
+                const size_t before = problems_.size();
+                if (!String(ignored) && !AtEnd()) ++i_;
+                problems_.resize(before);  // what it holds is not kept anyway
+                failed_ = false;
+                continue;
+            }
+            if (depth == 0 && (c == ',' || c == '}')) return;
+            if (c == '{' || c == '[') ++depth;
+            if ((c == '}' || c == ']') && depth > 0) --depth;
+            ++i_;
+        }
+    }
+
+    static void Append(std::string& out, uint32_t cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    static constexpr uint32_t kReplacement = 0xFFFD;
+
+    int Hex4(size_t at) const {
+        if (at + 4 > s_.size()) return -1;
+        int v = 0;
+        for (size_t k = at; k < at + 4; ++k) {
+            const char c = s_[k];
+            const int d = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+            if (d < 0) return -1;
+            v = v * 16 + d;
+        }
+        return v;
+    }
+
+    // The length of a well-formed UTF-8 sequence at `at`, 0 when it is not one.
+    size_t Utf8Length(size_t at) const {
+        const auto b = [&](size_t k) { return at + k < s_.size() ? uint8_t(s_[at + k]) : 0; };
+        const uint8_t c = b(0);
+        const auto tail = [&](size_t k) { return (b(k) & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) return tail(1) ? 2 : 0;
+        if (c >= 0xE0 && c <= 0xEF) {
+            const uint8_t lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+            return b(1) >= lo && b(1) <= hi && tail(2) ? 3 : 0;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            const uint8_t lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+            return b(1) >= lo && b(1) <= hi && tail(2) && tail(3) ? 4 : 0;
+        }
+        return 0;
+    }
+
+    bool String(std::string& out) {
+        const size_t start = i_;
+        if (!Take('"')) return Fail(i_, "a key that is not a string");
+        while (!AtEnd()) {
+            const uint8_t c = uint8_t(s_[i_]);
+            if (c == '"') {
+                ++i_;
+                return true;
+            }
+            if (c == '\\') {
+                const char e = i_ + 1 < s_.size() ? s_[i_ + 1] : '\0';
+                static constexpr std::string_view kFrom = "\"\\/bfnrt", kTo = "\"\\/\b\f\n\r\t";
+                if (size_t k = kFrom.find(e); e && k != std::string_view::npos) {
+                    out += kTo[k];
+                    i_ += 2;
+                    continue;
+                }
+                if (e != 'u') {
+                    Problem(i_, "an unknown escape in a string; replaced");
+                    Append(out, kReplacement);
+                    i_ += e ? 2 : 1;
+                    continue;
+                }
+                const int hi = Hex4(i_ + 2);
+                if (hi < 0) {
+                    Problem(i_, "a \\u escape without four hex digits; replaced");
+                    Append(out, kReplacement);
+                    i_ += 2;
+                    continue;
+                }
+                uint32_t cp = uint32_t(hi);
+                size_t used = 6;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    const int lo = s_.substr(i_ + 6, 2) == "\\u" ? Hex4(i_ + 8) : -1;
+                    if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + uint32_t(lo - 0xDC00);
+                        used = 12;
+                    } else {
+                        cp = kReplacement;
+                    }
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    cp = kReplacement;
+                }
+                if (cp == kReplacement && hi != 0xFFFD)
+                    Problem(i_, "a lone surrogate in a string; replaced");
+                Append(out, cp);
+                i_ += used;
+                continue;
+            }
+            if (c < 0x20) {
+                if (c == '\n') {
+                    // Most likely the string's closing quote is missing.
+                    return Fail(start, "a string that does not end on its line");
+                }
+                Problem(i_, "a control character in a string; kept");
+                out += char(c);
+                ++i_;
+                continue;
+            }
+            if (c < 0x80) {
+                out += char(c);
+                ++i_;
+                continue;
+            }
+            if (const size_t n = Utf8Length(i_)) {
+                out.append(s_.substr(i_, n));
+                i_ += n;
+                continue;
+            }
+            Problem(i_, "a byte that is not UTF-8 in a string; replaced");
+            Append(out, kReplacement);
+            ++i_;
+        }
+        return Fail(start, "a string that does not end");
+    }
+
+    bool Value(Json& out) {
+        const size_t start = i_;
+        const char c = Peek();
+        if (c == '"') {
+            std::string text;
+            if (!String(text)) return false;
+            out = std::move(text);
+            return true;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            while (!AtEnd() &&
+                   std::string_view("+-.eE0123456789").find(s_[i_]) != std::string_view::npos)
+                ++i_;
+            const std::string_view token = s_.substr(start, i_ - start);
+            out = Json::parse(token.begin(), token.end(), nullptr, false);
+            if (out.is_discarded() || !out.is_number())
+                return Fail(start, "a number that is not one or is past what a double holds (" +
+                                       std::string(token.substr(0, 40)) + ")");
+            return true;
+        }
+        for (std::string_view word : {"true", "false", "null"}) {
+            if (s_.substr(i_, word.size()) == word) {
+                i_ += word.size();
+                out = Json::parse(word);
+                return true;
+            }
+        }
+        if (c == '{' || c == '[') {
+            // Not kept by the store whatever it holds: the kind is enough.
+            out = c == '{' ? Json::object() : Json::array();
+            ++i_;
+            int depth = 1;
+            while (!AtEnd() && depth > 0) {
+                const char d = s_[i_];
+                if (d == '"') {
+                    std::string ignored;
+                    const size_t before = problems_.size();
+                    if (!String(ignored) && !AtEnd()) ++i_;
+                    problems_.resize(before);
+                    failed_ = false;
+                    continue;
+                }
+                depth += (d == '{' || d == '[') - (d == '}' || d == ']');
+                ++i_;
+            }
+            return true;
+        }
+        return Fail(start, "a value that is not JSON");
+    }
+
+    std::string_view s_;
+    Problems& problems_;
+    size_t i_ = 0;
+    bool failed_ = false;  // the problem of the member being read is noted
+};
+}  // namespace
+
+void SettingsStore::Salvage(std::string_view text, std::vector<SkippedKey>* skipped,
+                            std::vector<TextProblem>* problems) {
+    std::vector<TextProblem> found;
+    std::vector<SkippedKey> left;
+    std::set<std::string, std::less<>> seen;
+    values_.clear();
+    notInts_.clear();
+    TolerantReader(text, found).Object([&](std::string key, const Json& value, size_t at) {
+        if (!seen.insert(key).second)
+            found.push_back({at, "the key " + Quoted(key) + " again; the last is kept"});
+        Keep(values_, notInts_, key, value, left);
+    });
+    dirty_ = false;
+    if (skipped) *skipped = std::move(left);
+    if (problems) *problems = std::move(found);
+}
+
+// ---- merging another copy's changes ----
+
+namespace {
+std::set<std::string, std::less<>>& CountedKeys() {
+    static std::set<std::string, std::less<>> keys;
+    return keys;
+}
+
+const SettingsStore::Value* Find(const SettingsStore::Values& v, std::string_view key) {
+    auto it = v.find(key);
+    return it == v.end() ? nullptr : &it->second;
+}
+
+bool Same(const SettingsStore::Value* a, const SettingsStore::Value* b) {
+    return a && b ? *a == *b : a == b;
+}
+
+int IntOr0(const SettingsStore::Value* v) {
+    const int* i = v ? std::get_if<int>(v) : nullptr;
+    return i ? *i : 0;
+}
+
+bool IntOrAbsent(const SettingsStore::Value* v) {
+    return !v || std::holds_alternative<int>(*v);
+}
+}  // namespace
+
+void SettingsStore::CountKeys(std::vector<std::string> keys) {
+    for (std::string& k : keys) CountedKeys().insert(std::move(k));
+}
+
+bool SettingsStore::Counted(std::string_view key) {
+    return CountedKeys().count(key) != 0;
+}
+
+std::vector<std::string> SettingsStore::Merge(const Values& base, const Values& mine,
+                                              bool mineWins) {
+    std::set<std::string, std::less<>> keys;
+    for (const auto& [k, v] : base) keys.insert(k);
+    for (const auto& [k, v] : mine) keys.insert(k);
+    std::vector<std::string> both;
+    for (const std::string& k : keys) {
+        const Value* was = Find(base, k);
+        const Value* there = Find(mine, k);
+        if (Same(was, there)) continue;  // not changed there
+        const Value* here = Find(values_, k);
+        if (Counted(k) && IntOrAbsent(was) && IntOrAbsent(there) && IntOrAbsent(here)) {
+            const long long sum = (long long)IntOr0(here) + IntOr0(there) - IntOr0(was);
+            SetInt(k, int(std::clamp<long long>(sum, INT_MIN, INT_MAX)));
+            continue;
+        }
+        const bool changedHere = !Same(was, here);
+        if (changedHere && Same(here, there)) continue;  // the same change on both sides
+        if (changedHere) both.push_back(k);
+        const int* a = here ? std::get_if<int>(here) : nullptr;
+        const int* b = there ? std::get_if<int>(there) : nullptr;
+        if (changedHere && a && b) {
+            if (*b > *a) SetInt(k, *b);
+        } else if (!changedHere || mineWins) {
+            if (!there)
+                DeleteKey(k);
+            else if (const int* i = std::get_if<int>(there))
+                SetInt(k, *i);
+            else
+                SetString(k, std::get<std::string>(*there));
+        }
+    }
+    return both;
 }
 
 // ---- FileSettings ----
@@ -205,10 +620,10 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-bool ReadAll(int fd, std::string& text) {
+bool ReadAll(int fd, std::string& text, size_t limit) {
     char buf[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    while (text.size() < limit) {
+        ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - text.size()));
         if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -216,6 +631,7 @@ bool ReadAll(int fd, std::string& text) {
         }
         text.append(buf, size_t(n));
     }
+    return true;
 }
 
 // Only the owner writes, so a temporary file found when the lock is taken was
@@ -236,8 +652,11 @@ void RemoveLeftoverTemporaries(const std::string& path) {
 std::string FileSettings::DefaultPath(std::string_view app) {
     std::string tail = "/" + std::string(app) + "/settings.json";
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return x + tail;
-    if (const char* h = std::getenv("HOME"); h && *h)
+    if (const char* h = std::getenv("HOME"); h && *h == '/')
         return std::string(h) + "/.local/share" + tail;
+    else if (h && *h)
+        // It would put the settings under whatever folder the game started in.
+        LogLine("settings", "HOME is not an absolute path (" + Quoted(h) + "); ignored it");
     // Started without a home (a service, a bare launcher): the place must not
     // depend on whatever folder the game happened to start in.
     uid_t uid = ::getuid();
@@ -297,6 +716,8 @@ bool FileSettings::HoldLock() {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         lockFd_ = fd;
         RemoveLeftoverTemporaries(path_);
+        if (std::string target = Target(); !target.empty() && target != path_)
+            RemoveLeftoverTemporaries(target);
         return true;
     }
     int err = errno;
@@ -317,8 +738,19 @@ bool FileSettings::HoldLock() {
 void FileSettings::Load() {
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return;  // first run
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        uint64_t(st.st_size) > kMaxBytes) {
+        ::close(fd);
+        // Read and written back at every save, it would hold up the game.
+        LogLine("settings", path_ + " has " + std::to_string(uint64_t(st.st_size)) +
+                                " bytes, more than the " + std::to_string(kMaxBytes) +
+                                " a settings file may have; not read");
+        MoveAside(0);
+        return;
+    }
     std::string text;
-    const char* failed = fd < 0 ? "open" : ReadAll(fd, text) ? nullptr : "read";
+    const char* failed = fd < 0 ? "open" : ReadAll(fd, text, kMaxBytes + 1) ? nullptr : "read";
     int err = errno;
     if (fd >= 0) ::close(fd);
     if (failed) {
@@ -341,7 +773,12 @@ void FileSettings::MoveAside(size_t keptKeys) {
         LogLine("settings", "left " + path_ + " as it is for the copy of the game that owns it");
         return;
     }
-    std::string base = path_ + ".corrupt-" + std::to_string(long(std::time(nullptr)));
+    const std::string target = Target();
+    if (target.empty()) {
+        KeepInMemory(path_ + " could not be moved aside");
+        return;
+    }
+    std::string base = target + ".corrupt-" + std::to_string(long(std::time(nullptr)));
     std::string aside;
     for (int n = 1; n < 1000 && aside.empty(); ++n) {
         std::string name = n == 1 ? base : base + "-" + std::to_string(n);
@@ -353,7 +790,7 @@ void FileSettings::MoveAside(size_t keptKeys) {
             break;
         }
     }
-    if (aside.empty() || std::rename(path_.c_str(), aside.c_str()) != 0) {
+    if (aside.empty() || std::rename(target.c_str(), aside.c_str()) != 0) {
         int err = errno;
         if (!aside.empty()) ::unlink(aside.c_str());
         // Written over, it would be gone: this run keeps to memory instead.
@@ -377,14 +814,39 @@ void FileSettings::MoveAside(size_t keptKeys) {
     Flush();
 }
 
+// The file the settings go to: the path itself, or the file a link there
+// leads to; "" (logged) when the link leads nowhere.
+std::string FileSettings::Target() const {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path_;
+    char* real = ::realpath(path_.c_str(), nullptr);
+    if (!real) {
+        LogLine("settings", path_ + " is a link that leads to no file (" + std::strerror(errno) +
+                                "); not written, the link is left as it is");
+        return "";
+    }
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
 bool FileSettings::Write(const std::string& text) {
     if (!MakeParents(path_)) {
         LogLine("settings", "cannot create the folder of " + path_ + ": " + std::strerror(errno));
         return false;
     }
     if (!HoldLock()) return false;
+    if (text.size() > kMaxBytes) {
+        LogLine("settings", "the settings have grown to " + std::to_string(text.size()) +
+                                " bytes, more than the " + std::to_string(kMaxBytes) +
+                                " a settings file may have; " + path_ + " is left as it was");
+        return false;
+    }
+    // Replacing a link would leave its target with the old values.
+    const std::string target = Target();
+    if (target.empty()) return false;
     // A name of its own: two writers never share a half-written file.
-    std::string tmp = path_ + ".tmp-XXXXXX";
+    std::string tmp = target + ".tmp-XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         LogLine("settings",
@@ -399,13 +861,13 @@ bool FileSettings::Write(const std::string& text) {
         return false;
     }
     if (beforeRename) beforeRename();
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        LogLine("settings", "cannot replace " + path_ + ": " + std::strerror(errno));
+    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
+        LogLine("settings", "cannot replace " + target + ": " + std::strerror(errno));
         ::unlink(tmp.c_str());
         return false;
     }
     // Make the rename itself durable.
-    int dfd = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dfd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -55,18 +55,50 @@ public:
         std::string key;
         std::string what;  // "a boolean", "an array"
     };
-    // The JSON text of all values, and the reverse: false when the text is not a
-    // JSON object. Keys of values the store does not keep are left out and, when
-    // skipped is given, listed there.
+    // The JSON text of all values, and the reverse: false (and the values as
+    // they were) when the text is not a JSON object. Keys of values the store
+    // does not keep are left out and, when skipped is given, listed there; of
+    // a key given more than once the last is kept, and duplicates lists it.
     std::string Serialize() const;
-    bool Deserialize(std::string_view text, std::vector<SkippedKey>* skipped = nullptr);
+    bool Deserialize(std::string_view text, std::vector<SkippedKey>* skipped = nullptr,
+                     std::vector<std::string>* duplicates = nullptr);
+
+    // A place in a stored text and what is wrong there.
+    struct TextProblem {
+        size_t at = 0;  // byte offset
+        std::string reason;
+        std::string Where(std::string_view text) const;  // "byte 57 (line 3, column 12)"
+    };
+    // Reads every member it can of a text that Deserialize refused: a
+    // byte-order mark and whatever follows the object are passed over, bytes
+    // that are not UTF-8 and lone surrogates become U+FFFD, and a member that
+    // cannot be read (a number past a double, a string that does not end)
+    // is left out, the reading going on at the next member. On a text
+    // Deserialize takes, the values are the same.
+    void Salvage(std::string_view text, std::vector<SkippedKey>* skipped = nullptr,
+                 std::vector<TextProblem>* problems = nullptr);
+
+    using Values = std::map<std::string, Value, std::less<>>;
+    // Puts another copy's changes (from `base`, what it read, to `mine`, what
+    // it holds now) onto these values. A counted key gains what it gained
+    // there (absent counting as 0); a key the other copy did not change keeps
+    // its value here, one that changed only there takes its new value, and one
+    // changed on both sides takes the larger of two ints, else `mine` when
+    // mineWins. Returns the keys that changed on both sides.
+    std::vector<std::string> Merge(const Values& base, const Values& mine, bool mineWins);
+    // Keys that count something up (the coins, the starts) and so are
+    // merged by adding; process-wide.
+    static void CountKeys(std::vector<std::string> keys);
+    static bool Counted(std::string_view key);
 
 protected:
     virtual bool Write(const std::string& text) = 0;
     // Reads a stored text into the values; true when all of it was kept,
     // false (each skipped key logged, `where` naming the text's place) when
-    // the original should be moved aside. A number that is not an int is
-    // kept, and logged.
+    // the original should be moved aside: a key left out or given twice, or
+    // a text that is not strict JSON, which is then salvaged (Salvage), each
+    // problem logged with its byte, line and column. A number that is not an
+    // int is kept, and logged.
     bool LoadText(std::string_view text, std::string_view where);
     // From now on flushes write nothing; the first reason given is kept.
     void KeepInMemory(std::string why);
@@ -100,7 +132,9 @@ protected:
 // "<path>.lock" for its lifetime, and a store that cannot take it reads the
 // file but never writes it (memoryOnly() says so). A file that exists but
 // cannot be read is never written over in that run either. A file with values
-// the store does not keep is moved aside; the keys it could read stay.
+// the store does not keep, or that is not strict JSON, is moved aside; the
+// keys it could read stay. A path that is a link is written through to the
+// file it leads to.
 class FileSettings : public SettingsStore {
 public:
     explicit FileSettings(std::string path);  // "" keeps the values in memory only
@@ -115,6 +149,10 @@ public:
     // neither; "" (memory only) when that has none either.
     static std::string DefaultPath(std::string_view app);
 
+    // A larger file is not read (it is moved aside, and the run starts empty)
+    // and settings that have grown past it are not written.
+    static constexpr size_t kMaxBytes = size_t(16) << 20;
+
     // Test hook: called after the temporary file is synced, before the rename.
     void (*beforeRename)() = nullptr;
 
@@ -125,6 +163,7 @@ private:
     void Load();
     bool HoldLock();
     void MoveAside(size_t keptKeys);
+    std::string Target() const;
     std::string path_;
     std::string movedAside_;
     int lockFd_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/ui/script.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -25,8 +26,20 @@ std::vector<std::pair<std::string, std::function<void(Json&)>>>& Sections() {
     return s;
 }
 
+// Plain decimals only ("2", "-0.25", ".5"): strtod alone would also take
+// "0x10" as 16 and "1e3" as a thousand.
 bool Number(const std::string& s, float& out) {
-    if (s.empty()) return false;
+    size_t i = s.empty() || (s[0] != '-' && s[0] != '+') ? 0 : 1;
+    size_t digits = 0, points = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9')
+            ++digits;
+        else if (s[i] == '.' && ++points == 1)
+            continue;
+        else
+            return false;
+    }
+    if (digits == 0) return false;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
     if (!end || *end || !std::isfinite(v) || std::fabs(v) > 1e7) return false;
@@ -40,6 +53,18 @@ bool Integer(const std::string& s, int& out) {
         if (c < '0' || c > '9') return false;
     out = std::atoi(s.c_str());
     return true;
+}
+
+// A line as error messages quote it: a long one would flood the terminal.
+constexpr size_t kQuotedLine = 200;
+std::string Clip(std::string_view line) {
+    if (line.size() <= kQuotedLine) return std::string(line);
+    size_t cut = kQuotedLine;
+    while (cut > 0 && (uint8_t(line[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return std::string(line.substr(0, cut)) + "... (" + std::to_string(line.size()) + " bytes)";
+}
+std::string Quote(std::string_view line) {
+    return "'" + Clip(line) + "'";
 }
 
 bool EndsWith(const std::string& s, std::string_view ext) {
@@ -158,7 +183,7 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
         s.line = lineNo;
         s.text = raw;
         auto bad = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNo) + ": '" + raw + "': " + why;
+            error = "line " + std::to_string(lineNo) + ": " + Quote(raw) + ": " + why;
             steps_.clear();
             return false;
         };
@@ -183,7 +208,7 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
             if (n != 6 && n != 7) return bad("want drag X1 Y1 X2 Y2 SECONDS [FINGERS]");
             for (int i = 0; i < 5; ++i)
                 if (!Number(t[size_t(i) + 1], v[i]))
-                    return bad("'" + t[size_t(i) + 1] + "' is not a number");
+                    return bad(Quote(t[size_t(i) + 1]) + " is not a number");
             if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[3] < 0)
                 return bad("a point on the screen has no negative coordinate");
             if (v[4] < 0) return bad("a drag cannot take negative time");
@@ -198,7 +223,7 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
             if (n != 4) return bad("want hold X Y SECONDS");
             for (int i = 0; i < 3; ++i)
                 if (!Number(t[size_t(i) + 1], v[i]))
-                    return bad("'" + t[size_t(i) + 1] + "' is not a number");
+                    return bad(Quote(t[size_t(i) + 1]) + " is not a number");
             if (v[0] < 0 || v[1] < 0)
                 return bad("a point on the screen has no negative coordinate");
             if (v[2] < 0) return bad("a hold cannot take negative time");
@@ -218,7 +243,7 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
             s.kind = Kind::Dump;
             s.name = t[1];
         } else {
-            return bad("unknown step '" + cmd + "' (tap, drag, hold, wait, screenshot, dump)");
+            return bad("unknown step " + Quote(cmd) + " (tap, drag, hold, wait, screenshot, dump)");
         }
         steps_.push_back(std::move(s));
     }
@@ -258,7 +283,7 @@ Vec2 ScriptPlayer::ToEngine(Vec2 p) {
 }
 
 bool ScriptPlayer::Fail(const Step& s, const std::string& why, int code, int& exitCode) {
-    error_ = "script line " + std::to_string(s.line) + ": '" + s.text + "': " + why;
+    error_ = "script line " + std::to_string(s.line) + ": " + Quote(s.text) + ": " + why;
     std::fprintf(stderr, "slime: %s\n", error_.c_str());
     exitCode = code;
     pc_ = steps_.size();
@@ -369,10 +394,10 @@ void ScriptPlayer::AfterDraw(Backend& backend) {
             if (!backend.Capture(img))
                 Fail(s, "this run draws nothing to capture (no renderer)", 1, code);
             else if (!WritePng(s.name, img))
-                Fail(s, "cannot write " + s.name, 1, code);
+                Fail(s, "cannot write " + Quote(s.name), 1, code);
         } else {
             if (!text::WriteFile(s.name, Dump().dump(2) + "\n"))
-                Fail(s, "cannot write " + s.name, 1, code);
+                Fail(s, "cannot write " + Quote(s.name), 1, code);
         }
         if (code) deferredExit_ = code;
     }
@@ -402,7 +427,7 @@ bool ScriptPlayer::FindTapPoint(std::string_view name, int n, Vec2& out, std::st
         },
         false);
     if (found) return true;
-    std::string nm(name);
+    const std::string nm = Clip(name);
     why = seen == 0 ? "no active, visible object named " + nm
                     : "only " + std::to_string(seen) + " active, visible object" +
                           (seen == 1 ? "" : "s") + " named " + nm;

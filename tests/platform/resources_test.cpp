@@ -87,6 +87,30 @@ TEST_F(ResourcesTest, TheGeneratorFillsInWhatNoFileProvides) {
     EXPECT_EQ(Resources::LoadTexture("Textures/0")->width(), 2) << "files come first";
 }
 
+// However many large pictures the asset folder holds, only a budget's worth
+// is decoded; the rest come from the generator as if the files were not there.
+TEST_F(ResourcesTest, PicturesFromFilesAreDecodedWithinATotalBudget) {
+    const Image big{64, 64, std::vector<uint8_t>(64 * 64 * 4, 7)};
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(WritePng((root / "Textures" / (std::to_string(i) + ".png")).string(), big));
+    AssetGenerator gen;
+    gen.image = [](std::string_view, Image& out) {
+        out = {1, 1, {1, 2, 3, 4}};
+        return true;
+    };
+    Resources::SetGenerator(gen);
+    const uint64_t before = Resources::SetPictureFileBudget(2 * 64 * 64 * 4 + 8);
+    Log::Clear();
+    EXPECT_EQ(Resources::LoadTexture("Textures/0")->width(), 2);  // 8 bytes
+    EXPECT_EQ(Resources::LoadTexture("Textures/1")->width(), 64);
+    EXPECT_EQ(Resources::LoadTexture("Textures/2")->width(), 64);
+    EXPECT_EQ(Resources::LoadTexture("Textures/3")->width(), 1) << "past the budget";
+    EXPECT_TRUE(Log::Contains("resources: not decoding " + (root / "Textures" / "3.png").string()));
+    Resources::ClearCache();  // the budget is spent again from nothing
+    EXPECT_EQ(Resources::LoadTexture("Textures/3")->width(), 64);
+    Resources::SetPictureFileBudget(before);
+}
+
 TEST_F(ResourcesTest, TemplatesAreRegisteredFactories) {
     Resources::RegisterTemplate("Prefabs/coin",
                                 [](Scene& s, SceneObject* p) { return s.CreateObject("coin", p); });

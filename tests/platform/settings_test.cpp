@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <set>
 #include <utility>
@@ -175,6 +176,133 @@ TEST_F(SettingsFileTest, AnUnreadableFileIsMovedAsideAndLogged) {
         EXPECT_TRUE(Log::Contains(s.movedAside()));
         fs::remove(s.movedAside());
     }
+}
+
+// One bad token no longer costs the player the whole file: every member that
+// can be read is kept, the original goes aside, and the log says where.
+TEST_F(SettingsFileTest, AFileThatIsNotStrictJsonKeepsEveryMemberItCanRead) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string good = R"("coin": 12, "Level": 3)";
+    struct Case {
+        std::string text;
+        std::string badAt;  // the text the log's position points at
+        std::string reason;
+        std::map<std::string, std::string> strings;  // further keys and what they read as
+    } cases[] = {
+        {"{" + good + "} and more", "and more", "text after the object", {}},
+        {"{" + good + R"(, "name": "a)" + "\xff" + R"(b"})",
+         "\xff",
+         "not UTF-8",
+         {{"name",
+           "a\xEF\xBF\xBD"
+           "b"}}},
+        {"{" + good + R"(, "n)" + "\xC3\x28" + R"(": "x"})",
+         "\xC3\x28",
+         "not UTF-8",
+         {{"n\xEF\xBF\xBD(", "x"}}},
+        {"{" + good + R"(, "s": "\udc00x"})",
+         R"(\udc00)",
+         "lone surrogate",
+         {{"s", "\xEF\xBF\xBDx"}}},
+        {"{" + good + R"(, "s": "\ud800"})",
+         R"(\ud800)",
+         "lone surrogate",
+         {{"s", "\xEF\xBF\xBD"}}},
+        {R"({"big": 1e400, )" + good + "}", "1e400", "past what a double holds", {}},
+        {"{" + good + R"(, "slime_list": "{\"m_slimeList\": [{\"m_nTex)",
+         R"("{\)",
+         "does not end",
+         {}},
+        {"{" + good + R"(, "x": tru, "kept": "yes"})", "tru,", "not JSON", {{"kept", "yes"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        { std::ofstream(path, std::ios::binary) << c.text; }
+        Log::Clear();
+        std::string aside;
+        {
+            FileSettings s(path);
+            EXPECT_EQ(s.GetInt("coin"), 12);
+            EXPECT_EQ(s.GetInt("Level"), 3);
+            EXPECT_EQ(s.values().size(), 2 + c.strings.size());
+            for (const auto& [key, value] : c.strings) EXPECT_EQ(s.GetString(key, "absent"), value);
+            aside = s.movedAside();
+            ASSERT_FALSE(aside.empty());
+            EXPECT_EQ(ReadAll(aside), c.text);
+            const size_t at = c.text.find(c.badAt);
+            ASSERT_NE(at, std::string::npos);
+            EXPECT_TRUE(
+                LogHas({"settings: ", path, "byte " + std::to_string(at) + " (", c.reason}));
+        }
+        // The kept members are in the file again, as strict JSON.
+        FileSettings again(path);
+        EXPECT_TRUE(again.movedAside().empty());
+        EXPECT_EQ(again.GetInt("coin"), 12);
+        EXPECT_EQ(again.values().size(), 2 + c.strings.size());
+        fs::remove(aside);
+    }
+}
+
+TEST_F(SettingsFileTest, AKeyGivenTwiceIsLoggedAndTheFileKeptAside) {
+    fs::create_directories(fs::path(path).parent_path());
+    const std::string text = R"({"coin": 500, "Level": 2, "coin": 7})";
+    { std::ofstream(path) << text; }
+    FileSettings s(path);
+    EXPECT_EQ(s.GetInt("coin"), 7) << "the last one, as any JSON reader takes it";
+    EXPECT_EQ(s.GetInt("Level"), 2);
+    EXPECT_TRUE(LogHas({"settings: ", "\"coin\"", path, "more than once"}));
+    ASSERT_FALSE(s.movedAside().empty()) << "the other value is still there for a person";
+    EXPECT_EQ(ReadAll(s.movedAside()), text);
+}
+
+TEST_F(SettingsFileTest, AFileOverTheCapIsNotReadAndSettingsOverItAreNotWritten) {
+    fs::create_directories(fs::path(path).parent_path());
+    { std::ofstream(path) << R"({"coin": 5})"; }
+    fs::resize_file(path, FileSettings::kMaxBytes + 1);  // sparse: quick to make
+    {
+        FileSettings s(path);
+        EXPECT_FALSE(s.HasKey("coin"));
+        ASSERT_FALSE(s.movedAside().empty());
+        EXPECT_EQ(fs::file_size(s.movedAside()), FileSettings::kMaxBytes + 1);
+        EXPECT_TRUE(LogHas(
+            {"settings: ", path, std::to_string(FileSettings::kMaxBytes + 1), "more than the"}));
+        s.SetInt("coin", 6);
+        ASSERT_TRUE(s.Flush());
+        Log::Clear();
+        s.SetString("list", std::string(FileSettings::kMaxBytes, 'x'));
+        EXPECT_FALSE(s.Flush());
+        EXPECT_TRUE(LogHas({"settings: ", "grown to", path}));
+    }
+    EXPECT_EQ(Json::parse(ReadAll(path)), Json::parse(R"({"coin": 6})"));
+}
+
+TEST_F(SettingsFileTest, ALinkIsWrittenThroughToItsFileOrNotAtAll) {
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directories(fs::path(path).parent_path());
+    const fs::path real = dir / "elsewhere" / "real.json";
+    { std::ofstream(real) << R"({"coin": 5})"; }
+    fs::create_symlink("../elsewhere/real.json", path);
+    {
+        FileSettings s(path);
+        EXPECT_EQ(s.GetInt("coin"), 5);
+        s.SetInt("coin", 6);
+        ASSERT_TRUE(s.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(Json::parse(ReadAll(real.string()))["coin"], 6);
+    EXPECT_EQ(FileSettings(path).GetInt("coin"), 6);
+
+    // A link to nothing (yet) is not replaced by a plain file.
+    fs::remove(real);
+    Log::Clear();
+    {
+        FileSettings s(path);
+        s.SetInt("coin", 7);
+        EXPECT_FALSE(s.Flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(real));
+    EXPECT_TRUE(LogHas({"settings: ", path, "leads to no file"}));
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadIsLeftAsItIsAndTheRunStaysInMemory) {
@@ -463,6 +591,17 @@ TEST_F(SettingsFileTest, WithNoHomeInTheEnvironmentTheUsersHomeFolderIsUsed) {
     EXPECT_TRUE(LogHas({"settings: ", "password database", pw->pw_dir}));
 }
 
+TEST_F(SettingsFileTest, ARelativeHomeIsIgnored) {
+    EnvGuard env{"XDG_DATA_HOME", "HOME"};
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", "here", 1);
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr) << "the test needs a password database entry";
+    EXPECT_EQ(FileSettings::DefaultPath("slime"),
+              std::string(pw->pw_dir) + "/.local/share/slime/settings.json");
+    EXPECT_TRUE(LogHas({"settings: ", "HOME", "\"here\"", "ignored"}));
+}
+
 TEST_F(SettingsFileTest, WithNoHomeAtAllTheSettingsStayInMemory) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to become a user with no entry";
     uid_t nobody = 54321;
@@ -554,5 +693,123 @@ TEST(SettingsStoreTest, AStringThatIsNotUtf8IsSavedReplacedInsteadOfThrowing) {
     MemorySettings back;
     ASSERT_TRUE(back.Deserialize(text));
     EXPECT_EQ(back.GetString("name").rfind("slime ", 0), 0u);
+}
+}  // namespace
+
+namespace {
+// What one copy of the game changed, put onto what another holds: the
+// browser's tabs meet this way.
+TEST(SettingsStoreTest, AnotherCopysChangesAreMergedKeyByKey) {
+    using V = SettingsStore::Values;
+    SettingsStore::CountKeys({"coin", "rateCount"});
+    struct Case {
+        const char* what;
+        V here, base, mine;
+        bool mineWins;
+        V merged;
+        std::vector<std::string> both;
+    } cases[] = {
+        {"coins earned on both sides add up",
+         {{"coin", 70}},
+         {{"coin", 20}},
+         {{"coin", 21}},
+         false,
+         {{"coin", 71}},
+         {}},
+        {"coins from none", {{"coin", 50}}, {}, {{"coin", 3}}, false, {{"coin", 53}}, {}},
+        {"coins spent there",
+         {{"coin", 300}},
+         {{"coin", 260}},
+         {{"coin", 160}, {"color2", 1}},
+         false,
+         {{"coin", 200}, {"color2", 1}},
+         {}},
+        {"counts held to the int range",
+         {{"coin", INT_MAX - 1}},
+         {{"coin", 0}},
+         {{"coin", 5}},
+         false,
+         {{"coin", INT_MAX}},
+         {}},
+        {"a key changed only here stays",
+         {{"Level", 4}},
+         {{"Level", 3}},
+         {{"Level", 3}},
+         false,
+         {{"Level", 4}},
+         {}},
+        {"the same first value on both sides is taken once",
+         {{"Level", 1}},
+         {},
+         {{"Level", 1}},
+         false,
+         {{"Level", 1}},
+         {}},
+        {"an int changed on both sides takes the larger",
+         {{"Level", 4}},
+         {{"Level", 3}},
+         {{"Level", 6}},
+         false,
+         {{"Level", 6}},
+         {"Level"}},
+        {"text changed there",
+         {{"slime_list", "a"}},
+         {{"slime_list", "a"}},
+         {{"slime_list", "b"}},
+         false,
+         {{"slime_list", "b"}},
+         {}},
+        {"text changed on both sides, ours kept",
+         {{"slime_list", "c"}},
+         {{"slime_list", "a"}},
+         {{"slime_list", "b"}},
+         false,
+         {{"slime_list", "c"}},
+         {"slime_list"}},
+        {"text changed on both sides, theirs taken",
+         {{"slime_list", "c"}},
+         {{"slime_list", "a"}},
+         {{"slime_list", "b"}},
+         true,
+         {{"slime_list", "b"}},
+         {"slime_list"}},
+        {"a key deleted there",
+         {{"Level.bad", "x"}, {"coin", 1}},
+         {{"Level.bad", "x"}},
+         {},
+         false,
+         {{"coin", 1}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        MemorySettings store;
+        for (const auto& [k, v] : c.here) {
+            if (const int* i = std::get_if<int>(&v))
+                store.SetInt(k, *i);
+            else
+                store.SetString(k, std::get<std::string>(v));
+        }
+        EXPECT_EQ(store.Merge(c.base, c.mine, c.mineWins), c.both) << c.what;
+        EXPECT_EQ(store.values(), c.merged) << c.what;
+    }
+}
+
+// The tolerant reader reads a strict text as the strict one does; the fuzz
+// target checks the same on every input it makes.
+TEST(SettingsStoreTest, TheTolerantReaderAgreesWithTheStrictOneOnStrictJson) {
+    for (
+        const char* text :
+        {R"({})",
+         R"( {"coin": 12, "a": [1, {"b": "}"}], "s": "\u00e9\ud83d\ude00\"", "n": -1.5e3, "u": 18446744073709551615, "z": null} )",
+         R"({"k": 1, "k": "two"})", "\xEF\xBB\xBF{\"bom\": 1}"}) {
+        MemorySettings strict, tolerant;
+        std::vector<SettingsStore::SkippedKey> a, b;
+        std::vector<SettingsStore::TextProblem> problems;
+        ASSERT_TRUE(strict.Deserialize(text, &a)) << text;
+        tolerant.Salvage(text, &b, &problems);
+        EXPECT_EQ(tolerant.values(), strict.values()) << text;
+        EXPECT_EQ(tolerant.Serialize(), strict.Serialize()) << text;
+        EXPECT_EQ(a.size(), b.size()) << text;
+    }
 }
 }  // namespace

@@ -32,6 +32,13 @@ TEST(ScriptParseTest, BadLinesAreRefusedNamingTheLine) {
         {"screenshot shot.jpg\n", "FILE.png"},
         {"dump\n", "FILE.json"},
         {"wait nan\n", "want wait"},
+        // Decimals only: strtod would read these as 16 s, a thousand, forever.
+        {"wait 0x10\n", "want wait"},
+        {"wait 1e3\n", "want wait"},
+        {"wait inf\n", "want wait"},
+        {"wait 1.2.3\n", "want wait"},
+        {"wait .\n", "want wait"},
+        {"hold 10 10 0x2\n", "'0x2' is not a number"},
     };
     for (const Case& c : cases) {
         ui::ScriptPlayer p;
@@ -39,6 +46,19 @@ TEST(ScriptParseTest, BadLinesAreRefusedNamingTheLine) {
         EXPECT_FALSE(p.Parse(c.script, err)) << c.script;
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.script << " -> " << err;
         EXPECT_TRUE(p.steps().empty());
+    }
+}
+
+// A bad line is quoted up to its first 200 bytes, never whole.
+TEST(ScriptParseTest, ALongBadLineIsQuotedOnlyInPart) {
+    const std::string line = "tapp " + std::string(100000, 'x') + "\xC3\xA9";
+    for (const std::string& script : {line + "\n", "tap " + std::string(300, 'y') + " 0\n",
+                                      "drag 1 2 3 " + std::string(300, '9') + "z 1\n"}) {
+        ui::ScriptPlayer p;
+        std::string err;
+        EXPECT_FALSE(p.Parse(script, err));
+        EXPECT_LT(err.size(), 600u) << err.substr(0, 300);
+        EXPECT_NE(err.find("bytes)"), std::string::npos) << err.substr(0, 300);
     }
 }
 
