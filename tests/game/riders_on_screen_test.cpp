@@ -66,7 +66,7 @@ UIMain* RubInFreePlay(Scene& scene) {
     Input::Queue(Input::EventKind::Down, 0, {0.5f * w, 0.5f * h});  // brings the last drop
     Frames(scene, 1);
     Input::Queue(Input::EventKind::Up, 0, {0.5f * w, 0.5f * h});
-    Frames(scene, 180);  // the slime settles
+    Frames(scene, 360);  // the slime settles, the coins of earlier groups are gone
     return main;
 }
 
