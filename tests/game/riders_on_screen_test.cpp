@@ -298,6 +298,20 @@ TEST_P(RidersOnScreenTest, EveryScreenShowsOnlyItsOwnRidersAllOnTheSlime) {
     create->onClickEffect(5);
     rubCircle(2);
     EXPECT_GT(check(UI_STATE::CREATE, "the creator's decoration step, rubbed"), 0);
+    rubCircle(1);
+    create->onClickContinue();
+    Frames(scene, 60);
+    create->onClickComplete();
+    Frames(scene, 60);
+    EXPECT_GT(check(UI_STATE::CREATE, "the slime made"), 0);
+    // Dressed with the pickers gone: its decorations reach its lower third too.
+    SceneObject* dressed = scene.Find("Effect");
+    ASSERT_TRUE(dressed);
+    const float third =
+        (grid->transform().position() + grid->RestPosition(0, grid->PointsHeight() / 3)).y;
+    EXPECT_TRUE(std::any_of(dressed->children().begin(), dressed->children().end(),
+                            [&](SceneObject* d) { return d->transform().position().y < third; }))
+        << "the made slime's decorations all sit in its upper two thirds";
 
     show(UI_STATE::SIMULATOR);
     check(UI_STATE::SIMULATOR, "free play again");
