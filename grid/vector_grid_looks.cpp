@@ -33,7 +33,7 @@ constexpr float kRimMargin = 0.15f;
 // Drawn, the tint table's colours only nudge a decoration's shade: doubled
 // over the picture, as they were written for, they made a white pearl blue,
 // olive or purple, nothing like its picture in the pickers.
-constexpr float kTintShare = 0.12f;
+constexpr float kTintShare = 0.07f;
 constexpr float kEffectAlpha = 0.95f;
 
 constexpr int kFullHolder = 50;
