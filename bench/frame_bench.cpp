@@ -6,6 +6,8 @@
 //   BM_List/slimes:N   the slime list open with N saved slimes, nobody touching
 //   BM_Rub             a picked slime rubbed by two fingers
 //   BM_Rest            the same slime untouched until it has settled
+//   BM_RubAfter/minutes:M   rubbing after M minutes of free play that earned
+//                      coin groups and picked none (coins: how many the scene holds)
 //
 // Each runs twice: without a renderer (input, simulation, UI; what every
 // platform pays) and, with "/gl", through the GL renderer on an offscreen
@@ -27,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/resources.h"
+#include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui/script.h"
 
@@ -103,6 +106,37 @@ public:
         }
     }
 
+    // Two fingers along the bottom of the slime, below where coins land, so
+    // none is picked: there and back.
+    void RubLow(int frame, bool first) {
+        float t = 0.5f + 0.5f * std::sin(float(frame) * 0.05f);
+        for (int k = 0; k < 2; ++k) {
+            Vec2 p{320 + 440 * t, 480 - 110 * float(k) - 60 * t};
+            Input::Queue(first ? Input::EventKind::Down : Input::EventKind::Move, k, p);
+        }
+    }
+    void LiftLow() {
+        for (int k = 0; k < 2; ++k) Input::Queue(Input::EventKind::Up, k, {540, 400});
+    }
+    // Free play as a player rubs it: 1.8 s rubs, each earning a drop, 0.4 s apart.
+    void PlayLow(int minutes) {
+        for (int f = 0; f < minutes * 3600; f += 132) {
+            for (int i = 0; i < 108; ++i) {
+                RubLow(i, i == 0);
+                Frame();
+            }
+            LiftLow();
+            Frames(24);
+        }
+    }
+    int CoinsInScene() {
+        int n = 0;
+        if (Scene* scene = Scene::Current())
+            for (SceneObject* root : scene->roots())
+                if (root->name() == "Coins") n += root->childCount();
+        return n;
+    }
+
     AppRun run;
     bool ok = false;
     bool drawing = false;
@@ -164,6 +198,23 @@ void BM_Rest(benchmark::State& state) {
     CountDrawn(state, g, drawn, frames);
 }
 
+void BM_RubAfter(benchmark::State& state) {
+    Game g(state.range(0) != 0);
+    if (!Ready(state, g)) return;
+    if (!g.PickSlime()) return state.SkipWithError("no slime to pick");
+    g.PlayLow(int(state.range(1)));
+    state.counters["coins"] = g.CoinsInScene();
+    int frame = 0;
+    g.RubLow(frame++, true);
+    g.Frames(30);
+    int drawn = g.run.framesDrawn(), frames = g.run.frames();
+    for (auto _ : state) {
+        g.RubLow(frame++, false);
+        g.Frame();
+    }
+    CountDrawn(state, g, drawn, frames);
+}
+
 double Min(const std::vector<double>& v) {
     double m = v.empty() ? 0.0 : v[0];
     for (double x : v) m = x < m ? x : m;
@@ -176,6 +227,7 @@ FRAME_BENCH(BM_Home)->ArgName("gl")->Arg(0)->Arg(1);
 FRAME_BENCH(BM_List)->ArgNames({"gl", "slimes"})->ArgsProduct({{0, 1}, {23, 2000, 5000}});
 FRAME_BENCH(BM_Rub)->ArgName("gl")->Arg(0)->Arg(1);
 FRAME_BENCH(BM_Rest)->ArgName("gl")->Arg(0)->Arg(1);
+FRAME_BENCH(BM_RubAfter)->ArgNames({"gl", "minutes"})->ArgsProduct({{0}, {0, 1, 5, 30}});
 
 }  // namespace
 

@@ -28,9 +28,9 @@ const MaterialPtr& EffectMaterial() {
     static MaterialPtr m = [] {
         auto mat = std::make_shared<Material>();
         mat->name = "Effect";
-        mat->shader = "tint";
-        mat->SetColor("_TintColor",
-                      {0.5f, 0.5f, 0.5f, 0.5f});  // neutral: the tint shader doubles it
+        mat->shader = "unlit";
+        mat->SetColor("_Color", Color::White());
+        mat->SetColor("_TintColor", {0.5f, 0.5f, 0.5f, 0.5f});  // the tint table's neutral
         return mat;
     }();
     return m;

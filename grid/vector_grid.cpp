@@ -66,6 +66,7 @@ void VectorGrid::OnUpdate() {
         InitGrid();
     UpdateGrid();
     UpdateMesh();
+    FadeLeftCoins();
 }
 
 Vec3 VectorGrid::RestPosition(int x, int y) const {
@@ -304,28 +305,17 @@ void VectorGrid::UpdateMesh() {
             normalsMade = true;
         }
 
-        // Decorations and coins ride 0.2 in front of their point, where the
-        // drawn surface passes through it, facing along that surface's
-        // normal (this frame's, or the build's when normals stay).
-        const std::vector<Vec3>& normals = refines ? m_Smooth.Normals() : m_Normals;
-        const int rows = std::max(s.h, 1);
-        auto carry = [&](const Ref<SceneObject>& ref, size_t i) {
+        // Decorations and coins ride 0.2 in front of the drawn surface where
+        // they were strewn by their point, facing along the surface's normal
+        // at the point (this frame's, or the build's when normals stay).
+        auto carry = [&](const Ref<SceneObject>& ref, size_t i,
+                         const std::vector<RiderPose>& poses) {
             if (ref.handle().index == 0) return;  // never set: skip the lookup
-            SceneObject* o = ref.get();
-            if (!o) return;
-            o->transform().localPosition = Vec3{s.px[i], s.py[i], s.pz[i]} + kRiderOffset;
-            // SetForward(-normal), through the last rotation made for this normal.
-            const size_t at = refines ? m_Smooth.Sample(int(i) / rows, int(i) % rows) : i;
-            const Vec3 normal = at < normals.size() ? normals[at] : Vec3{0.0f, 0.0f, -1.0f};
-            if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {
-                s.facingNormal[i] = normal;
-                s.facing[i] = Quat::LookRotation(-normal);
-            }
-            o->transform().SetRotation(s.facing[i]);
+            if (SceneObject* o = ref.get()) Carry(o, i, i < poses.size() ? poses[i] : RiderPose{});
         };
         for (size_t i = 0; i < n; ++i) {
-            carry(s.effect[i], i);
-            carry(s.coins[i], i);
+            carry(s.effect[i], i, m_EffectPose);
+            carry(s.coins[i], i, m_CoinPose);
         }
         // The cell indices never change after the build. The mesh still holds
         // them unless someone replaced them since; handing them again would
@@ -345,6 +335,42 @@ void VectorGrid::UpdateMesh() {
     m_Mesh->SetColors(m_VertexColors);
     m_Mesh->RecalculateBounds();
     if (m_CalculateNormals && !normalsMade) RecalculateNormals();
+}
+
+void VectorGrid::Carry(SceneObject* rider, size_t i, const RiderPose& pose) {
+    GridState& s = m_VectorGridPoints;
+    const int rows = std::max(s.h, 1), x = int(i) / rows, y = int(i) % rows;
+    rider->transform().localPosition = RiderPlace(x, y, pose);
+    // SetForward(-normal), through the last rotation made for this normal.
+    const bool refines = m_Smooth.Refines();
+    const std::vector<Vec3>& normals = refines ? m_Smooth.Normals() : m_Normals;
+    const size_t at = refines ? m_Smooth.Sample(x, y) : i;
+    const Vec3 normal = at < normals.size() ? normals[at] : Vec3{0.0f, 0.0f, -1.0f};
+    if (std::memcmp(&normal, &s.facingNormal[i], sizeof normal) != 0) {
+        s.facingNormal[i] = normal;
+        s.facing[i] = Quat::LookRotation(-normal);
+    }
+    rider->transform().SetRotation(s.facing[i] * pose.roll);
+}
+
+// Between the samples around the rider's spot, blended: what is drawn there
+// to within a hair, the point itself bit for bit when the rider sits on it.
+Vec3 VectorGrid::RiderPlace(int x, int y, const RiderPose& pose) const {
+    const bool fine = m_Smooth.Refines();
+    const std::vector<Vec3>& at = fine ? m_Smooth.Vertices() : m_Vertices;
+    const int cols = fine ? m_Smooth.Width() : m_VectorGridPoints.w;
+    const int rows = fine ? m_Smooth.Height() : m_VectorGridPoints.h;
+    const float per = fine ? float(m_Smooth.Samples()) : 1.0f;
+    if (cols < 1 || rows < 1 || at.size() < size_t(cols) * size_t(rows)) return kRiderOffset;
+    const float fx = std::clamp((float(x) + pose.u) * per, 0.0f, float(cols - 1));
+    const float fy = std::clamp((float(y) + pose.v) * per, 0.0f, float(rows - 1));
+    const int x0 = int(fx), y0 = int(fy);
+    const int x1 = std::min(x0 + 1, cols - 1), y1 = std::min(y0 + 1, rows - 1);
+    const float tx = fx - float(x0), ty = fy - float(y0);
+    auto p = [&](int a, int b) { return at[size_t(a) * size_t(rows) + size_t(b)]; };
+    return Vec3::Lerp(Vec3::Lerp(p(x0, y0), p(x0, y1), ty), Vec3::Lerp(p(x1, y0), p(x1, y1), ty),
+                      tx) +
+           kRiderOffset;
 }
 
 void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius,

@@ -101,7 +101,7 @@ public:
     // The slime builds its grid before its controller starts.
     int StartOrder() const override { return -100; }
     void OnStart() override;
-    void OnUpdate() override;  // rebuild on a size change, UpdateGrid, UpdateMesh
+    void OnUpdate() override;  // rebuild on a size change, UpdateGrid, UpdateMesh, left coins
 
     void InitGrid();
     void InitSprings();
@@ -125,8 +125,15 @@ public:
     void SetEffect(int nIndex, bool fFull);
     void SetEffectAndHide(int nIndex, std::vector<Ref<SceneObject>>& generatedEffects, bool fFull);
     void RandomEffect(int nIndex, int randomNo, bool fFull);
+    // A new group takes over the points: the coins of the one before (no
+    // longer on any point's m_objCoins) ride on for kLeftCoinStay seconds,
+    // fade out over kLeftCoinFade and are taken off, pickable while they
+    // show. At most kMaxLeftCoins do so; beyond that the oldest go at once,
+    // so a session of any length holds a bounded number of coins.
     void SetCoins(int randomNo, bool fFull);
     void DestroyEffect();  // RemoveRiders(Riders::AllDecorations)
+    static constexpr float kLeftCoinStay = 4.0f, kLeftCoinFade = 1.0f;
+    static constexpr int kMaxLeftCoins = 10;
 
     // ---- what rides on the slime ----
     // The slime keeps its riders under holders of its own: the decorations
@@ -233,11 +240,29 @@ private:
     void PlaceEffects(int nIndex, std::string_view holderName,
                       std::vector<Ref<SceneObject>>* generated, bool fFull);
     int FirstFreeRow(bool fFull) const { return fFull ? 0 : m_VectorGridPoints.h / 3; }
-    // The points from firstRow up that may take a rider `size` across (see
-    // m_RiderSpots); then one of them at random, column first, then row.
-    // False when none is left.
-    void FindSpots(int firstRow, float size);
+    // The points from firstRow up that may take a rider `size` across, grown
+    // up to maxScale and strewn (see Scatter): those where it stays on the
+    // slime, clear of its rim, and that m_RiderSpots lets through; then one
+    // of them at random, column first, then row. False when none is left.
+    void FindSpots(int firstRow, float size, float maxScale);
     bool DrawSpot(int& x, int& y);
+    // How a rider sits by its point: (u, v) cells off it, turned about its
+    // facing by `roll`. Riders are strewn so that a set does not line up
+    // with the grid; one pose per point for each kind.
+    struct RiderPose {
+        float u = 0, v = 0;
+        Quat roll;
+    };
+    // The pose of a new rider on [x, y]; a decoration's size into `scale`.
+    RiderPose Scatter(int x, int y, const std::vector<Ref<SceneObject>>& riders,
+                      const std::vector<RiderPose>& poses, int maxTurn, float* scale);
+    // Where a rider so posed by point [x, y] hangs now: on the drawn surface.
+    Vec3 RiderPlace(int x, int y, const RiderPose& pose) const;
+    void Carry(SceneObject* rider, size_t vertex,
+               const RiderPose& pose);            // to its place, facing out
+    void Strew(SceneObject* deco, int x, int y);  // a new decoration's pose and size
+    void FadeLeftCoins();                         // each frame: the coins of earlier groups
+    bool LeftCoinOn(int vertex) const;
     float Now() const;         // m_Surroundings' clock, or 0
     int Draw(int lo, int hi);  // m_Surroundings' generator, or m_OwnRandom; in [lo, hi)
     void RecalculateNormals();
@@ -261,8 +286,19 @@ private:
     // FindSpots' answer: the columns with a spot left, and each column's rows
     // (m_SpotRows from m_SpotFirst[x], m_SpotCount[x] of them); kept to spare allocations.
     std::vector<Vec3> m_SpotWorld;
+    std::vector<int> m_SpotAt;  // the vertex of each spot
     std::vector<uint8_t> m_SpotFits;
     std::vector<int> m_SpotColumns, m_SpotRows, m_SpotFirst, m_SpotCount;
+    std::vector<RiderPose> m_EffectPose, m_CoinPose;  // by vertex
+    uint32_t m_Strewn = 0;                            // riders placed so far
+    struct LeftCoin {
+        Ref<SceneObject> coin;
+        float since;  // Now() when the next group came
+        int at;       // the vertex it rides by, as it was posed there
+        RiderPose pose;
+        Vec3 place;  // where it was put last: a coin moved from there is being picked
+    };
+    std::vector<LeftCoin> m_LeftCoins;  // oldest first
     bool m_ReportedNonFinite = false;
     float m_BuiltRestScale = 1.0f;  // the scale the springs have now
     std::minstd_rand m_OwnRandom;   // fixed seed: an unwired slime draws the same every run

@@ -265,10 +265,12 @@ void UICreate::onClickComplete() {
     UIMain::EffectOn = false;
     // The slime is made: no step of it stays open to catch a finger.
     CloseSteps();
-    // The dialog goes before the slime is dressed: decorations are placed only
-    // where no control covers them, and the dialog covers the whole slime.
+    // The dialog and the pickers go before the slime is dressed: decorations
+    // are placed only where no control covers them.
     SetActive(SimulationUI, true);
     SetActive(m_dlgComplete, false);
+    if (SceneObject* ui = CreateUI.get(); ui && DDOL::instance)
+        StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
     const std::string* colorText = At(m_color, m_nColorIndex);
     Color c = colorText ? Catalogue::ParseColorOr(*colorText, kNoColor) : kNoColor;
     const int m = m_nMatIndex >= 0 && m_nMatIndex < kTypes ? m_nMatIndex : 0;
@@ -303,8 +305,6 @@ void UICreate::onClickComplete() {
         controller->m_state = UI_STATE::SIMULATOR;
     else if (main)
         main->m_state = UI_STATE::SIMULATOR;
-    if (SceneObject* ui = CreateUI.get(); ui && DDOL::instance)
-        StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
 }
 
 void UICreate::Dump(Json& j) const {

@@ -513,11 +513,12 @@ void Scene::Step(float dt) {
 void Scene::EndFrame() {
     RunSequences(Sequence::Wait::EndOfFrame);
     // Removal may queue more (an OnRemove removing another object): drain.
+    // The two lists trade places and keep their room, so removing allocates nothing.
     while (!removals_.empty()) {
-        std::vector<Ref<SceneObject>> batch;
-        batch.swap(removals_);
-        for (auto& r : batch)
+        removalBatch_.swap(removals_);
+        for (auto& r : removalBatch_)
             if (SceneObject* o = r.get()) Destroy(o);
+        removalBatch_.clear();
     }
     // Dead sequences whose frames could not be freed while running.
     sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),

@@ -347,8 +347,8 @@ private:
     std::vector<Component*> batchCreated_;
     std::vector<Running> sequences_;
     std::vector<TweenState> tweens_;
-    std::vector<Ref<SceneObject>> removals_;
-    std::vector<Handle> treeStack_;  // handles ShowTree and HideTree walk
+    std::vector<Ref<SceneObject>> removals_, removalBatch_;  // queued, and being destroyed
+    std::vector<Handle> treeStack_;                          // handles ShowTree and HideTree walk
     uint64_t nextSeq_ = 1;
     uint64_t nextBorn_ = 1;
     int batchDepth_ = 0;

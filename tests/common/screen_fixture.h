@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "data/global.h"
+#include "grid/riders.h"
 #include "grid/vector_grid.h"
 #include "modes/ui_simulator.h"
 #include "platform/ads.h"
@@ -73,6 +74,7 @@ private:
         Resources::SetGenerator({});
         Resources::ClearCache();
         Resources::ClearTemplates();
+        SetRiderSizes({});
         ui::ScriptPlayer::ClearDumpSections();
         UIMain::EffectOn = false;
         UISimulator::index = 0;

@@ -3,23 +3,29 @@
 // coins drop on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_scene.h"
 #include "app/game_setup.h"
+#include "data/global.h"
 #include "grid/riders.h"
 #include "grid/vector_grid.h"
 #include "level/ui_level.h"
+#include "modes/ui_create.h"
 #include "modes/ui_simulator.h"
 #include "platform/input.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/rect.h"
 #include "screen_fixture.h"
+#include "shell/game_screen.h"
 #include "shell/ui_main.h"
 
 namespace {
@@ -46,9 +52,10 @@ void Rub(Scene& scene, Vec2 a, Vec2 b) {
     Frames(scene, 18);
 }
 
-// The game from the home screen into free play on the first slime, rubbed
-// until decorations and a coin group have dropped; the controller.
-UIMain* RubInFreePlay(Scene& scene) {
+// The game from the home screen into free play on the first slime (dressed
+// in `decoration`, if one is given), rubbed until decorations (unless it
+// is dressed) and a coin group have dropped; the controller.
+UIMain* RubInFreePlay(Scene& scene, int decoration = -1) {
     const float w = float(Screen::Width()), h = float(Screen::Height());
     {
         Scene::Batch batch(scene);
@@ -59,6 +66,8 @@ UIMain* RubInFreePlay(Scene& scene) {
     if (!main) return nullptr;
     main->showUI(UI_STATE::SIMULATOR);
     Frames(scene, 40);
+    if (!Global::m_slimeData.m_slimeList.empty())
+        Global::m_slimeData.m_slimeList[0].m_nEffect = decoration;
     if (auto* sim = main->panel(UI_STATE::SIMULATOR)->GetComponent<UISimulator>())
         sim->onClickFood(0);
     Frames(scene, 48);
@@ -66,7 +75,7 @@ UIMain* RubInFreePlay(Scene& scene) {
     Input::Queue(Input::EventKind::Down, 0, {0.5f * w, 0.5f * h});  // brings the last drop
     Frames(scene, 1);
     Input::Queue(Input::EventKind::Up, 0, {0.5f * w, 0.5f * h});
-    Frames(scene, 180);  // the slime settles
+    Frames(scene, 360);  // the slime settles, the coins of earlier groups are gone
     return main;
 }
 
@@ -121,15 +130,6 @@ TEST_P(RidersOnScreenTest, DecorationsAndCoinsLandWholeOnScreenAndClearOfTheCont
     EXPECT_GT(seen[0], 0) << "decorations dropped";
     EXPECT_GT(seen[1], 0) << "coins dropped";
 }
-
-INSTANTIATE_TEST_SUITE_P(Screens, RidersOnScreenTest,
-                         ::testing::Values(std::pair{390, 844}, std::pair{1080, 1920},
-                                           std::pair{1080, 2340}, std::pair{1536, 2048},
-                                           std::pair{1170, 2532}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" +
-                                    std::to_string(info.param.second);
-                         });
 
 // Every screen shows the riders it owns and none of another's: free play's
 // are hidden elsewhere and back when it is, unless a screen's rule takes
@@ -198,6 +198,127 @@ TEST_F(RidersBelongToTheirScreen, FreePlaysRidersShowOnlyInFreePlayAndItsMenu) {
     }
 }
 
+// Every screen after a rub in free play on a decorated slime, the creator
+// and the level rubbed too: whatever rides the slime in sight belongs to the screen shown (free
+// play's on its menu) and lies on the slime, clear of its rim. Each holder
+// belongs to the screen that was shown when it first appeared.
+TEST_P(RidersOnScreenTest, EveryScreenShowsOnlyItsOwnRidersAllOnTheSlime) {
+    Resources::SetRoot(SLIME_ASSETS_DIR);  // the game's own: its banner frames the slime higher
+    Scene scene;
+    UIMain* main = RubInFreePlay(scene, 8);  // a slime dressed in pearls
+    ASSERT_TRUE(main);
+    VectorGrid* grid = main->m_VectorGrid.get();
+    Camera* cam = Camera::main();
+    ASSERT_TRUE(grid && cam);
+    const float w = float(Screen::Width()), h = float(Screen::Height());
+    std::vector<std::pair<Ref<SceneObject>, UI_STATE>> madeOn;
+    // Checks what shows now, with `shown` on screen; how many riders show.
+    auto check = [&](UI_STATE shown, const std::string& what) {
+        for (SceneObject* root : scene.roots()) {
+            const std::string& name = root->name();
+            if (name != "Effect" && name != "Effect1" && name != "Coins") continue;
+            if (std::none_of(madeOn.begin(), madeOn.end(),
+                             [&](const auto& m) { return m.first.get() == root; }))
+                madeOn.emplace_back(root, shown);
+        }
+        // The sheet's rim on the screen, at rest.
+        const Vec3 at = grid->transform().position();
+        const Vec3 lo = cam->WorldToScreenPoint(at + grid->RestPosition(0, 0));
+        const Vec3 hi = cam->WorldToScreenPoint(
+            at + grid->RestPosition(grid->PointsWidth() - 1, grid->PointsHeight() - 1));
+        const UI_STATE owner = main->screen(shown)->ridersOf();
+        const RiderSizes size = GetRiderSizes();
+        int seen = 0;
+        for (const auto& [ref, made] : madeOn) {
+            SceneObject* holder = ref.get();
+            if (!holder || !holder->activeInHierarchy() || holder->removing()) continue;
+            for (SceneObject* rider : holder->children()) {
+                if (!rider->activeInHierarchy()) continue;
+                ++seen;
+                EXPECT_EQ(main->StateText(made), main->StateText(owner))
+                    << what << ": a rider of another screen shows";
+                const bool coin = rider->name() == "coin";
+                const float half =
+                    0.5f * (coin ? size.coin : size.effect) * rider->transform().localScale.x;
+                const Vec3 c = rider->transform().position();
+                const Vec3 a = cam->WorldToScreenPoint(c - Vec3{half, half, 0}),
+                           b = cam->WorldToScreenPoint(c + Vec3{half, half, 0});
+                EXPECT_TRUE(a.x >= lo.x - 1 && a.y >= lo.y - 1 && b.x <= hi.x + 1 &&
+                            b.y <= hi.y + 1)
+                    << what << ": " << (coin ? "coin" : "decoration") << " at " << a.x << ".."
+                    << b.x << ", " << a.y << ".." << b.y << " leaves the slime at " << lo.x << ".."
+                    << hi.x << ", " << lo.y << ".." << hi.y;
+            }
+        }
+        return seen;
+    };
+    auto show = [&](UI_STATE state) {
+        main->showUI(state);
+        Frames(scene, 90);
+    };
+    // Rubs inside the paint circle of the creator and the level.
+    auto rubCircle = [&](int times) {
+        for (int i = 0; i < times; ++i) Rub(scene, {0.4f * w, 0.47f * h}, {0.6f * w, 0.42f * h});
+        Frames(scene, 120);
+    };
+
+    EXPECT_GT(check(UI_STATE::SIMULATOR, "free play"), 0);
+    show(UI_STATE::MAIN);
+    EXPECT_GT(check(UI_STATE::MAIN, "the main menu"), 0) << "free play's, on its menu";
+    for (UI_STATE state : {UI_STATE::SPLASH, UI_STATE::SOUND, UI_STATE::ASMR}) {
+        show(state);
+        EXPECT_EQ(check(state, main->StateText(state)), 0);
+    }
+    Rub(scene, {0.3f * w, 0.6f * h}, {0.7f * w, 0.4f * h});  // painting the picture
+    EXPECT_EQ(check(UI_STATE::ASMR, "the painting screen, rubbed"), 0);
+
+    show(UI_STATE::LEVEL);
+    check(UI_STATE::LEVEL, "the level's intro");  // its card covers the slime
+    auto* level = main->panel(UI_STATE::LEVEL)->GetComponent<UILevel>();
+    ASSERT_TRUE(level && level->Question.size() == 2u);
+    level->introGoClick();
+    Frames(scene, 60);
+    level->onClickColor(level->Question[0]);
+    rubCircle(3);
+    level->NextClick();
+    Frames(scene, 30);
+    level->onClickEffect(level->Question[1]);
+    rubCircle(2);
+    EXPECT_GT(check(UI_STATE::LEVEL, "the level's decoration step, rubbed"), 0);
+
+    show(UI_STATE::CREATE);
+    EXPECT_EQ(check(UI_STATE::CREATE, "the creator's blank slime"), 0);
+    auto* create = main->panel(UI_STATE::CREATE)->GetComponent<UICreate>();
+    ASSERT_TRUE(create);
+    create->onClickMat(0);
+    create->onClickContinue();
+    create->onClickColor(1);
+    rubCircle(3);
+    create->onClickContinue();
+    create->onClickEffect(5);
+    rubCircle(2);
+    EXPECT_GT(check(UI_STATE::CREATE, "the creator's decoration step, rubbed"), 0);
+    rubCircle(1);
+    create->onClickContinue();
+    Frames(scene, 60);
+    create->onClickComplete();
+    Frames(scene, 60);
+    EXPECT_GT(check(UI_STATE::CREATE, "the slime made"), 0);
+    // Dressed with the pickers gone: its decorations reach its lower third too.
+    SceneObject* dressed = scene.Find("Effect");
+    ASSERT_TRUE(dressed);
+    const float third =
+        (grid->transform().position() + grid->RestPosition(0, grid->PointsHeight() / 3)).y;
+    EXPECT_TRUE(std::any_of(dressed->children().begin(), dressed->children().end(),
+                            [&](SceneObject* d) { return d->transform().position().y < third; }))
+        << "the made slime's decorations all sit in its upper two thirds";
+
+    show(UI_STATE::SIMULATOR);
+    check(UI_STATE::SIMULATOR, "free play again");
+    show(UI_STATE::SPLASH);
+    EXPECT_EQ(check(UI_STATE::SPLASH, "home at the end"), 0);
+}
+
 TEST_F(RidersBelongToTheirScreen, ALostLevelLeavesNothingOnTheHomeScreen) {
     Scene scene;
     {
@@ -233,5 +354,14 @@ TEST_F(RidersBelongToTheirScreen, ALostLevelLeavesNothingOnTheHomeScreen) {
     Frames(scene, 60);
     EXPECT_EQ(grid->CountRiders(VectorGrid::Riders::Loose), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, RidersOnScreenTest,
+                         ::testing::Values(std::pair{390, 844}, std::pair{1080, 1920},
+                                           std::pair{1080, 2340}, std::pair{1536, 2048},
+                                           std::pair{1170, 2532}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
 
 }  // namespace

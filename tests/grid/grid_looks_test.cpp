@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <set>
@@ -53,9 +54,12 @@ protected:
             o->AddComponent<SphereCollider>();
             return o;
         });
+        // Riders a cell across, as the game's are.
+        SetRiderSizes({0.1f, 0.1f});
         grid = MakeSlime();
     }
     void TearDown() override {
+        SetRiderSizes({});
         Resources::SetGenerator({});
         Resources::ClearCache();
         GridTest::TearDown();
@@ -83,6 +87,36 @@ protected:
         return o->GetComponent<MeshRenderer>()->material()->mainTexture;
     }
     SceneObject* Holder(std::string_view name) { return scene.Find(name); }
+    // A rider is strewn up to 0.28 of a cell off its point, 0.2 in front.
+    ::testing::AssertionResult NearItsPoint(const Placed& p) {
+        const Vec3 at = p.obj->transform().localPosition;
+        const Vec3 point = grid->Point(p.x, p.y)->m_Position;
+        const float reach = 0.28f * grid->m_GridScale + 1e-5f;
+        if (std::fabs(at.x - point.x) <= reach && std::fabs(at.y - point.y) <= reach &&
+            std::fabs(at.z - (point.z - 0.2f)) <= 0.02f)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "rider of [" << p.x << ", " << p.y << "] at " << at.x << ", " << at.y << ", "
+               << at.z << "; its point at " << point.x << ", " << point.y << ", " << point.z;
+    }
+    // On a moving sheet: within the patch of the points around its own.
+    ::testing::AssertionResult OnItsPatch(const Placed& p) {
+        const Vec3 at = p.obj->transform().localPosition;
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (int x = p.x - 1; x <= p.x + 1; ++x)
+            for (int y = p.y - 1; y <= p.y + 1; ++y) {
+                const Vec3 q = grid->Point(x, y)->m_Position;
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+            }
+        const float slack = 0.1f * (hi.z - lo.z) + 1e-5f;
+        if (at.x >= lo.x && at.x <= hi.x && at.y >= lo.y && at.y <= hi.y &&
+            at.z >= lo.z - 0.2f - slack && at.z <= hi.z - 0.2f + slack)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "rider of [" << p.x << ", " << p.y << "] at " << at.x << ", " << at.y << ", "
+               << at.z << " is off the patch around its point";
+    }
 
     VectorGrid* grid = nullptr;
 };
@@ -137,12 +171,104 @@ TEST_F(GridLooksTest, SetEffectDressesTheSlimeWithUpToFiftyDecorations) {
         EXPECT_EQ(Tint(holder->GetChild(i)), entries[(i + 1) % 3]) << "decoration " << i;
 }
 
-TEST_F(GridLooksTest, DecorationsSitInFrontOfTheirPointWhateverTheTemplatePlacement) {
+// Riders are strewn by their points, not lined up on them: each set off it a
+// little its own way, turned, decorations a little larger or smaller; they
+// ride in front of the surface there whatever the template's placement, and
+// keep their place by the point as the sheet moves.
+TEST_F(GridLooksTest, RidersAreStrewnByTheirPointsAndRideInFrontOfTheSurface) {
     grid->SetEffect(0, true);
+    grid->SetCoins(5, true);
     scene.Frame(0.02f);
-    for (const Placed& p : Riding(false)) {
-        ASSERT_EQ(p.obj->transform().localPosition,
-                  Vec3(grid->Point(p.x, p.y)->m_Position) + Vec3(0, 0, -0.2f));
+    std::vector<Vec3> offsets;
+    for (bool coins : {false, true}) {
+        const auto riding = Riding(coins);
+        ASSERT_GE(riding.size(), coins ? 3u : 30u);
+        std::set<float> us, vs, turns, scales;
+        for (const Placed& p : riding) {
+            EXPECT_TRUE(NearItsPoint(p));
+            const Vec3 at = p.obj->transform().localPosition;
+            const Vec3 point = grid->Point(p.x, p.y)->m_Position;
+            us.insert(at.x - point.x);
+            vs.insert(at.y - point.y);
+            turns.insert(p.obj->transform().rotation().z);
+            scales.insert(p.obj->transform().localScale.x);
+            offsets.push_back(at - point);
+        }
+        const size_t most = riding.size() * 2 / 3;
+        EXPECT_GE(us.size(), most) << (coins ? "coins" : "decorations") << " across";
+        EXPECT_GE(vs.size(), most) << (coins ? "coins" : "decorations") << " up";
+        EXPECT_GE(turns.size(), most) << (coins ? "coins" : "decorations") << " turned";
+        if (coins)
+            EXPECT_EQ(scales, std::set<float>{1.0f}) << "a coin keeps its collider's size";
+        else
+            EXPECT_GE(scales.size(), 5u) << "decorations vary in size";
+    }
+    grid->m_TouchGate.m_bDown = true;
+    for (int i = 0; i < 8; ++i) {
+        grid->AddGridForce({0, 0, 0}, {0.05f, 0.02f, 0}, -1, 0.5f, {}, false);
+        scene.Frame(0.02f);
+    }
+    size_t k = 0;
+    bool moved = false;
+    for (bool coins : {false, true})
+        for (const Placed& p : Riding(coins)) {
+            EXPECT_TRUE(OnItsPatch(p)) << "pushed";
+            const Vec3 offset =
+                p.obj->transform().localPosition - grid->Point(p.x, p.y)->m_Position;
+            moved = moved || offset.z != offsets[k].z;
+            ++k;
+        }
+    EXPECT_TRUE(moved) << "the push dented the sheet under them";
+}
+
+// Whatever their size, riders' pictures lie on the sheet with a margin to
+// its rim, however they were strewn.
+TEST_F(GridLooksTest, RidersStayOnTheSheetClearOfItsRim) {
+    const int w = grid->PointsWidth(), h = grid->PointsHeight();
+    const Vec3 low = grid->RestPosition(0, 0), high = grid->RestPosition(w - 1, h - 1);
+    for (float size : {0.1f, 0.2f, 0.35f}) {
+        SCOPED_TRACE(size);
+        SetRiderSizes({size, size});
+        grid->SetEffect(3, true);
+        grid->SetCoins(5, true);
+        scene.Frame(0.02f);
+        int seen = 0;
+        for (bool coins : {false, true})
+            for (const Placed& p : Riding(coins)) {
+                ++seen;
+                const Vec3 c = p.obj->transform().localPosition;
+                const float half = 0.5f * size * p.obj->transform().localScale.x;
+                const float room = std::min({c.x - half - low.x, high.x - c.x - half,
+                                             c.y - half - low.y, high.y - c.y - half});
+                EXPECT_GE(room, 0.1f * size) << "rider of [" << p.x << ", " << p.y << "]";
+            }
+        EXPECT_GT(seen, 5);
+        grid->RemoveRiders(VectorGrid::Riders::All);
+        scene.EndFrame();
+    }
+}
+
+// Drawn, a decoration is its picture: the tint table's entry only shades it.
+TEST_F(GridLooksTest, DecorationsShowTheirPictureShadedByTheirTint) {
+    RegisterRiderTemplates();
+    for (const char* name : {"Effect", "Effect1"}) {
+        if (name == std::string_view("Effect")) {
+            grid->SetEffect(8, true);
+        } else {
+            grid->DestroyEffect();
+            scene.EndFrame();
+            for (int i = 0; i < 3; ++i) grid->RandomEffect(8, 9, true);
+        }
+        SceneObject* holder = Holder(name);
+        ASSERT_TRUE(holder && holder->childCount() > 3) << name;
+        for (SceneObject* deco : holder->children()) {
+            const Material* m = deco->GetComponent<MeshRenderer>()->material().get();
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->shader, "unlit") << "picture x _Color, nothing doubled";
+            const Color c = m->GetColor("_Color");
+            for (float channel : {c.r, c.g, c.b}) EXPECT_GT(channel, 0.86f) << name;
+            EXPECT_GT(c.a, 0.9f) << name;
+        }
     }
 }
 
@@ -326,42 +452,95 @@ TEST_F(GridLooksTest, DecorationNumbersWithNoPicturePlaceNothing) {
 
 // ---- SetCoins ----
 
-TEST_F(GridLooksTest, SetCoinsTwiceLeavesTheFirstCoinsWhereTheyWere) {
+static float Alpha(SceneObject* o) {
+    return o->GetComponent<MeshRenderer>()->material()->GetColor("_Color").a;
+}
+
+// A new group takes over the points; the group before rides on, whole for
+// four seconds, fading over the fifth, and is then taken off.
+TEST_F(GridLooksTest, SetCoinsTwiceTheFirstGroupRidesOnThenFadesAndGoes) {
+    RegisterRiderTemplates();  // coins with a material to fade
     grid->m_TouchGate.m_bDown = true;
     grid->SetCoins(3, false);
     SceneObject* holder = Holder("Coins");
     ASSERT_TRUE(holder);
-    const auto first = Riding(true);
+    std::vector<Ref<SceneObject>> first;
+    for (const Placed& p : Riding(true)) first.emplace_back(p.obj);
     ASSERT_FALSE(first.empty());
     ASSERT_LE(first.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
-        grid->AddGridForce({0, 0, 0}, {0.05f, 0, 0}, -1, 0.5f, {}, false);
-        scene.Frame(0.02f);
-    }
-    std::vector<Vec3> where;
-    for (const Placed& p : first) where.push_back(p.obj->transform().localPosition);
+    scene.Frame(0.02f);
 
     grid->SetCoins(3, false);
     EXPECT_EQ(Holder("Coins"), holder) << "the holder is reused";
     const auto second = Riding(true);
-    for (int i = 0; i < 10; ++i) {
-        grid->AddGridForce({0, 0, 0}, {-0.05f, 0.02f, 0}, -1, 0.5f, {}, false);
-        scene.Frame(0.02f);
+    ASSERT_FALSE(second.empty());
+    for (const Placed& s : second)
+        for (const auto& f : first) EXPECT_NE(s.obj, f.get()) << "no point keeps an old coin";
+    auto pushed = [&](float seconds) {
+        for (float t = 0; t < seconds; t += 0.02f) {
+            grid->AddGridForce({0, 0, 0}, {-0.05f, 0.02f, 0}, -1, 0.5f, {}, false);
+            scene.Frame(0.02f);
+        }
+    };
+    pushed(1);
+    const Vec3 was = first[0]->transform().localPosition;
+    pushed(2.9f);
+    EXPECT_NE(first[0]->transform().localPosition, was) << "it rides the moving sheet";
+    for (const auto& f : first) EXPECT_EQ(Alpha(f.get()), 1.0f) << "whole for four seconds";
+    pushed(0.6f);
+    for (const auto& f : first) {
+        ASSERT_TRUE(f);
+        EXPECT_GT(Alpha(f.get()), 0.2f);
+        EXPECT_LT(Alpha(f.get()), 0.8f) << "fading";
     }
-    for (size_t i = 0; i < first.size(); ++i) {
-        bool reused = false;
-        for (const Placed& s : second) reused = reused || s.obj == first[i].obj;
-        EXPECT_FALSE(reused);
-        EXPECT_EQ(first[i].obj->transform().localPosition, where[i])
-            << "coin " << i << " stays put";
-    }
+    pushed(0.5f);
+    scene.EndFrame();
+    for (const auto& f : first) EXPECT_FALSE(f) << "taken off after five";
     for (const Placed& s : second) {
-        EXPECT_NE(s.obj->name().find("coin"), std::string::npos);
+        EXPECT_EQ(Alpha(s.obj), 1.0f) << "the riding group stays";
+        EXPECT_TRUE(OnItsPatch(s));
         EXPECT_TRUE(s.obj->GetComponent<SphereCollider>());
-        EXPECT_EQ(s.obj->transform().localPosition,
-                  Vec3(grid->Point(s.x, s.y)->m_Position) + Vec3(0, 0, -0.2f));
     }
-    EXPECT_EQ(holder->childCount(), int(first.size() + second.size()));
+    EXPECT_EQ(holder->childCount(), int(second.size()));
+}
+
+// However fast groups come, and with no clock at all, the coins in the scene
+// stay bounded: the newest group and at most ten of the ones before.
+TEST_F(GridLooksTest, CoinsInTheSceneStayBoundedWhateverTheClock) {
+    for (bool clock : {true, false}) {
+        SCOPED_TRACE(clock ? "engine clock" : "no clock");
+        grid = MakeSlime([clock](VectorGrid& g) {
+            if (!clock) g.m_Surroundings.now = nullptr;
+        });
+        for (int group = 0; group < 200; ++group) {
+            grid->SetCoins(5, true);
+            scene.Frame(clock ? 0.5f : 0.02f);
+            SceneObject* holder = Holder("Coins");
+            ASSERT_TRUE(holder);
+            ASSERT_LE(holder->childCount(), 5 + VectorGrid::kMaxLeftCoins) << "group " << group;
+        }
+        grid->RemoveRiders(VectorGrid::Riders::Coins);
+        scene.EndFrame();
+    }
+}
+
+// A coin of an earlier group picked while it fades flies to the counter whole.
+TEST_F(GridLooksTest, ALeftCoinBeingPickedFliesOnWhole) {
+    RegisterRiderTemplates();
+    grid->SetCoins(1, true);
+    Ref<SceneObject> coin = Riding(true).at(0).obj;
+    scene.Frame(0.02f);
+    grid->SetCoins(1, true);
+    for (float t = 0; t < 4.5f; t += 0.02f) scene.Frame(0.02f);
+    ASSERT_TRUE(coin);
+    ASSERT_LT(Alpha(coin.get()), 1.0f);
+    scene.MoveTo(coin.get(), {-8.9f, 3.9f, -0.17f}, 0.8f);
+    for (float t = 0; t < 0.78f; t += 0.02f) {
+        scene.Frame(0.02f);
+        ASSERT_TRUE(coin) << "still flying at " << t;
+    }
+    EXPECT_EQ(Alpha(coin.get()), 1.0f);
+    EXPECT_NEAR(coin->transform().position().x, -8.9f, 0.3f);
 }
 
 TEST_F(GridLooksTest, CoinHolderFollowsTheSlimeAndAPickedCoinReadsEmpty) {
@@ -431,12 +610,13 @@ TEST_F(GridLooksTest, RidersGoOnlyWhereTheDriverLetsThem) {
     for (int i = 0; i < 3; ++i) grid->SetCoins(5, false);
     check(true, "SetCoins");
     const int w = grid->PointsWidth(), h = grid->PointsHeight();
-    EXPECT_EQ(sizes, (std::vector<float>{size.effect, size.effect, size.effect, size.effect,
-                                         size.effect, size.effect, size.coin, size.coin, size.coin,
-                                         size.coin, size.coin}));
+    // The judged size covers the picture wherever it is strewn.
+    ASSERT_EQ(sizes.size(), 11u);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        EXPECT_GT(sizes[i], (i < 6 ? size.effect : size.coin) * 1.4f) << i;
     ASSERT_FALSE(offered.empty());
-    EXPECT_EQ(offered.front(), size_t(w * h)) << "fFull: every point is a candidate";
-    EXPECT_EQ(offered.back(), size_t(w * (h - h / 3))) << "the bottom third is not offered";
+    EXPECT_EQ(offered.front(), size_t((w - 2) * (h - 2))) << "fFull: every point off the rim";
+    EXPECT_EQ(offered.back(), size_t((w - 2) * (h - 1 - h / 3))) << "nor the bottom third";
 }
 
 TEST_F(GridLooksTest, WithNoSpotLeftNothingIsPlaced) {
@@ -457,39 +637,26 @@ TEST_F(GridLooksTest, WithNoSpotLeftNothingIsPlaced) {
     }
 }
 
-// With every spot free, with or without a driver, the draw is the plain one:
-// a column from all of them, then a row from the first free one, an attempt
-// that hits a taken point spent.
-TEST_F(GridLooksTest, WhenEverySpotFitsTheDrawIsThePlainOne) {
-    const int w = grid->PointsWidth(), h = grid->PointsHeight();
-    auto plain = [&](int attempts, int firstRow) {
-        std::set<std::pair<int, int>> at;
-        for (int i = 0; i < attempts; ++i) {
-            const int x = Random::Range(0, w);
-            at.emplace(x, Random::Range(firstRow, h));
-        }
-        return at;
-    };
-    auto placed = [&](bool coins) {
-        std::set<std::pair<int, int>> at;
-        for (const Placed& p : Riding(coins)) at.emplace(p.x, p.y);
-        return at;
-    };
-    for (bool driver : {false, true}) {
-        SCOPED_TRACE(driver ? "a driver that lets everything through" : "no driver");
-        grid->m_RiderSpots = nullptr;
-        if (driver) grid->m_RiderSpots = [](std::span<const Vec3>, float, std::span<uint8_t>) {};
-        Random::Seed(11);
-        const auto decorations = plain(50, h / 3);
+// A driver that lets every spot through changes nothing: the same riders on
+// the same points, strewn the same way.
+TEST_F(GridLooksTest, ADriverThatLetsEverythingThroughChangesNothing) {
+    auto placed = [&](bool driver) {
+        grid = MakeSlime([driver](VectorGrid& g) {
+            if (driver) g.m_RiderSpots = [](std::span<const Vec3>, float, std::span<uint8_t>) {};
+        });
         Random::Seed(11);
         grid->SetEffect(2, false);
-        EXPECT_EQ(placed(false), decorations);
-        Random::Seed(12);
-        const auto coins = plain(5, 0);
-        Random::Seed(12);
         grid->SetCoins(5, true);
-        EXPECT_EQ(placed(true), coins);
-    }
+        scene.Frame(0.02f);
+        std::vector<std::pair<Vec3, Quat>> at;
+        for (bool coins : {false, true})
+            for (const Placed& p : Riding(coins))
+                at.emplace_back(p.obj->transform().localPosition, p.obj->transform().rotation());
+        return at;
+    };
+    const auto plain = placed(false);
+    ASSERT_GT(plain.size(), 20u);
+    EXPECT_EQ(placed(true), plain);
 }
 
 // Riders are placed by the generator the slime is handed, or by its own:
@@ -522,8 +689,8 @@ TEST_F(GridLooksTest, AGeneratorThatStraysPlacesOnTheFirstSpot) {
         grid->SetEffect(2, true);
         const std::vector<Placed> riding = Riding(false);
         ASSERT_EQ(riding.size(), 1u) << past;
-        EXPECT_EQ(riding[0].x, 0);
-        EXPECT_EQ(riding[0].y, 0);
+        EXPECT_EQ(riding[0].x, 1) << "the first point off the rim";
+        EXPECT_EQ(riding[0].y, 1);
     }
 }
 

@@ -3,10 +3,11 @@
 // rounds of picking a slime, rubbing it with one and two fingers, holds, taps
 // (coins included) and pauses, back to the list, and now and then home and
 // back. It checks every frame that the slime holds no point that is not a
-// number, and at the end of each cycle (the same screen every time) that the
-// heap in use has not grown since the warm-up by more than the objects the
-// scene holds more of (unpicked coins stay). The sanitizers check the rest
-// and stop the run on any report.
+// number, that the coins in the scene stay within what the slime lets ride
+// and fade (sampled every second), and at the end of each cycle (the same
+// screen every time) that the scene's objects stay within a fixed bound and
+// the heap in use within a fixed slack of the warm-up's. The sanitizers
+// check the rest and stop the run on any report.
 //
 //   soak --frames 1000000 --seed 3 --report soak.json
 //
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     opt.frames = frames;
 
     int frame = 0, homeFrames = 0, nonFiniteFrames = 0, firstNonFinite = -1;
+    int mostCoins = 0, mostCoinsFrame = 0, riderRoom = 0;
     float deepest = 0;
     std::vector<std::pair<int, size_t>> visits;     // frame and heap in use, settled at home
     std::vector<std::pair<int, int>> visitObjects;  // objects in the scene and coins, then
@@ -203,19 +205,20 @@ int main(int argc, char** argv) {
         // A second into each visit home, the same screen with nothing moving.
         UIMain* main = scene->FindComponent<UIMain>(true);
         homeFrames = main && main->m_state == UI_STATE::SPLASH ? homeFrames + 1 : 0;
+        if (homeFrames != 60 && frame % 60 != 0) return;
+        int objects = 0, coins = 0;
+        std::vector<SceneObject*> todo(scene->roots().begin(), scene->roots().end());
+        while (!todo.empty()) {
+            SceneObject* o = todo.back();
+            todo.pop_back();
+            ++objects;
+            coins += o->name() == "coin";
+            for (SceneObject* c : o->children()) todo.push_back(c);
+        }
+        if (coins > mostCoins) mostCoins = coins, mostCoinsFrame = frame;
+        if (VectorGrid* grid = scene->FindComponent<VectorGrid>())
+            riderRoom = grid->PointsWidth() * grid->PointsHeight();
         if (homeFrames == 60) {
-            // Objects and coins beside the heap: coins left unpicked stay on
-            // the slime by the game's rules (until the Level button clears
-            // them), so they are growth that is not a leak.
-            int objects = 0, coins = 0;
-            std::vector<SceneObject*> todo(scene->roots().begin(), scene->roots().end());
-            while (!todo.empty()) {
-                SceneObject* o = todo.back();
-                todo.pop_back();
-                ++objects;
-                coins += o->name() == "coin";
-                for (SceneObject* c : o->children()) todo.push_back(c);
-            }
             visits.push_back({frame, HeapInUse()});
             visitObjects.push_back({objects, coins});
         }
@@ -228,23 +231,24 @@ int main(int argc, char** argv) {
     const int code = run.Finish();
 
     // The first visit home is still the warm-up (the second pick's textures,
-    // the list built anew); from the second on the heap stays where it was,
-    // but for the objects the scene holds more of (a coin and its parts are
-    // about 2 KiB; the allowance is twice that).
-    constexpr size_t kPerObject = 4096;
-    size_t base = 0, highest = 0, grew = 0, unexplained = 0;
+    // the list built anew); from the second on the heap stays within the
+    // slack of where it was, and the scene's objects within what its riders
+    // can number: a decoration on each point of the slime in each of the two
+    // decoration sets, and the coins.
+    const int coinRoom = 5 + VectorGrid::kMaxLeftCoins + 1;  // riding, earlier groups, one flying
+    const bool coinsBounded = mostCoins <= coinRoom;
+    size_t base = 0, highest = 0, grew = 0;
+    int firstObjects = 0, mostObjects = 0;
+    bool objectsBounded = true;
     for (size_t i = 1; i < visits.size(); ++i) {
-        if (i == 1) base = visits[i].second;
+        if (i == 1) base = visits[i].second, firstObjects = visitObjects[i].first;
         highest = std::max(highest, visits[i].second);
-        if (visits[i].second <= base) continue;
-        grew = std::max(grew, visits[i].second - base);
-        const int more = std::max(0, visitObjects[i].first - visitObjects[1].first);
-        const size_t allowed = size_t(more) * kPerObject;
-        if (visits[i].second - base > allowed)
-            unexplained = std::max(unexplained, visits[i].second - base - allowed);
+        mostObjects = std::max(mostObjects, visitObjects[i].first);
+        objectsBounded &= visitObjects[i].first <= firstObjects + 2 * riderRoom + coinRoom;
+        if (visits[i].second > base) grew = std::max(grew, visits[i].second - base);
     }
-    const bool flat = visits.size() < 3 || unexplained <= slack;
-    const bool ok = code == 0 && nonFiniteFrames == 0 && flat && frame == frames;
+    const bool flat = visits.size() < 3 || (grew <= slack && objectsBounded);
+    const bool ok = code == 0 && nonFiniteFrames == 0 && flat && coinsBounded && frame == frames;
 
     Json j = {{"frames", frame},
               {"seed", seed},
@@ -258,8 +262,13 @@ int main(int argc, char** argv) {
               {"heapAtSecondVisitBytes", base},
               {"heapHighestBytes", highest},
               {"heapGrowthBytes", grew},
-              {"heapGrowthBeyondObjectsBytes", unexplained},
               {"heapSlackBytes", slack},
+              {"objectsAtSecondVisit", firstObjects},
+              {"objectsMostAtAVisit", mostObjects},
+              {"objectsBound", firstObjects + 2 * riderRoom + coinRoom},
+              {"coinsMost", mostCoins},
+              {"coinsMostFrame", mostCoinsFrame},
+              {"coinsBound", coinRoom},
               {"savedSlimes", Global::m_slimeData.m_slimeList.size()},
               {"logLines", Log::Lines().size()},
               {"visitsFrameHeapKiBObjectsCoins",
@@ -275,9 +284,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", j.dump(1).c_str());
     if (!report.empty()) std::ofstream(report) << j.dump(1) << "\n";
     if (!ok) {
-        std::fprintf(stderr, "soak: FAILED%s%s%s%s\n", code ? " (the run stopped)" : "",
+        std::fprintf(stderr, "soak: FAILED%s%s%s%s%s\n", code ? " (the run stopped)" : "",
                      nonFiniteFrames ? " (a point that is not a number)" : "",
-                     flat ? "" : " (the heap grew between visits home beyond its objects)",
+                     flat ? "" : " (the heap or the scene's objects grew between visits home)",
+                     coinsBounded ? "" : " (more coins in the scene than can ride and fade)",
                      frame != frames ? " (fewer frames than asked)" : "");
         for (const std::string& l : Log::Lines()) std::fprintf(stderr, "  %s\n", l.c_str());
     }
