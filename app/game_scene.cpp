@@ -27,6 +27,7 @@
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/script.h"
+#include "share/link_offer.h"
 #include "shell/audio_manager.h"
 #include "shell/camera_rig.h"
 #include "shell/ddol.h"
@@ -150,6 +151,8 @@ void BuildOverlays(Scene& scene, Built& b) {
         BuildAds(scene, canvas, b.rig, ReadAdsSettings(Resources::Root() + "/ads.json"));
     if (auto* banner = scene.FindComponent<HouseBanner>(true))
         b.ddol->notInPictures.emplace_back(banner->object());
+    // Last: a slime from a link is offered over everything.
+    BuildLinkOffer(canvas, main);
 }
 }  // namespace
 

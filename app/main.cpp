@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/script.h"
+#include "share/link_offer.h"
 
 int main(int argc, char** argv) {
     AppOptions opt;
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
             opt.settingsPath.empty() ? FileSettings::DefaultPath("slime") : opt.settingsPath));
     Resources::SetRoot(opt.assetsDir.empty() ? DefaultAssetsDir(argv[0]) : opt.assetsDir);
     PrepareGame(opt.demo);
+    if (!opt.link.empty()) ShareLink::Offer(opt.link);
 
     AppHooks hooks;
     hooks.makeGraphics = MakeSdlGlBackend;

@@ -54,7 +54,8 @@ std::string AppUsage() {
     return "usage: slime [--headless] [--frames N | --seconds S] [--screen WxH] [--seed N]\n"
            "             [--settings FILE | --no-save] [--assets DIR] [--screenshot FILE.png]\n"
            "             [--script FILE] [--no-audio] [--demo] [--date YYYY-MM-DD]\n"
-           "             [--reduced-motion] [--verbose] [--record-audio FILE.wav]\n";
+           "             [--reduced-motion] [--verbose] [--record-audio FILE.wav]\n"
+           "             [--link URL | URL]\n";
 }
 
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
@@ -120,6 +121,12 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& err) {
             const char* v = value("a script file");
             if (!v) return false;
             o.script = v;
+        } else if (a == "--link") {
+            const char* v = value("a link");
+            if (!v) return false;
+            o.link = v;
+        } else if (!a.empty() && a[0] != '-' && o.link.empty()) {
+            o.link = a;  // "slime URL": what a desktop's link handler runs
         } else if (a == "--record-audio") {
             const char* v = value("a WAV file");
             if (!v) return false;

@@ -33,6 +33,7 @@ struct AppOptions {
     std::string script;              // scripted input
     bool scriptScreenshots = false;  // the script takes pictures: headless runs need GL
     bool noAudio = false;
+    std::string link;                    // --link URL, or a bare URL: a shared slime to offer
     std::string recordAudio;             // --record-audio: the mix into this WAV (headless)
     bool demo = false;                   // --demo: the bare slime playground instead of the game
     bool reducedMotion = false;          // --reduced-motion: calmer buttons, no vibration

@@ -1,0 +1,113 @@
+#include "share/link_offer.h"
+
+#include "data/global.h"
+#include "data/share_link.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+#include "platform/ui/build.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/widgets.h"
+#include "shell/audio_manager.h"
+#include "shell/ui_main.h"
+#include "shell/widgets_common.h"
+
+namespace {
+std::optional<std::string>& Offered() {
+    static std::optional<std::string> link;
+    return link;
+}
+// The home screen's reveal first: the offer comes once the game is up.
+constexpr int kWaitFrames = 90;
+}  // namespace
+
+namespace ShareLink {
+void Offer(std::string link) {
+    Offered() = std::move(link);
+}
+std::optional<std::string> TakeOffered() {
+    std::optional<std::string> l = std::move(Offered());
+    Offered().reset();
+    return l;
+}
+}  // namespace ShareLink
+
+void LinkOffer::OnUpdate() {
+    if (asked_ || ++frames_ < kWaitFrames) return;
+    asked_ = true;
+    std::optional<std::string> link = ShareLink::TakeOffered();
+    if (!link) return;
+    ShareLink::Opened o = ShareLink::Open(*link);
+    ui::Text* message = m_message ? m_message->GetComponent<ui::Text>() : nullptr;
+    if (o.slime) {
+        m_slime = o.slime;
+        if (ui::Image* pic = m_picture ? m_picture->GetComponent<ui::Image>() : nullptr)
+            pic->SetSprite("Sprites/" + o.slime->m_strThumb);
+        if (message) message->text = "A friend shared this slime.";
+    } else {
+        LogLine("share", "the link was not opened: " + o.why);
+        if (message) message->text = "This link holds no slime we can open.";
+    }
+    SetActive(m_addBtn, bool(o.slime));
+    SetActive(m_picture, bool(o.slime));
+    if (SceneObject* dim = m_dim.get()) ui::OpenPopup(dim);
+}
+
+void LinkOffer::onClickAdd() {
+    PlayClick();
+    if (m_slime) {
+        auto& list = Global::m_slimeData.m_slimeList;
+        list.insert(list.begin(), *m_slime);
+        Global::saveData();
+        m_slime.reset();
+    }
+    ui::ClosePopup(m_dim.get());
+}
+
+void LinkOffer::onClickNo() {
+    PlayClick();
+    m_slime.reset();
+    ui::ClosePopup(m_dim.get());
+}
+
+SceneObject* BuildLinkOffer(SceneObject* canvas, UIMain* main) {
+    SceneObject* dim = ui::MakePanel(canvas, "LinkOffer", ui::Stretch(), "Sprites/ui/square",
+                                     Color(0.2f, 0.1f, 0.3f, 0.45f));
+    dim->AddComponent<ui::Popup>();
+    // The watch stays active while the card is hidden, so it can open it.
+    auto* offer =
+        ui::MakeNode(canvas, "LinkWatch", ui::At({0, 0}, {}, {0, 0}))->AddComponent<LinkOffer>();
+    offer->m_main = main;
+    offer->m_dim = dim;
+    Ref<LinkOffer> self(offer);
+    SceneObject* card =
+        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {620, 700}), "Sprites/ui/panel");
+    offer->m_card = card;
+    ui::Text* title =
+        ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -40}, {540, 70}), "A slime for you", 48);
+    title->wrap = false;
+    title->shrinkToFit = true;
+    ui::Image* pic =
+        ui::MakeImage(card, "Picture", ui::At({0.5f, 1}, {0, -175}, {270, 270}), "Sprites/food0");
+    pic->preserveAspect = true;
+    pic->raycastTarget = false;
+    offer->m_picture = pic->object();
+    ui::Text* message =
+        ui::MakeText(card, "Message", ui::At({0.5f, 0}, {0, 185}, {540, 64}), "", 34);
+    message->shrinkToFit = true;
+    offer->m_message = message->object();
+    offer->m_addBtn = ui::MakeButton(
+                          card, "AddBtn", ui::At({0.5f, 0}, {-140, 40}, {250, 120}), "Add",
+                          [self] {
+                              if (LinkOffer* o = self.get()) o->onClickAdd();
+                          },
+                          ui::kPink)
+                          ->object();
+    ui::MakeButton(
+        card, "NoBtn", ui::At({0.5f, 0}, {140, 40}, {250, 120}), "No thanks",
+        [self] {
+            if (LinkOffer* o = self.get()) o->onClickNo();
+        },
+        ui::kSky);
+    dim->SetActive(false);
+    return dim;
+}
