@@ -4,17 +4,22 @@
 // slime playground instead, as --demo does on the desktop; "?seed=N" fixes
 // the random draws, "?pixelratio=R" and "?samples=N" override how finely the
 // frame is drawn (for trying them on a device). "?replay" starts no game of
-// its own: slime_replay plays scripts as the desktop's --headless --no-save.
+// its own: slime_replay plays scripts as the desktop's --headless --no-save
+// (in the tests' build).
 //
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall). Any script on the
 // page can call them, so none opens an address or writes a stored value: the
 // tests tap the game's own buttons and seed localStorage before the page loads.
+// Those that read the scene (find, dump, replay) are only in the tests' build
+// (SLIME_WEB_TEST, build/web/site-test/): the site players get is the
+// smaller for it.
 //   slime_debug_stats()            JSON: frames stepped and drawn, frame times, heap and malloc
 //                                  bytes, the game's clock (seconds)
 //   slime_debug_stats_reset()      frame times from now on (the frame count goes on)
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
+// The tests' build only:
 //   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y}, pixels,
 //                                  origin bottom-left), or {"why": ...}
 //   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
@@ -278,6 +283,11 @@ EMSCRIPTEN_KEEPALIVE int slime_debug_get_int(const char* key) {
     return Prefs::GetInt(key);
 }
 
+EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
+    g_savePicture = name ? name : "";
+}
+
+#if SLIME_WEB_TEST
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_find(const char* name, int n) {
     static std::string out;
     Vec2 p;
@@ -297,10 +307,6 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_dump() {
     static std::string out;
     out = ui::ScriptPlayer::Dump().dump();
     return out.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
-    g_savePicture = name ? name : "";
 }
 
 EMSCRIPTEN_KEEPALIVE const char* slime_replay(const char* text, const char* dumpPath) {
@@ -332,6 +338,7 @@ EMSCRIPTEN_KEEPALIVE const char* slime_replay(const char* text, const char* dump
     std::fclose(f);
     return out.c_str();
 }
+#endif
 }
 
 // Start-up, stage by stage (each its own task).
@@ -431,11 +438,13 @@ int main() {
     // in the player's console; module lines about what is missing still go.
     Log::SetDebugEcho(false);
 #endif
+#if SLIME_WEB_TEST
     if (slime_page_has("replay")) {
         Resources::SetRoot("/assets");
         PrepareGame(false);
         return 0;
     }
+#endif
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
 
