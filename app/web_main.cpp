@@ -34,8 +34,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,18 @@ int g_titleWidth = 0;                              // the title's full width, wh
 std::vector<std::function<void(Scene&)>> g_parts;  // the scene's build, part by part
 size_t g_nextPart = 0;
 std::unique_ptr<Scene::Batch> g_batch;  // held across the parts
+
+constexpr int kFirstPicturesStage = 3;  // Stage::kFirstPictures, for the worker's answers
+
+// The worker that makes pictures and sounds (web/maker.js), while it answers.
+bool g_maker = false;
+std::set<std::string> g_asked;  // asked of it, so each is asked once
+int g_titleAsked = 0;           // the title's width asked of it, to replace the draft
+bool g_awaitingFirst = false;   // the first frame waits on the worker's pictures
+bool g_loopStarted = false;
+double g_firstAskedAt = 0;
+// How long the first frame waits on the worker before making its pictures here.
+constexpr double kMakerPatienceMs = 1500;
 
 // Frame timing for the page's measurements, kept in fixed buffers so the
 // record itself allocates nothing per frame.
@@ -142,6 +156,50 @@ EM_JS(void, slime_post, (int stage), {
 EM_JS(void, slime_post_idle, (), {
     setTimeout(function () { Module["_slime_stage"](-1); }, 0);
 });
+EM_JS(void, slime_post_later, (int stage, double ms), {
+    setTimeout(function () { Module["_slime_stage"](stage); }, ms);
+});
+// clang-format on
+
+// The page's side of the maker: answers come in as slime_maker_delivered
+// (the bytes copied into this instance's memory, freed by it) or, when the
+// worker did not start or stopped, slime_maker_failed. 0 without one.
+// clang-format off
+EM_JS(int, slime_maker_attach, (), {
+    var w = Module["slimeMaker"];
+    if (!w) return 0;
+    w.onmessage = function (e) {
+        var m = e.data;
+        if (m.failed !== undefined) {
+            console.warn("maker: " + m.failed + "; the pictures are made on the page");
+            Module["_slime_maker_failed"]();
+            return;
+        }
+        var n = m.bytes.byteLength;
+        var p = n ? Module["_malloc"](n) : 0;
+        if (n) HEAPU8.set(new Uint8Array(m.bytes), p);
+        Module.ccall("slime_maker_delivered", null,
+                     ["number", "string", "number", "number", "number", "number", "number", "number"],
+                     [m.sound ? 1 : 0, m.path, m.width, m.height, m.rate, m.loop ? 1 : 0, p, n]);
+    };
+    w.onerror = function (e) {
+        e.preventDefault();
+        console.warn("maker: " + e.message + "; the pictures are made on the page");
+        Module["_slime_maker_failed"]();
+    };
+    return 1;
+});
+EM_JS(void, slime_maker_ask, (int sound, const char* path, int titleWidth), {
+    Module["slimeMaker"].postMessage({ path: UTF8ToString(path), sound: !!sound, titleWidth: titleWidth });
+});
+// The worker's side: what slime_maker_make made, to the page (the bytes
+// moved, not copied, out of a copy of this instance's memory).
+EM_JS(void, slime_maker_post, (int sound, const char* path, int width, int height, int rate, int loop,
+                               const void* data, int bytes), {
+    var copy = HEAPU8.slice(data, data + bytes);
+    postMessage({ path: UTF8ToString(path), sound: !!sound, width: width, height: height,
+                  rate: rate, loop: !!loop, bytes: copy.buffer }, [copy.buffer]);
+});
 // clang-format on
 
 // A slice of the pictures named and not made yet, between frames: a few
@@ -172,15 +230,12 @@ void Tick() {
     QueueSlice();
 }
 
-// The pictures the first frame shows, made before it, one a task: the 3D
-// scene's and those in the UI's draw list of the last (undrawn) step, which
-// the first frame draws again. Each goes to the GPU while the next is made;
-// with the last, the pictures drawn there that need no making (the labels'
-// glyph atlas). False when none is left.
-bool MakeOneFirstPicture() {
-    Scene* scene = g_run.scene();
-    if (!scene) return false;
+// The pictures the first frame shows: the 3D scene's and those in the UI's
+// draw list of the last (undrawn) step, which the first frame draws again.
+std::vector<TexturePtr> FirstPictures() {
     std::vector<TexturePtr> shown;
+    Scene* scene = g_run.scene();
+    if (!scene) return shown;
     scene->ForEachObject(
         [&](SceneObject* o) {
             if (auto* r = o->GetComponent<MeshRenderer>(); r && r->enabled() && r->material())
@@ -188,13 +243,52 @@ bool MakeOneFirstPicture() {
         },
         false);
     for (const UiBatch& b : UiDrawList::Current().batches) shown.push_back(b.texture);
-    for (const TexturePtr& tex : shown)
-        if (tex && LateAssets::Make(*tex)) {
-            WebPrepareTexture(tex);
-            return true;
+    return shown;
+}
+
+// A picture asked of the worker, once; the title at the width it is made now.
+void Ask(const std::string& path, bool sound = false) {
+    if (!g_maker || !g_asked.insert(path).second) return;
+    slime_maker_ask(sound, path.c_str(), 0);
+}
+
+void AskTitle(int width) {
+    if (!g_maker) return;
+    g_asked.insert("Sprites/ui/title");
+    g_titleAsked = width;
+    slime_maker_ask(0, "Sprites/ui/title", width);
+}
+
+// The first frame's pictures, made before it: by the worker while the page
+// goes on (each handed to the GPU as it arrives), or here, one a task. With
+// the last, the pictures drawn there that need no making (the labels' glyph
+// atlas). kMade: one made here, kWaiting: the worker's are on their way,
+// kDone: every one has its pixels.
+enum FirstPictureStep { kMade, kWaiting, kDone };
+FirstPictureStep MakeOneFirstPicture() {
+    std::vector<TexturePtr> shown = FirstPictures();
+    bool waiting = false;
+    for (const TexturePtr& tex : shown) {
+        if (!tex || !tex->image.rgba.empty()) continue;
+        if (g_maker) {
+            if (tex->name == "Sprites/ui/title" && !g_asked.count(tex->name)) {
+                int w = 0, h = 0;
+                assetgen::ImageSize(tex->name, w, h);
+                AskTitle(w);
+            } else {
+                Ask(tex->name);
+            }
+            waiting = true;
+            continue;
         }
+        if (LateAssets::Make(*tex)) {
+            WebPrepareTexture(tex);
+            return kMade;
+        }
+    }
+    if (waiting) return kWaiting;
     for (const TexturePtr& tex : shown) WebPrepareTexture(tex);
-    return false;
+    return kDone;
 }
 
 // The title made as wide as the screen shows it (preserveAspect in its
@@ -221,11 +315,26 @@ void SizeTheTitle() {
 // The title at full width, in place of the first frame's draft.
 void FinishTheTitle() {
     assetgen::SetTitleWidth(g_titleWidth);
+    const int full = g_titleWidth;
     g_titleWidth = 0;
     TexturePtr title = Resources::LoadTexture("Sprites/ui/title");
     if (!title || title->image.rgba.empty()) return;  // not made yet: it will be at full width
+    if (g_maker) {
+        AskTitle(full);
+        return;
+    }
     title->image.rgba.clear();
     LateAssets::Make(*title);
+}
+
+// Hands every picture and sound still waiting to the worker, or makes a
+// slice of them here.
+void MakeLate() {
+    if (!g_maker) {
+        LateAssets::MakeSome(kSliceMs);
+        return;
+    }
+    for (LateAssets::Unmade& u : LateAssets::TakeWaiting()) Ask(u.path, u.sound);
 }
 
 double Percentile(const double* v, int n, double q, std::vector<double>& scratch) {
@@ -237,6 +346,60 @@ double Percentile(const double* v, int n, double q, std::vector<double>& scratch
 }  // namespace
 
 extern "C" {
+// In the worker (web/maker.js): makes one picture or sound and posts it.
+EMSCRIPTEN_KEEPALIVE void slime_maker_make(int sound, const char* path, int titleWidth) {
+    const std::string name = path ? path : "";
+    if (sound) {
+        assetgen::Sound s;
+        if (!assetgen::MakeSound(name, s)) s.samples.clear();
+        slime_maker_post(1, name.c_str(), 0, 0, s.sampleRate, s.loop, s.samples.data(),
+                         int(s.samples.size() * sizeof(int16_t)));
+        return;
+    }
+    if (titleWidth > 0) assetgen::SetTitleWidth(titleWidth);
+    assetgen::Image img;
+    if (!assetgen::MakeImage(name, img)) img = {};
+    slime_maker_post(0, name.c_str(), img.width, img.height, 0, 0, img.rgba.data(),
+                     int(img.rgba.size()));
+}
+
+// On the page: what the worker made, into the store's texture or clip. Bytes
+// of the wrong size (or none: no such asset) are left; the game makes that
+// one itself when it needs it.
+EMSCRIPTEN_KEEPALIVE void slime_maker_delivered(int sound, const char* path, int width, int height,
+                                                int rate, int loop, uint8_t* data, int bytes) {
+    std::unique_ptr<uint8_t, decltype(&std::free)> owned(data, &std::free);
+    const std::string name = path ? path : "";
+    if (sound) {
+        if (bytes > 0 && bytes % 2 == 0 && rate > 0) {
+            std::vector<int16_t> samples(size_t(bytes) / 2);
+            std::memcpy(samples.data(), data, size_t(bytes));
+            LateAssets::Deliver(name, std::move(samples), rate, loop != 0);
+        }
+        return;
+    }
+    if (width <= 0 || height <= 0 || size_t(bytes) != size_t(width) * size_t(height) * 4) return;
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.assign(data, data + bytes);
+    TexturePtr tex = Resources::LoadTexture(name);
+    if (!tex) return;
+    // The title at full width replaces the first frame's draft.
+    if (name == "Sprites/ui/title" && width == g_titleAsked && width != tex->image.width)
+        tex->image.rgba.clear();
+    if (!LateAssets::Deliver(name, std::move(img))) return;
+    if (g_awaitingFirst) {
+        WebPrepareTexture(tex);
+        slime_post(kFirstPicturesStage);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void slime_maker_failed() {
+    g_maker = false;
+    if (g_awaitingFirst) slime_post(kFirstPicturesStage);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
     static std::string out;
     std::vector<double> s;
@@ -352,7 +515,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         if (g_titleWidth > 0)
             FinishTheTitle();
         else
-            LateAssets::MakeSome(kSliceMs);
+            MakeLate();
         return;
     }
     if (stage == kOpen) {
@@ -397,6 +560,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         g_parts.clear();
         slime_mark("slime:scene");
         SizeTheTitle();
+        // The worker starts on the pictures it can know of now (the 3D
+        // scene's, the title) while the scene settles.
+        for (const TexturePtr& tex : FirstPictures())
+            if (tex && tex->image.rgba.empty()) Ask(tex->name);
+        if (int w = 0, h = 0; g_maker && assetgen::ImageSize("Sprites/ui/title", w, h)) AskTitle(w);
         slime_post(kSettle);
         return;
     }
@@ -411,6 +579,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         return;
     }
     if (stage == kFirstPictures) {
+        if (g_loopStarted) return;  // a late answer of the worker, or its patience run out
         // The first frame's programs drawn with out of sight once their
         // link is done, the GPU readying them while the pictures are made.
         // The first try a task of its own (the pictures' tasks are long
@@ -422,10 +591,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
                 return;
             }
         }
-        if (MakeOneFirstPicture()) {
-            slime_post(kFirstPictures);
-            return;
+        if (g_awaitingFirst && emscripten_get_now() - g_firstAskedAt > kMakerPatienceMs) {
+            LogLine("web",
+                    "the picture worker is slow; the first frame's pictures are made on the page");
+            g_maker = false;
         }
+        switch (MakeOneFirstPicture()) {
+            case kMade:
+                slime_post(kFirstPictures);
+                return;
+            case kWaiting:
+                // Each answer posts this stage again; a worker that never
+                // answers is given up on.
+                if (!g_awaitingFirst) {
+                    g_awaitingFirst = true;
+                    g_firstAskedAt = emscripten_get_now();
+                    slime_post_later(kFirstPictures, kMakerPatienceMs + 1);
+                }
+                return;
+            case kDone:
+                break;
+        }
+        g_awaitingFirst = false;
+        g_loopStarted = true;
         slime_mark("slime:pictures");
         // 0 fps: the browser's animation frame paces the loop.
         emscripten_set_main_loop(Tick, 0, false);
@@ -473,6 +661,7 @@ int main() {
     // with the context, the others (decorations, coins) a few frames later.
     web.firstPrograms = {"slime"};
     web.fillTexture = [](Texture& t) { LateAssets::Make(t); };
+    g_maker = slime_maker_attach() != 0;
     g_hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;

@@ -68,7 +68,7 @@ function(slime_web_link target linked)
     LINK_DEPENDS "${preload_deps}")  # relink when a preloaded file changes
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sENVIRONMENT=web
+    -sENVIRONMENT=web,worker  # a worker makes pictures and sounds beside the page
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sEXIT_RUNTIME=0
     -sTEXTDECODER=2  # every browser with WebGL 2 has TextDecoder: no fallback

@@ -69,6 +69,7 @@ for (const [name, px, maskable] of [['icon-192.png', 192, false], ['icon-512.web
   put(name, name.endsWith('.webp') ? losslessWebp(png) : png);
 }
 put('icon.svg', Buffer.from(iconSvg));
+put('maker.js', fs.readFileSync(path.join(src, 'maker.js')));
 
 const manifest = JSON.parse(fs.readFileSync(path.join(src, 'manifest.webmanifest'), 'utf8'));
 for (const icon of manifest.icons) icon.src = names[icon.src] || icon.src;
@@ -78,7 +79,7 @@ put('manifest.webmanifest', JSON.stringify(manifest, null, 2) + '\n', { hashed: 
 const size = (plain) => fs.statSync(path.join(site, names[plain])).size;
 let page = fs.readFileSync(path.join(src, 'index.html'), 'utf8')
   .replace('/*@SITE@*/null', JSON.stringify({
-    wasm: names['slime.wasm'], data: names['slime.data'],
+    wasm: names['slime.wasm'], data: names['slime.data'], js: names['slime.js'], maker: names['maker.js'],
     sizes: { wasm: size('slime.wasm'), data: size('slime.data') },
   }));
 // The loader's picture is an element of the page, not an image: nothing is
