@@ -77,7 +77,9 @@ std::vector<std::function<void(Scene&)>> g_parts;  // the scene's build, part by
 size_t g_nextPart = 0;
 std::unique_ptr<Scene::Batch> g_batch;  // held across the parts
 
-constexpr int kFirstPicturesStage = 3;  // Stage::kFirstPictures, for the worker's answers
+// Start-up, stage by stage (each its own task).
+enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4, kOpen = 5 };
+constexpr int kSettleSteps = 2;
 
 // The worker that makes pictures and sounds (web/maker.js), while it answers.
 bool g_maker = false;
@@ -391,13 +393,13 @@ EMSCRIPTEN_KEEPALIVE void slime_maker_delivered(int sound, const char* path, int
     if (!LateAssets::Deliver(name, std::move(img))) return;
     if (g_awaitingFirst) {
         WebPrepareTexture(tex);
-        slime_post(kFirstPicturesStage);
+        slime_post(kFirstPictures);
     }
 }
 
 EMSCRIPTEN_KEEPALIVE void slime_maker_failed() {
     g_maker = false;
-    if (g_awaitingFirst) slime_post(kFirstPicturesStage);
+    if (g_awaitingFirst) slime_post(kFirstPictures);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
@@ -503,10 +505,6 @@ EMSCRIPTEN_KEEPALIVE const char* slime_replay(const char* text, const char* dump
 }
 #endif
 }
-
-// Start-up, stage by stage (each its own task).
-enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4, kOpen = 5 };
-constexpr int kSettleSteps = 2;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
     if (stage < 0) {  // a slice of late pictures and sounds

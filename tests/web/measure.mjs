@@ -282,10 +282,12 @@ if (ONLY.has('start')) {
     }
   const names = ['slime:wasm', 'slime:runtime', 'slime:context', 'slime:scene', 'slime:pictures', 'slime:first-frame'];
   const seen = names.filter((n) => r.game.cold.every((x) => x.marks[n] !== undefined));
+  const milestones = (runs) => names.filter((n) => runs.length && runs.every((x) => x.marks[n] !== undefined))
+    .map((n) => `${n.slice(6)} ${ms(median(runs.map((x) => x.marks[n])))}`).join(', ');
   if (seen.length) {
     say();
-    say('The game\'s cold start, milestones (medians): ' + seen.map((n) =>
-      `${n.slice(6)} ${ms(median(r.game.cold.map((x) => x.marks[n])))}`).join(', ') +
+    say('The game\'s cold start, milestones (medians): ' + milestones(r.game.cold) +
+      (before ? `; the build before: ${milestones(r.before.cold)}` : '') +
       ' (wasm: compiled and instantiated; runtime: the data file too, main() starts; context: main() is done, ' +
       'the WebGL context and the first programs made; scene: every screen built; pictures: the pictures and ' +
       'labels the first frame shows made; first-frame: that frame drawn).');
