@@ -2,10 +2,11 @@
 // The site is served gzipped on loopback (web/tools/serve.mjs); Lighthouse
 // (npm, pinned in package.json) runs its mobile defaults on Debian's Chromium.
 //
-//   node tests/web/lighthouse.mjs [--runs 3] [--out folder] [--before folder]    (scripts/web-lighthouse)
+//   node tests/web/lighthouse.mjs [--runs 3] [--out folder] [--before folder] [--query samples=0]    (scripts/web-lighthouse)
 //
 // --before: another build of the site (an older one) scored in the same run,
-// the two in turn, so both meet the same load.
+// the two in turn, so both meet the same load. --query: a query string for
+// this build's page (the page's own, such as samples=0, to try them).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -22,6 +23,7 @@ const arg = (name, dflt) => {
 };
 const RUNS = Number(arg('runs', 3));
 const BEFORE = arg('before', '') && path.resolve(arg('before', ''));
+const QUERY = arg('query', '');
 const OUT = path.resolve(arg('out', path.join(here, '../../build/web/lighthouse')));
 const cli = path.join(here, 'node_modules/lighthouse/cli/index.js');
 if (!fs.existsSync(cli)) {
@@ -41,7 +43,7 @@ try {
     for (const which of BEFORE ? (i % 2 ? ['before', 'game'] : ['game', 'before']) : ['game']) {
       const file = path.join(OUT, `report-${which === 'game' ? '' : 'before-'}${i + 1}.json`);
       // Not execFileSync: the servers live in this process and must keep answering.
-      await promisify(execFile)(process.execPath, [cli, servers[which].url, '--quiet', '--output=json', `--output-path=${file}`,
+      await promisify(execFile)(process.execPath, [cli, servers[which].url + (which === 'game' && QUERY ? '?' + QUERY : ''), '--quiet', '--output=json', `--output-path=${file}`,
         '--only-categories=performance,accessibility,best-practices,seo', `--chrome-flags=${flags.join(' ')}`],
       { env: { ...process.env, CHROME_PATH: findChromium() }, maxBuffer: 64 << 20 });
       byBuild[which].push({ load: os.loadavg()[0], report: JSON.parse(fs.readFileSync(file, 'utf8')) });
@@ -58,7 +60,7 @@ const r0 = runs[0].report;
 const out = [];
 out.push(`Lighthouse ${r0.lighthouseVersion}, ${r0.configSettings.formFactor} defaults ` +
          `(${r0.configSettings.throttlingMethod} throttling), ${r0.environment.hostUserAgent.match(/Chrome\/[\d.]+/)?.[0]}; ` +
-         `the site served with brotli and gzip on loopback; median of ${RUNS} runs, load average ` +
+         `the site served with brotli and gzip on loopback${QUERY ? `, the page as ?${QUERY}` : ''}; median of ${RUNS} runs, load average ` +
          `${runs.map((r) => r.load.toFixed(1)).join(', ')}.`);
 out.push('');
 out.push('| category | score (median) | runs |');
