@@ -84,8 +84,9 @@ constexpr int kSettleSteps = 2;
 // The worker that makes pictures and sounds (web/maker.js), while it answers.
 bool g_maker = false;
 std::set<std::string> g_asked;  // asked of it, so each is asked once
-int g_titleAsked = 0;           // the title's width asked of it, to replace the draft
-bool g_awaitingFirst = false;   // the first frame waits on the worker's pictures
+int g_asks = 0, g_answers = 0;
+int g_titleAsked = 0;          // the title's width asked of it, to replace the draft
+bool g_awaitingFirst = false;  // the first frame waits on the worker's pictures
 bool g_loopStarted = false;
 double g_firstAskedAt = 0;
 // How long the first frame waits on the worker before making its pictures here.
@@ -194,6 +195,11 @@ EM_JS(int, slime_maker_attach, (), {
 EM_JS(void, slime_maker_ask, (int sound, const char* path, int titleWidth), {
     Module["slimeMaker"].postMessage({ path: UTF8ToString(path), sound: !!sound, titleWidth: titleWidth });
 });
+EM_JS(void, slime_maker_stop, (), {
+    var w = Module["slimeMaker"];
+    if (w) w.terminate();
+    Module["slimeMaker"] = null;
+});
 // The worker's side: what slime_maker_make made, to the page (the bytes
 // moved, not copied, out of a copy of this instance's memory).
 EM_JS(void, slime_maker_post, (int sound, const char* path, int width, int height, int rate, int loop,
@@ -251,6 +257,7 @@ std::vector<TexturePtr> FirstPictures() {
 // A picture asked of the worker, once; the title at the width it is made now.
 void Ask(const std::string& path, bool sound = false) {
     if (!g_maker || !g_asked.insert(path).second) return;
+    ++g_asks;
     slime_maker_ask(sound, path.c_str(), 0);
 }
 
@@ -258,6 +265,7 @@ void AskTitle(int width) {
     if (!g_maker) return;
     g_asked.insert("Sprites/ui/title");
     g_titleAsked = width;
+    ++g_asks;
     slime_maker_ask(0, "Sprites/ui/title", width);
 }
 
@@ -329,6 +337,16 @@ void FinishTheTitle() {
     LateAssets::Make(*title);
 }
 
+// Once every picture and sound the game named is made, the worker and its
+// memory (a module's worth) go; anything named later is made here.
+void StopMakerWhenDone() {
+    if (!g_maker || !g_loopStarted || g_titleWidth > 0 || LateAssets::Waiting() > 0 ||
+        g_answers < g_asks)
+        return;
+    g_maker = false;
+    slime_maker_stop();
+}
+
 // Hands every picture and sound still waiting to the worker, or makes a
 // slice of them here.
 void MakeLate() {
@@ -337,6 +355,7 @@ void MakeLate() {
         return;
     }
     for (LateAssets::Unmade& u : LateAssets::TakeWaiting()) Ask(u.path, u.sound);
+    StopMakerWhenDone();
 }
 
 double Percentile(const double* v, int n, double q, std::vector<double>& scratch) {
@@ -365,18 +384,19 @@ EMSCRIPTEN_KEEPALIVE void slime_maker_make(int sound, const char* path, int titl
                      int(img.rgba.size()));
 }
 
+}  // extern "C"
+
+namespace {
 // On the page: what the worker made, into the store's texture or clip. Bytes
 // of the wrong size (or none: no such asset) are left; the game makes that
 // one itself when it needs it.
-EMSCRIPTEN_KEEPALIVE void slime_maker_delivered(int sound, const char* path, int width, int height,
-                                                int rate, int loop, uint8_t* data, int bytes) {
-    std::unique_ptr<uint8_t, decltype(&std::free)> owned(data, &std::free);
-    const std::string name = path ? path : "";
+void Delivered(bool sound, const std::string& name, int width, int height, int rate, bool loop,
+               const uint8_t* data, int bytes) {
     if (sound) {
         if (bytes > 0 && bytes % 2 == 0 && rate > 0) {
             std::vector<int16_t> samples(size_t(bytes) / 2);
             std::memcpy(samples.data(), data, size_t(bytes));
-            LateAssets::Deliver(name, std::move(samples), rate, loop != 0);
+            LateAssets::Deliver(name, std::move(samples), rate, loop);
         }
         return;
     }
@@ -395,6 +415,16 @@ EMSCRIPTEN_KEEPALIVE void slime_maker_delivered(int sound, const char* path, int
         WebPrepareTexture(tex);
         slime_post(kFirstPictures);
     }
+}
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void slime_maker_delivered(int sound, const char* path, int width, int height,
+                                                int rate, int loop, uint8_t* data, int bytes) {
+    Delivered(sound != 0, path ? path : "", width, height, rate, loop != 0, data, bytes);
+    std::free(data);
+    ++g_answers;
+    StopMakerWhenDone();
 }
 
 EMSCRIPTEN_KEEPALIVE void slime_maker_failed() {

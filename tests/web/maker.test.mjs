@@ -1,7 +1,7 @@
 // The worker that makes the game's pictures and sounds beside the page
 // (web/maker.js): the page asks it for what the first frame shows and for
-// everything made late, and what it sends back looks as what the page would
-// have made itself. A worker that fails or never answers costs the game
+// everything made late, what it sends back looks as what the page would
+// have made itself, and it is let go once all is made. A worker that fails or never answers costs the game
 // nothing but the time it waited.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,13 +11,18 @@ let h;
 before(async () => { h = await Harness.start(); });
 after(async () => { await h?.stop(); });
 
-// What the page asks of the worker, by path.
+// What the page asks of the worker, by path, and whether it let it go.
 const recordAsks = (page) => page.addInitScript(() => {
   window.askedOfMaker = [];
-  const post = Worker.prototype.postMessage;
+  window.makerStopped = false;
+  const post = Worker.prototype.postMessage, terminate = Worker.prototype.terminate;
   Worker.prototype.postMessage = function (m) {
     if (m && m.path) window.askedOfMaker.push(m.path);
     return post.apply(this, arguments);
+  };
+  Worker.prototype.terminate = function () {
+    window.makerStopped = true;
+    return terminate.apply(this, arguments);
   };
 });
 
@@ -41,6 +46,8 @@ test('the worker makes the first frame\'s pictures and the late ones, as the pag
     assert.ok(asked.includes(path), `${path} asked of the worker (asked: ${asked.filter((p) => !p.startsWith('Sprites/ui/')).join(', ')})`);
   // The title twice: the first frame's draft, then at full width.
   assert.equal(asked.filter((p) => p === 'Sprites/ui/title').length, 2);
+  // Everything made, the worker (a second module's memory) is let go.
+  assert.ok(await withMaker.page.evaluate(() => window.makerStopped), 'the worker stopped once all is made');
   assert.deepEqual(withMaker.errors, []);
 
   const without = await h.phone({ scale: FAST });
