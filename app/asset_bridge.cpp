@@ -2,17 +2,15 @@
 
 #include <chrono>
 #include <deque>
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "assetgen.h"
 
 namespace {
+using LateAssets::Unmade;
 bool g_late = false;
-struct Unmade {
-    bool sound;
-    std::string path;
-};
 std::deque<Unmade> g_waiting;  // handed out unmade, oldest first
 
 constexpr std::string_view kSoundFolder = "Sounds/";
@@ -143,5 +141,31 @@ int MakeSome(double budgetMs) {
 
 int Waiting() {
     return int(g_waiting.size());
+}
+
+std::vector<Unmade> TakeWaiting() {
+    std::vector<Unmade> out(std::make_move_iterator(g_waiting.begin()),
+                            std::make_move_iterator(g_waiting.end()));
+    g_waiting.clear();
+    return out;
+}
+
+bool Deliver(std::string_view path, Image&& image) {
+    TexturePtr tex = Resources::LoadTexture(path);
+    if (!tex || !tex->image.rgba.empty() || image.rgba.empty()) return false;
+    tex->image = std::move(image);
+    ++tex->version;
+    return true;
+}
+
+bool Deliver(std::string_view path, std::vector<int16_t>&& samples, int sampleRate, bool loop) {
+    AudioClipPtr clip = Resources::LoadAudio(path);
+    if (!clip || !clip->samples.empty() || samples.empty()) return false;
+    assetgen::Sound s;
+    s.sampleRate = sampleRate;
+    s.samples = std::move(samples);
+    s.loop = loop;
+    Copy(s, *clip);
+    return true;
 }
 }  // namespace LateAssets

@@ -2,6 +2,11 @@
 // materials made on first request, so builds can ship no asset files.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/resources.h"
 
 AssetGenerator BuiltInAssets();
@@ -26,4 +31,18 @@ bool Make(AudioClip& clip);
 int MakeSome(double budgetMs);
 // Pictures and sounds asked for and not made yet.
 int Waiting();
+
+// For a maker elsewhere (the browser's worker): what is still waiting,
+// oldest first, forgotten here; one that a frame or a source needs before it
+// arrives is made here all the same (Make).
+struct Unmade {
+    bool sound;
+    std::string path;
+};
+std::vector<Unmade> TakeWaiting();
+// What that maker made, into the store's texture or clip, if that has none
+// yet (a new version of the texture); false when it had some or there is no
+// such asset.
+bool Deliver(std::string_view path, Image&& image);
+bool Deliver(std::string_view path, std::vector<int16_t>&& samples, int sampleRate, bool loop);
 }  // namespace LateAssets

@@ -4,17 +4,22 @@
 // slime playground instead, as --demo does on the desktop; "?seed=N" fixes
 // the random draws, "?pixelratio=R" and "?samples=N" override how finely the
 // frame is drawn (for trying them on a device). "?replay" starts no game of
-// its own: slime_replay plays scripts as the desktop's --headless --no-save.
+// its own: slime_replay plays scripts as the desktop's --headless --no-save
+// (in the tests' build).
 //
 // Besides main, a few functions are exported for the page and for the browser
 // tests (web/index.html reaches them through Module.ccall). Any script on the
 // page can call them, so none opens an address or writes a stored value: the
 // tests tap the game's own buttons and seed localStorage before the page loads.
+// Those that read the scene (find, dump, replay) are only in the tests' build
+// (SLIME_WEB_TEST, build/web/site-test/): the site players get is the
+// smaller for it.
 //   slime_debug_stats()            JSON: frames stepped and drawn, frame times, heap and malloc
 //                                  bytes, the game's clock (seconds)
 //   slime_debug_stats_reset()      frame times from now on (the frame count goes on)
 //   slime_debug_touches()          JSON: the fingers the game sees this frame (id, x, y in pixels)
 //   slime_debug_get_int(key)       a stored int (0 when absent)
+// The tests' build only:
 //   slime_debug_find(name, n)      JSON: where a tap on the n-th object so named lands ({x, y}, pixels,
 //                                  origin bottom-left), or {"why": ...}
 //   slime_debug_dump()             JSON: the scene, labels, screen state and settings (the script player's dump)
@@ -29,8 +34,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +76,21 @@ int g_titleWidth = 0;                              // the title's full width, wh
 std::vector<std::function<void(Scene&)>> g_parts;  // the scene's build, part by part
 size_t g_nextPart = 0;
 std::unique_ptr<Scene::Batch> g_batch;  // held across the parts
+
+// Start-up, stage by stage (each its own task).
+enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4, kOpen = 5 };
+constexpr int kSettleSteps = 2;
+
+// The worker that makes pictures and sounds (web/maker.js), while it answers.
+bool g_maker = false;
+std::set<std::string> g_asked;  // asked of it, so each is asked once
+int g_asks = 0, g_answers = 0;
+int g_titleAsked = 0;          // the title's width asked of it, to replace the draft
+bool g_awaitingFirst = false;  // the first frame waits on the worker's pictures
+bool g_loopStarted = false;
+double g_firstAskedAt = 0;
+// How long the first frame waits on the worker before making its pictures here.
+constexpr double kMakerPatienceMs = 1500;
 
 // Frame timing for the page's measurements, kept in fixed buffers so the
 // record itself allocates nothing per frame.
@@ -137,6 +159,55 @@ EM_JS(void, slime_post, (int stage), {
 EM_JS(void, slime_post_idle, (), {
     setTimeout(function () { Module["_slime_stage"](-1); }, 0);
 });
+EM_JS(void, slime_post_later, (int stage, double ms), {
+    setTimeout(function () { Module["_slime_stage"](stage); }, ms);
+});
+// clang-format on
+
+// The page's side of the maker: answers come in as slime_maker_delivered
+// (the bytes copied into this instance's memory, freed by it) or, when the
+// worker did not start or stopped, slime_maker_failed. 0 without one.
+// clang-format off
+EM_JS(int, slime_maker_attach, (), {
+    var w = Module["slimeMaker"];
+    if (!w) return 0;
+    w.onmessage = function (e) {
+        var m = e.data;
+        if (m.failed !== undefined) {
+            console.warn("maker: " + m.failed + "; the pictures are made on the page");
+            Module["_slime_maker_failed"]();
+            return;
+        }
+        var n = m.bytes.byteLength;
+        var p = n ? Module["_malloc"](n) : 0;
+        if (n) HEAPU8.set(new Uint8Array(m.bytes), p);
+        Module.ccall("slime_maker_delivered", null,
+                     ["number", "string", "number", "number", "number", "number", "number", "number"],
+                     [m.sound ? 1 : 0, m.path, m.width, m.height, m.rate, m.loop ? 1 : 0, p, n]);
+    };
+    w.onerror = function (e) {
+        e.preventDefault();
+        console.warn("maker: " + e.message + "; the pictures are made on the page");
+        Module["_slime_maker_failed"]();
+    };
+    return 1;
+});
+EM_JS(void, slime_maker_ask, (int sound, const char* path, int titleWidth), {
+    Module["slimeMaker"].postMessage({ path: UTF8ToString(path), sound: !!sound, titleWidth: titleWidth });
+});
+EM_JS(void, slime_maker_stop, (), {
+    var w = Module["slimeMaker"];
+    if (w) w.terminate();
+    Module["slimeMaker"] = null;
+});
+// The worker's side: what slime_maker_make made, to the page (the bytes
+// moved, not copied, out of a copy of this instance's memory).
+EM_JS(void, slime_maker_post, (int sound, const char* path, int width, int height, int rate, int loop,
+                               const void* data, int bytes), {
+    var copy = HEAPU8.slice(data, data + bytes);
+    postMessage({ path: UTF8ToString(path), sound: !!sound, width: width, height: height,
+                  rate: rate, loop: !!loop, bytes: copy.buffer }, [copy.buffer]);
+});
 // clang-format on
 
 // A slice of the pictures named and not made yet, between frames: a few
@@ -167,15 +238,12 @@ void Tick() {
     QueueSlice();
 }
 
-// The pictures the first frame shows, made before it, one a task: the 3D
-// scene's and those in the UI's draw list of the last (undrawn) step, which
-// the first frame draws again. Each goes to the GPU while the next is made;
-// with the last, the pictures drawn there that need no making (the labels'
-// glyph atlas). False when none is left.
-bool MakeOneFirstPicture() {
-    Scene* scene = g_run.scene();
-    if (!scene) return false;
+// The pictures the first frame shows: the 3D scene's and those in the UI's
+// draw list of the last (undrawn) step, which the first frame draws again.
+std::vector<TexturePtr> FirstPictures() {
     std::vector<TexturePtr> shown;
+    Scene* scene = g_run.scene();
+    if (!scene) return shown;
     scene->ForEachObject(
         [&](SceneObject* o) {
             if (auto* r = o->GetComponent<MeshRenderer>(); r && r->enabled() && r->material())
@@ -183,13 +251,54 @@ bool MakeOneFirstPicture() {
         },
         false);
     for (const UiBatch& b : UiDrawList::Current().batches) shown.push_back(b.texture);
-    for (const TexturePtr& tex : shown)
-        if (tex && LateAssets::Make(*tex)) {
-            WebPrepareTexture(tex);
-            return true;
+    return shown;
+}
+
+// A picture asked of the worker, once; the title at the width it is made now.
+void Ask(const std::string& path, bool sound = false) {
+    if (!g_maker || !g_asked.insert(path).second) return;
+    ++g_asks;
+    slime_maker_ask(sound, path.c_str(), 0);
+}
+
+void AskTitle(int width) {
+    if (!g_maker) return;
+    g_asked.insert("Sprites/ui/title");
+    g_titleAsked = width;
+    ++g_asks;
+    slime_maker_ask(0, "Sprites/ui/title", width);
+}
+
+// The first frame's pictures, made before it: by the worker while the page
+// goes on (each handed to the GPU as it arrives), or here, one a task. With
+// the last, the pictures drawn there that need no making (the labels' glyph
+// atlas). kMade: one made here, kWaiting: the worker's are on their way,
+// kDone: every one has its pixels.
+enum FirstPictureStep { kMade, kWaiting, kDone };
+FirstPictureStep MakeOneFirstPicture() {
+    std::vector<TexturePtr> shown = FirstPictures();
+    bool waiting = false;
+    for (const TexturePtr& tex : shown) {
+        if (!tex || !tex->image.rgba.empty()) continue;
+        if (g_maker) {
+            if (tex->name == "Sprites/ui/title" && !g_asked.count(tex->name)) {
+                int w = 0, h = 0;
+                assetgen::ImageSize(tex->name, w, h);
+                AskTitle(w);
+            } else {
+                Ask(tex->name);
+            }
+            waiting = true;
+            continue;
         }
+        if (LateAssets::Make(*tex)) {
+            WebPrepareTexture(tex);
+            return kMade;
+        }
+    }
+    if (waiting) return kWaiting;
     for (const TexturePtr& tex : shown) WebPrepareTexture(tex);
-    return false;
+    return kDone;
 }
 
 // The title made as wide as the screen shows it (preserveAspect in its
@@ -216,11 +325,37 @@ void SizeTheTitle() {
 // The title at full width, in place of the first frame's draft.
 void FinishTheTitle() {
     assetgen::SetTitleWidth(g_titleWidth);
+    const int full = g_titleWidth;
     g_titleWidth = 0;
     TexturePtr title = Resources::LoadTexture("Sprites/ui/title");
     if (!title || title->image.rgba.empty()) return;  // not made yet: it will be at full width
+    if (g_maker) {
+        AskTitle(full);
+        return;
+    }
     title->image.rgba.clear();
     LateAssets::Make(*title);
+}
+
+// Once every picture and sound the game named is made, the worker and its
+// memory (a module's worth) go; anything named later is made here.
+void StopMakerWhenDone() {
+    if (!g_maker || !g_loopStarted || g_titleWidth > 0 || LateAssets::Waiting() > 0 ||
+        g_answers < g_asks)
+        return;
+    g_maker = false;
+    slime_maker_stop();
+}
+
+// Hands every picture and sound still waiting to the worker, or makes a
+// slice of them here.
+void MakeLate() {
+    if (!g_maker) {
+        LateAssets::MakeSome(kSliceMs);
+        return;
+    }
+    for (LateAssets::Unmade& u : LateAssets::TakeWaiting()) Ask(u.path, u.sound);
+    StopMakerWhenDone();
 }
 
 double Percentile(const double* v, int n, double q, std::vector<double>& scratch) {
@@ -232,6 +367,71 @@ double Percentile(const double* v, int n, double q, std::vector<double>& scratch
 }  // namespace
 
 extern "C" {
+// In the worker (web/maker.js): makes one picture or sound and posts it.
+EMSCRIPTEN_KEEPALIVE void slime_maker_make(int sound, const char* path, int titleWidth) {
+    const std::string name = path ? path : "";
+    if (sound) {
+        assetgen::Sound s;
+        if (!assetgen::MakeSound(name, s)) s.samples.clear();
+        slime_maker_post(1, name.c_str(), 0, 0, s.sampleRate, s.loop, s.samples.data(),
+                         int(s.samples.size() * sizeof(int16_t)));
+        return;
+    }
+    if (titleWidth > 0) assetgen::SetTitleWidth(titleWidth);
+    assetgen::Image img;
+    if (!assetgen::MakeImage(name, img)) img = {};
+    slime_maker_post(0, name.c_str(), img.width, img.height, 0, 0, img.rgba.data(),
+                     int(img.rgba.size()));
+}
+
+}  // extern "C"
+
+namespace {
+// On the page: what the worker made, into the store's texture or clip. Bytes
+// of the wrong size (or none: no such asset) are left; the game makes that
+// one itself when it needs it.
+void Delivered(bool sound, const std::string& name, int width, int height, int rate, bool loop,
+               const uint8_t* data, int bytes) {
+    if (sound) {
+        if (bytes > 0 && bytes % 2 == 0 && rate > 0) {
+            std::vector<int16_t> samples(size_t(bytes) / 2);
+            std::memcpy(samples.data(), data, size_t(bytes));
+            LateAssets::Deliver(name, std::move(samples), rate, loop);
+        }
+        return;
+    }
+    if (width <= 0 || height <= 0 || size_t(bytes) != size_t(width) * size_t(height) * 4) return;
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.assign(data, data + bytes);
+    TexturePtr tex = Resources::LoadTexture(name);
+    if (!tex) return;
+    // The title at full width replaces the first frame's draft.
+    if (name == "Sprites/ui/title" && width == g_titleAsked && width != tex->image.width)
+        tex->image.rgba.clear();
+    if (!LateAssets::Deliver(name, std::move(img))) return;
+    if (g_awaitingFirst) {
+        WebPrepareTexture(tex);
+        slime_post(kFirstPictures);
+    }
+}
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void slime_maker_delivered(int sound, const char* path, int width, int height,
+                                                int rate, int loop, uint8_t* data, int bytes) {
+    Delivered(sound != 0, path ? path : "", width, height, rate, loop != 0, data, bytes);
+    std::free(data);
+    ++g_answers;
+    StopMakerWhenDone();
+}
+
+EMSCRIPTEN_KEEPALIVE void slime_maker_failed() {
+    g_maker = false;
+    if (g_awaitingFirst) slime_post(kFirstPictures);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_stats() {
     static std::string out;
     std::vector<double> s;
@@ -278,6 +478,11 @@ EMSCRIPTEN_KEEPALIVE int slime_debug_get_int(const char* key) {
     return Prefs::GetInt(key);
 }
 
+EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
+    g_savePicture = name ? name : "";
+}
+
+#if SLIME_WEB_TEST
 EMSCRIPTEN_KEEPALIVE const char* slime_debug_find(const char* name, int n) {
     static std::string out;
     Vec2 p;
@@ -297,10 +502,6 @@ EMSCRIPTEN_KEEPALIVE const char* slime_debug_dump() {
     static std::string out;
     out = ui::ScriptPlayer::Dump().dump();
     return out.c_str();
-}
-
-EMSCRIPTEN_KEEPALIVE void slime_debug_save_picture(const char* name) {
-    g_savePicture = name ? name : "";
 }
 
 EMSCRIPTEN_KEEPALIVE const char* slime_replay(const char* text, const char* dumpPath) {
@@ -332,11 +533,8 @@ EMSCRIPTEN_KEEPALIVE const char* slime_replay(const char* text, const char* dump
     std::fclose(f);
     return out.c_str();
 }
+#endif
 }
-
-// Start-up, stage by stage (each its own task).
-enum Stage { kBuild = 1, kSettle = 2, kFirstPictures = 3, kBuildPart = 4, kOpen = 5 };
-constexpr int kSettleSteps = 2;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
     if (stage < 0) {  // a slice of late pictures and sounds
@@ -345,7 +543,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         if (g_titleWidth > 0)
             FinishTheTitle();
         else
-            LateAssets::MakeSome(kSliceMs);
+            MakeLate();
         return;
     }
     if (stage == kOpen) {
@@ -390,6 +588,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         g_parts.clear();
         slime_mark("slime:scene");
         SizeTheTitle();
+        // The worker starts on the pictures it can know of now (the 3D
+        // scene's, the title) while the scene settles.
+        for (const TexturePtr& tex : FirstPictures())
+            if (tex && tex->image.rgba.empty()) Ask(tex->name);
+        if (int w = 0, h = 0; g_maker && assetgen::ImageSize("Sprites/ui/title", w, h)) AskTitle(w);
         slime_post(kSettle);
         return;
     }
@@ -404,6 +607,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         return;
     }
     if (stage == kFirstPictures) {
+        if (g_loopStarted) return;  // a late answer of the worker, or its patience run out
         // The first frame's programs drawn with out of sight once their
         // link is done, the GPU readying them while the pictures are made.
         // The first try a task of its own (the pictures' tasks are long
@@ -415,10 +619,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
                 return;
             }
         }
-        if (MakeOneFirstPicture()) {
-            slime_post(kFirstPictures);
-            return;
+        if (g_awaitingFirst && emscripten_get_now() - g_firstAskedAt > kMakerPatienceMs) {
+            LogLine("web",
+                    "the picture worker is slow; the first frame's pictures are made on the page");
+            g_maker = false;
         }
+        switch (MakeOneFirstPicture()) {
+            case kMade:
+                slime_post(kFirstPictures);
+                return;
+            case kWaiting:
+                // Each answer posts this stage again; a worker that never
+                // answers is given up on.
+                if (!g_awaitingFirst) {
+                    g_awaitingFirst = true;
+                    g_firstAskedAt = emscripten_get_now();
+                    slime_post_later(kFirstPictures, kMakerPatienceMs + 1);
+                }
+                return;
+            case kDone:
+                break;
+        }
+        g_awaitingFirst = false;
+        g_loopStarted = true;
         slime_mark("slime:pictures");
         // 0 fps: the browser's animation frame paces the loop.
         emscripten_set_main_loop(Tick, 0, false);
@@ -431,11 +654,13 @@ int main() {
     // in the player's console; module lines about what is missing still go.
     Log::SetDebugEcho(false);
 #endif
+#if SLIME_WEB_TEST
     if (slime_page_has("replay")) {
         Resources::SetRoot("/assets");
         PrepareGame(false);
         return 0;
     }
+#endif
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
     Resources::SetRoot("/assets");  // the preloaded data file's folder
 
@@ -464,6 +689,7 @@ int main() {
     // with the context, the others (decorations, coins) a few frames later.
     web.firstPrograms = {"slime"};
     web.fillTexture = [](Texture& t) { LateAssets::Make(t); };
+    g_maker = slime_maker_attach() != 0;
     g_hooks.afterDraw = [](Backend& backend) {
         if (g_savePicture.empty()) return;
         std::string name;

@@ -103,6 +103,13 @@ std::string CheckPng(const std::vector<uint8_t>& b, PngLayout* layout) {
 }
 
 bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* why) {
+#if SLIME_NO_PNG_FILES
+    // The browser's pictures are all made in code: no decoder ships there.
+    (void)bytes;
+    (void)out;
+    if (why) *why = "this build reads no picture files";
+    return false;
+#else
     PngLayout l;
     std::string refused = CheckPng(bytes, &l);
     if (!refused.empty()) {
@@ -144,6 +151,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Image& out, std::string* why) 
     out.rgba.assign(px, px + size_t(w) * size_t(h) * 4);
     stbi_image_free(px);
     return true;
+#endif
 }
 
 namespace {

@@ -13,8 +13,6 @@ set(SLIME_SITE ${CMAKE_BINARY_DIR}/site)
 set(SLIME_LINKED ${CMAKE_BINARY_DIR}/linked)  # the link's own slime.js/.wasm/.data
 set(SLIME_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
 
-target_link_libraries(slime PRIVATE platform_web)
-
 # What must exist as files in the browser: the UI's fonts (platform/ui's
 # SLIME_FONT_FILES, from Debian's packages). Pictures and sounds are generated
 # at run time and ship as code. Packed into slime.data, mounted at /assets.
@@ -57,26 +55,34 @@ add_custom_command(OUTPUT ${preload_deps}
   VERBATIM)
 file(MAKE_DIRECTORY ${SLIME_PRELOAD})
 add_custom_target(web_preload DEPENDS ${preload_deps})
-add_dependencies(slime web_preload)
 
-set_target_properties(slime PROPERTIES
-  RUNTIME_OUTPUT_DIRECTORY ${SLIME_LINKED}
-  SUFFIX ".js"
-  LINK_DEPENDS "${preload_deps}")  # relink when a preloaded file changes
-target_link_options(slime PRIVATE
-  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-  -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
-  -sEXIT_RUNTIME=0
-  -sTEXTDECODER=2  # every browser with WebGL 2 has TextDecoder: no fallback
-  # WebGL 2 only, no extensions asked for, no GL error emulation: less code
-  # in slime.js and nothing run at start for any of it.
-  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
-  -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-  "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
-  -lopenal
-  --preload-file ${SLIME_PRELOAD}@/assets)
+# Both links (the site's, the tests'): the same flags, each into a folder of
+# its own under the name the site's assembly expects.
+function(slime_web_link target linked)
+  target_link_libraries(${target} PRIVATE platform_web)
+  add_dependencies(${target} web_preload)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME slime
+    RUNTIME_OUTPUT_DIRECTORY ${linked}
+    SUFFIX ".js"
+    LINK_DEPENDS "${preload_deps}")  # relink when a preloaded file changes
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sENVIRONMENT=web,worker  # a worker makes pictures and sounds beside the page
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+    -sEXIT_RUNTIME=0
+    -sTEXTDECODER=2  # every browser with WebGL 2 has TextDecoder: no fallback
+    # WebGL 2 only, no extensions asked for, no GL error emulation: less code
+    # in slime.js and nothing run at start for any of it.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+    -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
+    "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+    "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
+    -lopenal
+    --preload-file ${SLIME_PRELOAD}@/assets)
+endfunction()
+slime_web_link(slime ${SLIME_LINKED})
+slime_web_link(slime_test ${SLIME_LINKED}-test)
 
 # The page, manifest, icons and service worker around the build's output.
 file(GLOB SLIME_WEB_FILES CONFIGURE_DEPENDS ${SLIME_WEB_SRC}/*.html ${SLIME_WEB_SRC}/*.svg
@@ -89,3 +95,11 @@ add_custom_command(
   COMMENT "Assembling the web site in ${SLIME_SITE}"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${SLIME_SITE}/sw.js)
+# The tests' site, build/web/site-test/: the same page around the tests' build.
+add_custom_command(
+  OUTPUT ${SLIME_SITE}-test/sw.js
+  COMMAND ${SLIME_NODE} ${SLIME_WEB_SRC}/tools/build-site.mjs ${SLIME_WEB_SRC} ${SLIME_LINKED}-test ${SLIME_SITE}-test
+  DEPENDS slime_test ${SLIME_WEB_FILES}
+  COMMENT "Assembling the tests' web site in ${SLIME_SITE}-test"
+  VERBATIM)
+add_custom_target(site_test DEPENDS ${SLIME_SITE}-test/sw.js)

@@ -17,7 +17,13 @@ import { serve } from '../../web/tools/serve.mjs';
 import { decodePng } from '../../web/tools/png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+// The site players get, and the tests' build of it (the same game with the
+// exports that read its scene: find, dump, replay), which the tests drive.
+// WEB_SITE=folder puts another build in both places (an older build, whose
+// site had those exports), WEB_TEST_SITE only in the tests'.
 export const SITE = path.resolve(process.env.WEB_SITE || path.join(here, '../../build/web/site'));
+export const TEST_SITE = path.resolve(process.env.WEB_TEST_SITE || process.env.WEB_SITE ||
+                                      path.join(here, '../../build/web/site-test'));
 
 // A phone in portrait: 390 x 844 CSS pixels at 2 device pixels each.
 export const PHONE = { width: 390, height: 844, scale: 2 };
@@ -51,9 +57,9 @@ export function launchOptions(extraArgs = []) {
 
 export class Harness {
   // site: another build's folder (the measurements compare two).
-  static async start({ args = [], site = SITE } = {}) {
+  static async start({ args = [], site = TEST_SITE } = {}) {
     if (!fs.existsSync(path.join(site, 'index.html')))
-      throw new Error(`no site in ${site}: run scripts/build-web first`);
+      throw new Error(`no site in ${site}: run scripts/build-web site site_test first`);
     const h = new Harness();
     h.server = await serve(site, 0);
     h.url = h.server.url;

@@ -3,7 +3,7 @@
 // stderr.
 //
 //   node tests/web/measure.mjs [--runs 7] [--rub 10] [--soak 60] [--only size,visit,start,rub,idle,list,soak]
-//                              [--bench frame_bench.json] [--before folder]
+//                              [--bench frame_bench.json] [--before folder] [--throttle 4]
 //
 // - size: every file of the site as served, gzip and brotli;
 // - visit: every byte the server sent for a first visit, the service worker's
@@ -23,7 +23,10 @@
 //   from the desktop frame benchmark's JSON (scripts/web-measure runs it);
 // - soak: memory while two fingers rub for a while.
 // All at 390 x 844 CSS pixels, DPR 3, touch; the load average of the machine
-// is given with each part.
+// is given with each part. --throttle N slows every page's CPU N times
+// (DevTools' Emulation.setCPUThrottlingRate, set before the page loads): a
+// mid-range phone is about 4 times slower than this machine, and a throttled
+// run leans less on what the other processes of a busy machine leave.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -31,7 +34,7 @@ import zlib from 'node:zlib';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { Harness, SITE, PHONE, findChromium, frames, launchOptions, nextFrame, tapNamed } from './harness.mjs';
+import { Harness, SITE, TEST_SITE, PHONE, findChromium, frames, launchOptions, nextFrame, tapNamed } from './harness.mjs';
 // SLIME_SERVE: another build's server module, to measure that build as it was served.
 const { serve } = await import(process.env.SLIME_SERVE || '../../web/tools/serve.mjs');
 import { decodePng } from '../../web/tools/png.mjs';
@@ -46,6 +49,9 @@ const ONLY = new Set(String(arg('only', 'size,visit,start,rub,idle,list,soak')).
 const BENCH = arg('bench', '');
 const BEFORE = arg('before', '') && path.resolve(arg('before', ''));
 const DPR = 3;
+const THROTTLE = Number(arg('throttle', 1));
+const throttled = THROTTLE > 1 ? `, CPU throttled ${THROTTLE} ×` : '';
+const throttle = (cdp) => THROTTLE > 1 ? cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE }) : null;
 
 const median = (v) => { const s = [...v].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : NaN; };
 const kib = (n) => (n / 1024).toFixed(1);
@@ -77,7 +83,7 @@ for (const f of siteFiles) {
   };
 }
 const total = (k) => Object.values(sizes).reduce((s, v) => s + v[k], 0);
-const kind = (f) => f.endsWith('.wasm') ? 'wasm' : f.endsWith('.data') ? 'fonts (data)' : /\.(png|svg)$/.test(f) ? 'icons'
+const kind = (f) => f.endsWith('.wasm') ? 'wasm' : f.endsWith('.data') ? 'fonts (data)' : /\.(png|webp|svg)$/.test(f) ? 'icons'
   : f.endsWith('.js') && !f.startsWith('sw') ? 'js' : 'page, manifest, worker';
 
 if (ONLY.has('size')) {
@@ -143,6 +149,7 @@ async function timedLoad(context, url, markerName) {
     shots.push({ wall: f.metadata.timestamp * 1000, data: f.data });
     cdp.send('Page.screencastFrameAck', { sessionId: f.sessionId }).catch(() => {});
   });
+  await throttle(cdp);
   await cdp.send('Page.startScreencast', { format: 'png', everyNthFrame: 1, ...SHOT });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction((m) => window[m] !== undefined || document.getElementById('error')?.classList.contains('shown'),
@@ -249,7 +256,7 @@ if (ONLY.has('start')) {
     await minimal.close();
   }
   say();
-  say(`### Start-up (load average ${loadAtStart} at the start, ${load()} at the end)`);
+  say(`### Start-up (load average ${loadAtStart} at the start, ${load()} at the end${throttled})`);
   say();
   say('Navigation start to the page\'s own first-frame marker, and to the first screencast frame showing its picture; ' +
       `median (min–max) of ${RUNS} runs each, the two pages interleaved. Cold: a fresh browser, nothing cached; ` +
@@ -275,10 +282,12 @@ if (ONLY.has('start')) {
     }
   const names = ['slime:wasm', 'slime:runtime', 'slime:context', 'slime:scene', 'slime:pictures', 'slime:first-frame'];
   const seen = names.filter((n) => r.game.cold.every((x) => x.marks[n] !== undefined));
+  const milestones = (runs) => names.filter((n) => runs.length && runs.every((x) => x.marks[n] !== undefined))
+    .map((n) => `${n.slice(6)} ${ms(median(runs.map((x) => x.marks[n])))}`).join(', ');
   if (seen.length) {
     say();
-    say('The game\'s cold start, milestones (medians): ' + seen.map((n) =>
-      `${n.slice(6)} ${ms(median(r.game.cold.map((x) => x.marks[n])))}`).join(', ') +
+    say('The game\'s cold start, milestones (medians): ' + milestones(r.game.cold) +
+      (before ? `; the build before: ${milestones(r.before.cold)}` : '') +
       ' (wasm: compiled and instantiated; runtime: the data file too, main() starts; context: main() is done, ' +
       'the WebGL context and the first programs made; scene: every screen built; pictures: the pictures and ' +
       'labels the first frame shows made; first-frame: that frame drawn).');
@@ -292,6 +301,7 @@ const rubPath = (t) => {
 };
 
 async function openSimulator(h, page, touch) {
+  await throttle(touch.cdp);
   await h.open(page);
   await tapNamed(page, touch, 'SlimeBtn');
   await tapNamed(page, touch, 'Cell', 1);
@@ -324,7 +334,7 @@ if (ONLY.has('rub') || ONLY.has('idle') || ONLY.has('soak')) {
       const rub = await page.evaluate(() => window.slime.stats());
       await touch.up();
       say();
-      say(`### Frames while two fingers rub (load average ${loadAtStart} at the start, ${load()} at the end)`);
+      say(`### Frames while two fingers rub (load average ${loadAtStart} at the start, ${load()} at the end${throttled})`);
       say();
       say('| | main-thread time per frame p50 | p95 | max | frame interval p50 | p95 |');
       say('|---|---:|---:|---:|---:|---:|');
@@ -383,7 +393,7 @@ if (ONLY.has('rub') || ONLY.has('idle') || ONLY.has('soak')) {
         return { ...f1, steps: f1.frames - f0.frames, drawnFrames: (f1.drawn ?? f1.frames) - (f0.drawn ?? f0.frames), gl: window.glCalls - g0 };
       });
       say();
-      say(`### A frame with nothing moving (load average ${loadAtStart})`);
+      say(`### A frame with nothing moving (load average ${loadAtStart}${throttled})`);
       say();
       say('The picked slime, 8 s after the pick, no finger, for 4 s:');
       say();
@@ -438,7 +448,7 @@ if (ONLY.has('rub') && BEFORE) {
   }
   const cell = (v) => `${median(v).toFixed(2)} ms (${Math.min(...v).toFixed(2)}–${Math.max(...v).toFixed(2)})`;
   say();
-  say(`### Rubbing, this build and the one before (load average ${loadAtStart} at the start, ${load()} at the end)`);
+  say(`### Rubbing, this build and the one before (load average ${loadAtStart} at the start, ${load()} at the end${throttled})`);
   say();
   say(`Main-thread time per frame, two fingers rubbing the picked slime for ${RUB_S} s; median (min–max) of the ` +
       `${RUNS} rubs' p50 and p95, the builds in turn. The build before: ${BEFORE}.`);

@@ -2,7 +2,7 @@
 // and maps touches and the mouse to the game's fingers.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { FAST, Harness, PHONE, background, pixel, shareUnlike, frames, nextFrame } from './harness.mjs';
+import { FAST, Harness, PHONE, SITE, background, pixel, shareUnlike, frames, nextFrame } from './harness.mjs';
 
 let h;
 before(async () => { h = await Harness.start(); });
@@ -33,6 +33,25 @@ test('the page loads, hides its loading screen and draws the game', async () => 
   // The preloaded fonts (the fallback face cut down for the web) all load.
   assert.deepEqual(log.filter((l) => l.startsWith('ui: no font')), []);
   await context.close();
+});
+
+// The tests drive their own build; the one players get lacks only the
+// exports that read the scene, and plays ?replay as an ordinary start.
+test('the site players get draws the game and reads none of its scene out', async () => {
+  const site = await Harness.start({ site: SITE });
+  try {
+    const { context, page, errors } = await site.phone({ scale: FAST });
+    await site.open(page, 'replay');
+    await frames(page, 3);
+    const img = await site.shot(page);
+    assert.ok(shareUnlike(img, background(img)) > 0.05, 'it draws');
+    assert.deepEqual(await page.evaluate(() => ['find', 'dump', 'replay'].filter((k) => k in window.slime)), []);
+    assert.ok((await page.evaluate(() => window.slime.stats())).frames >= 3);
+    assert.deepEqual(errors, []);
+    await context.close();
+  } finally {
+    await site.stop();
+  }
 });
 
 test('a progress bar shows while the game downloads', async () => {

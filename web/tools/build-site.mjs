@@ -11,7 +11,9 @@
 //
 //   node web/tools/build-site.mjs <web source folder> <link output folder> <site folder>
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import zlib from 'node:zlib';
 import { drawIcon, iconSvg, iconSvgInline } from './icon.mjs';
@@ -43,10 +45,31 @@ const put = (plain, data, { hashed = true } = {}) => {
 };
 
 for (const f of ['slime.js', 'slime.wasm', 'slime.data']) put(f, fs.readFileSync(path.join(linked, f)));
-for (const [name, px, maskable] of [['icon-192.png', 192, false], ['icon-512.png', 512, false],
-                                    ['icon-maskable-512.png', 512, true], ['apple-touch-icon.png', 180, true]])
-  put(name, encodePng(px, px, drawIcon(px, { maskable }), { colours: px <= 192 ? 256 : 0 }));
+// The 512 px icons are lossless WebP (the same pixels, a third smaller than
+// the PNG in full colour); iOS wants a PNG touch icon, and the 192 px one
+// stays PNG for browsers that take no WebP icon.
+const losslessWebp = (png) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'slime-icon-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'in.png'), png);
+    // -exact keeps the colour under transparent pixels too: the very pixels.
+    execFileSync('cwebp', ['-quiet', '-lossless', '-z', '9', '-exact', '-metadata', 'none',
+                           path.join(dir, 'in.png'), '-o', path.join(dir, 'out.webp')]);
+    return fs.readFileSync(path.join(dir, 'out.webp'));
+  } catch (e) {
+    console.error(`build-site: cwebp failed (${e.message.split('\n')[0]}): run scripts/install-deps`);
+    process.exit(1);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+};
+for (const [name, px, maskable] of [['icon-192.png', 192, false], ['icon-512.webp', 512, false],
+                                    ['icon-maskable-512.webp', 512, true], ['apple-touch-icon.png', 180, true]]) {
+  const png = encodePng(px, px, drawIcon(px, { maskable }), { colours: px <= 192 ? 256 : 0 });
+  put(name, name.endsWith('.webp') ? losslessWebp(png) : png);
+}
 put('icon.svg', Buffer.from(iconSvg));
+put('maker.js', fs.readFileSync(path.join(src, 'maker.js')));
 
 const manifest = JSON.parse(fs.readFileSync(path.join(src, 'manifest.webmanifest'), 'utf8'));
 for (const icon of manifest.icons) icon.src = names[icon.src] || icon.src;
@@ -56,7 +79,7 @@ put('manifest.webmanifest', JSON.stringify(manifest, null, 2) + '\n', { hashed: 
 const size = (plain) => fs.statSync(path.join(site, names[plain])).size;
 let page = fs.readFileSync(path.join(src, 'index.html'), 'utf8')
   .replace('/*@SITE@*/null', JSON.stringify({
-    wasm: names['slime.wasm'], data: names['slime.data'],
+    wasm: names['slime.wasm'], data: names['slime.data'], js: names['slime.js'], maker: names['maker.js'],
     sizes: { wasm: size('slime.wasm'), data: size('slime.data') },
   }));
 // The loader's picture is an element of the page, not an image: nothing is
