@@ -46,6 +46,7 @@
 #include "app/game_scene.h"
 #include "app/game_setup.h"
 #include "assetgen.h"
+#include "data/share_link.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/gfx/openal_device.h"
@@ -60,6 +61,7 @@
 #include "platform/ui_draw.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
+#include "share/link_offer.h"
 
 namespace {
 AppRun g_run;
@@ -123,6 +125,23 @@ EM_JS(int, slime_page_has, (const char* name), {
 EM_JS(double, slime_page_number, (const char* name, double absent), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
     return v === null || v === "" || isNaN(+v) ? absent : +v;
+});
+// clang-format on
+
+// The address's fragment ("#slime=…", a shared slime), at most `size` - 1
+// characters, into `out`; taken off the address, so a reload does not offer
+// the slime again. Characters past ASCII become '?': no code of ours has any.
+// clang-format off
+EM_JS(int, slime_take_fragment, (char* out, int size), {
+    var h = location.hash || "";
+    if (h && history.replaceState) history.replaceState(null, "", location.pathname + location.search);
+    var n = Math.min(h.length, size - 1);
+    for (var i = 0; i < n; ++i) {
+        var c = h.charCodeAt(i);
+        HEAPU8[out + i] = c < 128 ? c : 63;
+    }
+    HEAPU8[out + n] = 0;
+    return h.length;
 });
 // clang-format on
 
@@ -672,6 +691,17 @@ int main() {
         opt.seedGiven = true;
     }
     PrepareGame(opt.demo);
+    {
+        // A shared slime's link. One longer than any of ours is offered at
+        // its length, so its check refuses it and says why.
+        std::vector<char> fragment(ShareLink::kMaxLink + 2);
+        const int n = slime_take_fragment(fragment.data(), int(fragment.size()));
+        std::string link(fragment.data());
+        if (link.rfind("#" + std::string(ShareLink::kKey), 0) == 0) {
+            link.resize(size_t(std::max(n, 0)), 'A');
+            ShareLink::Offer(std::move(link));
+        }
+    }
     // Building every screen names its pictures and sounds; each is made when
     // a frame first shows it or a source first plays it, or between frames
     // (LateAssets).

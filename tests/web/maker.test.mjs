@@ -42,7 +42,8 @@ test('the worker makes the first frame\'s pictures and the late ones, as the pag
   await recordAsks(withMaker.page);
   const made = await homeTop(withMaker.page);
   const asked = await withMaker.page.evaluate(() => window.askedOfMaker);
-  for (const path of ['Textures/1', 'Sprites/ui/title', 'Sprites/ui/button', 'Textures/effect0', 'Sounds/rain'])
+  // (The ambiences and squishes are made while they play, not asked of it.)
+  for (const path of ['Textures/1', 'Sprites/ui/title', 'Sprites/ui/button', 'Textures/effect0', 'Sounds/click'])
     assert.ok(asked.includes(path), `${path} asked of the worker (asked: ${asked.filter((p) => !p.startsWith('Sprites/ui/')).join(', ')})`);
   // The title twice: the first frame's draft, then at full width.
   assert.equal(asked.filter((p) => p === 'Sprites/ui/title').length, 2);
