@@ -20,6 +20,8 @@ void PrepareGame(bool demo) {
     RegisterGameDump();
     // Earned in two browser tabs at once, these add up when the tabs' changes meet.
     SettingsStore::CountKeys({std::string(Saved::kCoin), std::string(Saved::kRateCount)});
+    // And a slime made in either keeps its place in the list.
+    SettingsStore::JoinKey(std::string(Saved::kSlimeList), JoinSlimeLists);
 }
 
 void OpenSoundDevice() {

@@ -1,5 +1,6 @@
 #include "slime_info.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -122,6 +123,28 @@ SlimeListRead ReadSlimeList(std::string_view text) {
         r.data.m_slimeList.push_back(std::move(s));
     }
     return r;
+}
+
+std::string JoinSlimeLists(std::string_view was, std::string_view here, std::string_view there) {
+    const SlimeListRead base = ReadSlimeList(was), mine = ReadSlimeList(here),
+                        theirs = ReadSlimeList(there);
+    if (!mine.complete || !theirs.complete) return std::string(here);
+    // What `there` added: its records beyond those it started from, each kept
+    // as often as it was added (two like slimes are two slimes).
+    std::vector<SlimeInfo> left = base.data.m_slimeList, added;
+    for (const SlimeInfo& s : theirs.data.m_slimeList) {
+        auto it = std::find(left.begin(), left.end(), s);
+        if (it != left.end())
+            left.erase(it);
+        else
+            added.push_back(s);
+    }
+    if (added.empty()) return std::string(here);
+    SlimeInfoList joined;
+    joined.m_slimeList = std::move(added);
+    joined.m_slimeList.insert(joined.m_slimeList.end(), mine.data.m_slimeList.begin(),
+                              mine.data.m_slimeList.end());
+    return SlimeListToJson(joined);
 }
 
 std::string SlimeListToJson(const SlimeInfoList& list) {

@@ -49,4 +49,8 @@ struct SlimeListRead {
 };
 
 SlimeListRead ReadSlimeList(std::string_view text);
+// Two versions of a list that each went on from `was` (two browser tabs):
+// `here` with the slimes `there` added at the front, newest first. A text
+// that cannot be read in full gives `here` back as it is.
+std::string JoinSlimeLists(std::string_view was, std::string_view here, std::string_view there);
 std::string SlimeListToJson(const SlimeInfoList& list);

@@ -546,6 +546,17 @@ bool IntOrAbsent(const SettingsStore::Value* v) {
 }
 }  // namespace
 
+namespace {
+std::map<std::string, SettingsStore::TextJoin, std::less<>>& Joins() {
+    static std::map<std::string, SettingsStore::TextJoin, std::less<>> joins;
+    return joins;
+}
+}  // namespace
+
+void SettingsStore::JoinKey(std::string key, TextJoin join) {
+    Joins()[std::move(key)] = std::move(join);
+}
+
 void SettingsStore::CountKeys(std::vector<std::string> keys) {
     for (std::string& k : keys) CountedKeys().insert(std::move(k));
 }
@@ -572,6 +583,16 @@ std::vector<std::string> SettingsStore::Merge(const Values& base, const Values& 
         }
         const bool changedHere = !Same(was, here);
         if (changedHere && Same(here, there)) continue;  // the same change on both sides
+        auto join = Joins().find(k);
+        auto text = [](const Value* v) {
+            const std::string* t = v ? std::get_if<std::string>(v) : nullptr;
+            return t ? std::string_view(*t) : std::string_view();
+        };
+        if (changedHere && join != Joins().end() && there && std::get_if<std::string>(there) &&
+            (!here || std::get_if<std::string>(here))) {
+            SetString(k, join->second(text(was), text(here), text(there)));
+            continue;
+        }
         if (changedHere) both.push_back(k);
         const int* a = here ? std::get_if<int>(here) : nullptr;
         const int* b = there ? std::get_if<int>(there) : nullptr;

@@ -8,6 +8,7 @@
 // file and replaces it atomically on flush; the web store keeps localStorage.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,12 +85,19 @@ public:
     // there (absent counting as 0); a key the other copy did not change keeps
     // its value here, one that changed only there takes its new value, and one
     // changed on both sides takes the larger of two ints, else `mine` when
-    // mineWins. Returns the keys that changed on both sides.
+    // mineWins, or, for a key with a join (JoinKey), the joined text. Returns
+    // the keys that changed on both sides and were not joined.
     std::vector<std::string> Merge(const Values& base, const Values& mine, bool mineWins);
     // Keys that count something up (the coins, the starts) and so are
     // merged by adding; process-wide.
     static void CountKeys(std::vector<std::string> keys);
     static bool Counted(std::string_view key);
+    // A text key whose two changed versions are joined by `join` (what it
+    // was, the value here, the value there) instead of one winning: the saved
+    // slimes, so a slime made in either tab is kept. Process-wide.
+    using TextJoin = std::function<std::string(std::string_view was, std::string_view here,
+                                               std::string_view there)>;
+    static void JoinKey(std::string key, TextJoin join);
 
 protected:
     virtual bool Write(const std::string& text) = 0;

@@ -247,3 +247,36 @@ TEST(DataJson, NumbersJustPastTheLargestFloatRoundToIt) {
 }
 
 }  // namespace
+
+// Two tabs that each made slimes from the same list: both tabs' slimes stay.
+TEST(SlimeJsonTest, TwoListsThatWentOnFromOneKeepEverySlimeAdded) {
+    const SlimeInfo a{1, 0.95f, 0.8f, 10, "food", "#FFFFFF00", -1, "slime", "food1"};
+    const SlimeInfo b{0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 3, "rain", "food0"};
+    const SlimeInfo c{0, 0.95f, 0.05f, 10, "food", "#FF1493FF", -1, "waves", "food0"};
+    auto text = [](std::vector<SlimeInfo> v) { return SlimeListToJson({std::move(v)}); };
+    const struct {
+        const char* what;
+        std::string was, here, there;
+        std::vector<SlimeInfo> joined;
+    } cases[] = {
+        {"one made on each side", text({a}), text({b, a}), text({c, a}), {c, b, a}},
+        {"nothing made there", text({a}), text({b, a}), text({a}), {b, a}},
+        {"the same slime made on both sides is two",
+         text({a}),
+         text({b, a}),
+         text({b, a}),
+         {b, b, a}},
+        {"two made there, in their order", text({}), text({a}), text({c, b}), {c, b, a}},
+        {"there's text unreadable: here stays",
+         text({a}),
+         text({b, a}),
+         "{\"m_slimeList\": 3",
+         {b, a}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const SlimeListRead r = ReadSlimeList(JoinSlimeLists(k.was, k.here, k.there));
+        EXPECT_TRUE(r.complete);
+        EXPECT_EQ(r.data.m_slimeList, k.joined);
+    }
+}

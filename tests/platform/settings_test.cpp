@@ -794,6 +794,22 @@ TEST(SettingsStoreTest, AnotherCopysChangesAreMergedKeyByKey) {
     }
 }
 
+TEST(SettingsStoreTest, AJoinedKeyChangedOnBothSidesIsJoinedNotWon) {
+    SettingsStore::JoinKey(
+        "list", [](std::string_view was, std::string_view here, std::string_view there) {
+            return std::string(there.substr(0, there.size() - was.size())) + std::string(here);
+        });
+    MemorySettings store;
+    store.SetString("list", "b,a");
+    store.SetString("other", "mine");
+    using V = SettingsStore::Values;
+    const std::vector<std::string> both = store.Merge(
+        V{{"list", "a"}, {"other", "x"}}, V{{"list", "c,a"}, {"other", "theirs"}}, false);
+    EXPECT_EQ(both, std::vector<std::string>{"other"}) << "only the key without a join conflicts";
+    EXPECT_EQ(store.GetString("list", ""), "c,b,a");
+    EXPECT_EQ(store.GetString("other", ""), "mine");
+}
+
 // The tolerant reader reads a strict text as the strict one does; the fuzz
 // target checks the same on every input it makes.
 TEST(SettingsStoreTest, TheTolerantReaderAgreesWithTheStrictOneOnStrictJson) {
