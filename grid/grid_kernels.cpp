@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "grid/paint_layer.h"
 #include "grid/vector_grid_point.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__) && \
@@ -383,6 +384,77 @@ GRID_INLINE void PaintBody(GridState& s, Vec3 f, float radius, Color color) {
     }
 }
 
+// The push's paint on the drawn samples: the same hit, weight and paint as
+// PushBody's, at each sample's place (the drawn surface's vertices).
+GRID_INLINE void PushLayerBody(PaintLayer& l, const Vec3* __restrict at, const PushParams& p) {
+    const int n = l.count();
+    const float fx = p.finger.x, fy = p.finger.y, radius = p.radius, now = p.now;
+    const float pr = p.color.r, pg = p.color.g, pb = p.color.b;
+    const bool paint = p.hasColor;
+    float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data(), *last = l.lastForceTime.data();
+    const float *ir = l.ir.data(), *ig = l.ig.data(), *ib = l.ib.data();
+    const float *cr = l.cr.data(), *cg = l.cg.data(), *cb = l.cb.data();
+    for (int begin = 0; begin < n; begin += kReachBlock) {
+        const int end = std::min(n, begin + kReachBlock);
+        int any = 0;
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = fx - at[i].x, dy = fy - at[i].y;
+            any |= int(dx * dx + dy * dy < radius);
+        }
+        if (!any) continue;
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = fx - at[i].x, dy = fy - at[i].y;
+            float d2 = dx * dx + dy * dy;
+            bool hit = d2 < radius;
+            float w = radius - d2;
+            last[i] = Pick(hit, now, last[i]);
+            const bool painted = paint & hit;
+            const float r = tr[i], g = tg[i], b = tb[i];
+            tr[i] = Pick(painted, PaintChannel(r, pr, ir[i], cr[i], w), r);
+            tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
+            tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
+        }
+    }
+}
+
+// PaintBody on the drawn samples.
+GRID_INLINE void PaintLayerBody(PaintLayer& l, const Vec3* __restrict at, Vec3 f, float radius,
+                                Color color) {
+    const int n = l.count();
+    const float k = radius > 0.0f ? 1.0f / radius : 0.0f;
+    const float r2 = radius * radius;
+    float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
+    for (int begin = 0; begin < n; begin += kReachBlock) {
+        const int end = std::min(n, begin + kReachBlock);
+        int any = 0;
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = f.x - at[i].x, dy = f.y - at[i].y, dz = f.z - at[i].z;
+            any |= int(dx * dx + dy * dy + dz * dz < r2);
+        }
+        if (!any) continue;
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = f.x - at[i].x, dy = f.y - at[i].y, dz = f.z - at[i].z;
+            bool hit = dx * dx + dy * dy + dz * dz < r2;
+            float ex = at[i].x - f.x, ey = at[i].y - f.y, ez = at[i].z - f.z;
+            float t = 1.0f - std::sqrt(ex * ex + ey * ey + ez * ez) * k;
+            const float r = tr[i], g = tg[i], b = tb[i];
+            tr[i] = Pick(hit, r + (color.r - r) * t, r);
+            tg[i] = Pick(hit, g + (color.g - g) * t, g);
+            tb[i] = Pick(hit, b + (color.b - b) * t, b);
+        }
+    }
+}
+
+GRID_INLINE void EaseLayerBody(PaintLayer& l, const StepParams& p) {
+    Ease(l.count(), l.cr.data(), l.cg.data(), l.cb.data(), l.ca.data(), l.tr.data(), l.tg.data(),
+         l.tb.data(), l.ta.data(), l.ir.data(), l.ig.data(), l.ib.data(), l.ia.data(),
+         l.lastForceTime.data(), p.revertEnabled, p.revertDelay, p.revertT, p.now);
+}
+
 GRID_INLINE void CopyBody(const GridState& s, Vec3* __restrict vertices, Color* __restrict colors) {
     const int n = s.w * s.h;
     const float *px = s.px.data(), *py = s.py.data(), *pz = s.pz.data();
@@ -414,6 +486,15 @@ void PaintPortable(GridState& s, Vec3 f, float radius, Color color) {
 void CopyPortable(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
 }
+void PushLayerPortable(PaintLayer& l, const Vec3* at, const PushParams& p) {
+    PushLayerBody(l, at, p);
+}
+void PaintLayerPortable(PaintLayer& l, const Vec3* at, Vec3 f, float radius, Color color) {
+    PaintLayerBody(l, at, f, radius, color);
+}
+void EaseLayerPortable(PaintLayer& l, const StepParams& p) {
+    EaseLayerBody(l, p);
+}
 
 #if GRID_HAS_AVX2_BUILD
 __attribute__((target("avx2"))) void StepAvx2(GridState& s, const StepParams& p) {
@@ -427,6 +508,17 @@ __attribute__((target("avx2"))) void PaintAvx2(GridState& s, Vec3 f, float radiu
 }
 __attribute__((target("avx2"))) void CopyAvx2(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
+}
+__attribute__((target("avx2"))) void PushLayerAvx2(PaintLayer& l, const Vec3* at,
+                                                   const PushParams& p) {
+    PushLayerBody(l, at, p);
+}
+__attribute__((target("avx2"))) void PaintLayerAvx2(PaintLayer& l, const Vec3* at, Vec3 f,
+                                                    float radius, Color color) {
+    PaintLayerBody(l, at, f, radius, color);
+}
+__attribute__((target("avx2"))) void EaseLayerAvx2(PaintLayer& l, const StepParams& p) {
+    EaseLayerBody(l, p);
 }
 
 bool CpuHasAvx2() {
@@ -472,6 +564,16 @@ void PaintGrid(GridState& s, Vec3 finger, float radius, Color color) {
 }
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors) {
     GRID_DISPATCH(CopyAvx2(s, vertices, colors), CopyPortable(s, vertices, colors));
+}
+void PushLayer(PaintLayer& l, const Vec3* at, const PushParams& p) {
+    GRID_DISPATCH(PushLayerAvx2(l, at, p), PushLayerPortable(l, at, p));
+}
+void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color) {
+    GRID_DISPATCH(PaintLayerAvx2(l, at, finger, radius, color),
+                  PaintLayerPortable(l, at, finger, radius, color));
+}
+void EaseLayer(PaintLayer& l, const StepParams& p) {
+    GRID_DISPATCH(EaseLayerAvx2(l, p), EaseLayerPortable(l, p));
 }
 
 void GridState::Allocate(int width, int height) {

@@ -30,6 +30,13 @@ void PaintGrid(GridState& s, Vec3 finger, float radius, Color color);
 // Positions and colours into the mesh buffers (count() entries each).
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors);
 
+// The same paint, push and easing on the drawn samples (paint_layer.h), each
+// at its place in `at` (count() entries, local space).
+struct PaintLayer;
+void PushLayer(PaintLayer& l, const Vec3* at, const PushParams& p);
+void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color);
+void EaseLayer(PaintLayer& l, const StepParams& p);
+
 // Which build runs. Tests force the portable one to compare both.
 enum class Kernels { Auto, Portable };
 void UseKernels(Kernels k);
