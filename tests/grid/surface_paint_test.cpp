@@ -1,0 +1,69 @@
+// Paint as the player sees it on the drawn surface: a dab keeps the brush's
+// round edge wherever it lands between the grid's points.
+#include <algorithm>
+#include <cmath>
+
+#include "grid_fixture.h"
+
+namespace {
+
+class SurfacePaintTest : public GridTest {
+protected:
+    // The drawn colour's blue at a place on the flat sheet, linear between samples.
+    float BlueAt(const VectorGrid& grid, float x, float y) const {
+        const SmoothSurface& s = grid.surface();
+        const Mesh& m = *grid.surfaceMesh();
+        const Vec3 lo = m.vertices().front(), hi = m.vertices().back();
+        const float u = std::clamp((x - lo.x) / (hi.x - lo.x), 0.0f, 1.0f) * float(s.Width() - 1);
+        const float v = std::clamp((y - lo.y) / (hi.y - lo.y), 0.0f, 1.0f) * float(s.Height() - 1);
+        const int i = std::min(int(u), s.Width() - 2), j = std::min(int(v), s.Height() - 2);
+        const float fu = u - float(i), fv = v - float(j);
+        auto at = [&](int a, int b) {
+            return m.colors()[size_t(a) * size_t(s.Height()) + size_t(b)].b;
+        };
+        const float left = at(i, j) + (at(i, j + 1) - at(i, j)) * fv;
+        const float right = at(i + 1, j) + (at(i + 1, j + 1) - at(i + 1, j)) * fv;
+        return left + (right - left) * fu;
+    }
+};
+
+// A finger held still (no push, so the sheet stays flat) paints blue into a
+// white slime of the game's spacing. Along 48 directions from the finger the
+// drawn blue falls through half way at the brush's reach, the same distance
+// every way: a round dab, not the grid's cells (before, the edge ran along
+// the cells and the distance varied by a fifth of a cell and more).
+TEST_F(SurfacePaintTest, ADabIsRoundWhereverItLands) {
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_GridScale = 0.5f; });
+    ASSERT_TRUE(grid->surface().Refines());
+    const Vec3 onPoint = grid->Point(4, 8)->m_Position;
+    const struct {
+        const char* name;
+        Vec3 finger;
+    } cases[] = {{"on a point", onPoint},
+                 {"between points", onPoint + Vec3{0.21f, 0.13f, 0}},
+                 {"mid-cell", onPoint + Vec3{-0.25f, -0.25f, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->Reset({1, 1, 1, 1});
+        for (int i = 0; i < 40; ++i) {
+            grid->AddGridForce(c.finger, c.finger, 0, 0.5f, {1, 1, 0, 1}, true);
+            scene.Frame(0.02f);
+        }
+        for (int i = 0; i < 60; ++i) scene.Frame(0.02f);
+        float nearest = 1e9f, farthest = 0;
+        for (int k = 0; k < 48; ++k) {
+            const float a = 6.2831853f * float(k) / 48;
+            const float dx = std::cos(a), dy = std::sin(a);
+            float r = 0;
+            while (r < 1.5f && BlueAt(*grid, c.finger.x + dx * r, c.finger.y + dy * r) < 0.5f)
+                r += 0.005f;
+            nearest = std::min(nearest, r);
+            farthest = std::max(farthest, r);
+        }
+        EXPECT_NEAR(nearest, 0.68f, 0.06f) << "the dab reaches about as far as the finger";
+        EXPECT_LT(farthest - nearest, 0.05f)
+            << "a tenth of a cell: " << nearest << " to " << farthest;
+    }
+}
+
+}  // namespace
