@@ -49,6 +49,7 @@ void PaintLayer::Build(const GridState& s, int samples) {
                     Between(*from[k], s.h, x0, y0, x1, y1, u, t);
         }
     m_From.clear();
+    restless = true;
     Publish();
 }
 
@@ -62,6 +63,7 @@ void PaintLayer::Clear() {
 }
 
 void PaintLayer::Fill(Color c) {
+    restless = true;
     std::fill(cr.begin(), cr.end(), c.r), std::fill(cg.begin(), cg.end(), c.g);
     std::fill(cb.begin(), cb.end(), c.b), std::fill(ca.begin(), ca.end(), c.a);
     std::fill(tr.begin(), tr.end(), c.r), std::fill(tg.begin(), tg.end(), c.g);
@@ -81,6 +83,17 @@ void PaintLayer::PinToPoints(const GridState& s) {
             ir[k] = s.ir[p], ig[k] = s.ig[p], ib[k] = s.ib[p], ia[k] = s.ia[p];
             lastForceTime[k] = s.lastForceTime[p];
         }
+}
+
+bool PaintLayer::Settled() const {
+    constexpr float kNear = kColorTolerance / 4;
+    const size_t n = size_t(count());
+    bool near = true;
+    // Written so that a value that is not a number counts as unsettled.
+    for (size_t k = 0; k < n; ++k)
+        near &= std::fabs(tr[k] - cr[k]) <= kNear && std::fabs(tg[k] - cg[k]) <= kNear &&
+                std::fabs(tb[k] - cb[k]) <= kNear && std::fabs(ta[k] - ca[k]) <= kNear;
+    return near;
 }
 
 bool PaintLayer::Publish() {

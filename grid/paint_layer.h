@@ -24,6 +24,9 @@ struct PaintLayer {
     std::vector<float> lastForceTime;
     std::vector<Color> shown;  // what the mesh last took: the colours, their edges softened
     bool exists = false;
+    // Something may still change: paint came, or a colour has yet to reach
+    // its target. A settled layer is left alone (no easing, no publishing).
+    bool restless = false;
 
     int count() const { return w * h; }
     // Sized for a grid of the state's points, `step` samples per cell, and
@@ -34,6 +37,9 @@ struct PaintLayer {
     // The samples on the points take the points' colours, so what is drawn
     // there is what the game's rules read.
     void PinToPoints(const GridState& s);
+    // True when every colour is within a fraction of a colour level of its
+    // target: easing further would show nothing.
+    bool Settled() const;
     // True when a colour moved by more than a pixel could show since `shown`
     // was last refreshed; then `shown` holds the colours now, each the
     // average of its neighbours within two samples (tent weighted): the

@@ -144,9 +144,13 @@ void VectorGrid::UpdateGrid() {
     p.now = Now();
     grid_detail::StepGrid(m_VectorGridPoints, p);
     KeepPointsFinite();
-    if (Paints()) {
+    // A settled layer stays as it is until paint comes (the points' last
+    // creep toward their targets is below what a pixel shows).
+    if (Paints() && (m_Paint.restless || p.revertEnabled)) {
         grid_detail::EaseLayer(m_Paint, p);
         m_Paint.PinToPoints(m_VectorGridPoints);
+        m_Paint.restless = !m_Paint.Settled();
+        m_Repaint = true;
     }
 }
 
@@ -310,8 +314,9 @@ void VectorGrid::UpdateMesh() {
         grid_detail::CopyToMesh(s, m_Vertices.data(), m_VertexColors.data());
         const bool refines = m_Smooth.Refines();
         const bool moved = refines && m_Smooth.Update(m_Vertices.data(), m_CalculateNormals);
-        if (refines && m_Display && Paints() && m_Paint.Publish())
+        if (refines && m_Display && m_Repaint && Paints() && m_Paint.Publish())
             m_Display->SetColors(m_Paint.shown);
+        m_Repaint = false;
         if (!refines && m_CalculateNormals) {
             RecalculateNormals();
             normalsMade = true;
@@ -372,15 +377,20 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     p.hasColor = hasColor;
     p.now = Now();
     grid_detail::PushGrid(m_VectorGridPoints, p);
-    if (Paints()) grid_detail::PushLayer(m_Paint, m_Smooth.Vertices().data(), p);
+    if (Paints()) {
+        grid_detail::PushLayer(m_Paint, m_Smooth.Vertices().data(), p);
+        m_Paint.restless = true;
+    }
 }
 
 void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {
     if (m_VectorGridPoints.count() == 0) return;
     const Vec3 finger = transform().InverseTransformPoint(worldPosition);
     grid_detail::PaintGrid(m_VectorGridPoints, finger, radius, color);
-    if (Paints())
+    if (Paints()) {
         grid_detail::PaintLayerAt(m_Paint, m_Smooth.Vertices().data(), finger, radius, color);
+        m_Paint.restless = true;
+    }
 }
 
 std::optional<VectorGrid::PointRef> VectorGrid::Point(int x, int y) {

@@ -252,6 +252,7 @@ private:
     SmoothSurface m_Smooth;
     grid_detail::PaintLayer m_Paint;  // the drawn samples' own paint, while the surface refines
     bool Paints() const;              // m_Paint matches the surface's samples
+    bool m_Repaint = false;           // the layer eased this frame: publish it
     MeshPtr m_Display;
     uint64_t m_DisplayTopology = 0;
     void UpdateSurface(bool normals);

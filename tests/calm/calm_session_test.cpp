@@ -137,7 +137,8 @@ TEST_F(CalmSession, RubbingRevealsThePictureAndAnotherPictureCoversItAgain) {
 TEST_F(CalmSession, SavingWritesTheScreenWithoutItsControlsAndSaysWhere) {
     const fs::path pics = dir / "pictures" / "slimes";  // missing folders are made
     setenv("XDG_PICTURES_DIR", pics.c_str(), 1);
-    ASSERT_EQ(Play(std::string(kToPaint) + kRub + "wait 0.8\nscreenshot @/before.png\n" +
+    // Long enough after the rub for the paint to have eased in to the last level.
+    ASSERT_EQ(Play(std::string(kToPaint) + kRub + "wait 1.5\nscreenshot @/before.png\n" +
                        "dump @/before.json\ntap SaveBtn\nwait 0.2\ndump @/saved.json\n" +
                        "tap OkBtn\nwait 0.1\ndump @/closed.json\ntap SaveBtn\nwait 0.2\n" +
                        "dump @/again.json\n",

@@ -28,10 +28,11 @@ protected:
 };
 
 // A finger held still (no push, so the sheet stays flat) paints blue into a
-// white slime of the game's spacing. Along 48 directions from the finger the
-// drawn blue falls through half way at the brush's reach, the same distance
-// every way: a round dab, not the grid's cells (before, the edge ran along
-// the cells and the distance varied by a fifth of a cell and more).
+// white slime of the game's spacing, or paints it as the painting screen's
+// brush does. Along 48 directions from the finger the drawn blue falls
+// through half way at the brush's reach, the same distance every way: a
+// round dab, not the grid's cells (before, the edge ran along the cells and
+// the distance varied by a fifth of a cell and more).
 TEST_F(SurfacePaintTest, ADabIsRoundWhereverItLands) {
     VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_GridScale = 0.5f; });
     ASSERT_TRUE(grid->surface().Refines());
@@ -39,14 +40,20 @@ TEST_F(SurfacePaintTest, ADabIsRoundWhereverItLands) {
     const struct {
         const char* name;
         Vec3 finger;
-    } cases[] = {{"on a point", onPoint},
-                 {"between points", onPoint + Vec3{0.21f, 0.13f, 0}},
-                 {"mid-cell", onPoint + Vec3{-0.25f, -0.25f, 0}}};
+        bool brush;   // AddGridColor's, radius 0.4, instead of the push's
+        float reach;  // where the dab's edge is
+    } cases[] = {{"on a point", onPoint, false, 0.68f},
+                 {"between points", onPoint + Vec3{0.21f, 0.13f, 0}, false, 0.68f},
+                 {"mid-cell", onPoint + Vec3{-0.25f, -0.25f, 0}, false, 0.68f},
+                 {"a brush between points", onPoint + Vec3{0.21f, 0.13f, 0}, true, 0.37f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         grid->Reset({1, 1, 1, 1});
         for (int i = 0; i < 40; ++i) {
-            grid->AddGridForce(c.finger, c.finger, 0, 0.5f, {1, 1, 0, 1}, true);
+            if (c.brush)
+                grid->AddGridColor(c.finger, 0, 0.4f, {1, 1, 0, 1});
+            else
+                grid->AddGridForce(c.finger, c.finger, 0, 0.5f, {1, 1, 0, 1}, true);
             scene.Frame(0.02f);
         }
         for (int i = 0; i < 60; ++i) scene.Frame(0.02f);
@@ -60,7 +67,7 @@ TEST_F(SurfacePaintTest, ADabIsRoundWhereverItLands) {
             nearest = std::min(nearest, r);
             farthest = std::max(farthest, r);
         }
-        EXPECT_NEAR(nearest, 0.68f, 0.06f) << "the dab reaches about as far as the finger";
+        EXPECT_NEAR(nearest, c.reach, 0.06f) << "the dab reaches about as far as the finger";
         EXPECT_LT(farthest - nearest, 0.05f)
             << "a tenth of a cell: " << nearest << " to " << farthest;
     }
