@@ -385,29 +385,26 @@ GRID_INLINE void PaintBody(GridState& s, Vec3 f, float radius, Color color) {
 }
 
 // The push's paint on the drawn samples: the same hit, weight and paint as
-// PushBody's, at each sample's place (the drawn surface's vertices).
-GRID_INLINE void PushLayerBody(PaintLayer& l, const Vec3* __restrict at, const PushParams& p) {
-    const int n = l.count();
+// PushBody's, at each sample's place (the drawn surface's vertices), over
+// the span of samples the finger can reach.
+GRID_INLINE void PushLayerBody(PaintLayer& l, const Vec3* __restrict at, const PushParams& p,
+                               PaintLayer::Span span) {
     const float fx = p.finger.x, fy = p.finger.y, radius = p.radius, now = p.now;
     const float pr = p.color.r, pg = p.color.g, pb = p.color.b;
     const bool paint = p.hasColor;
-    float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data(), *last = l.lastForceTime.data();
-    const float *ir = l.ir.data(), *ig = l.ig.data(), *ib = l.ib.data();
-    const float *cr = l.cr.data(), *cg = l.cg.data(), *cb = l.cb.data();
-    for (int begin = 0; begin < n; begin += kReachBlock) {
-        const int end = std::min(n, begin + kReachBlock);
+    for (int c = span.i0; c < span.i1; ++c) {
+        const int begin = c * l.h + span.j0, end = c * l.h + span.j1;
+        float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
+        float* last = l.lastForceTime.data();
+        const float *ir = l.ir.data(), *ig = l.ig.data(), *ib = l.ib.data();
+        const float *cr = l.cr.data(), *cg = l.cg.data(), *cb = l.cb.data();
         int any = 0;
-        GRID_IVDEP
-        for (int i = begin; i < end; ++i) {
-            float dx = fx - at[i].x, dy = fy - at[i].y;
-            any |= int(dx * dx + dy * dy < radius);
-        }
-        if (!any) continue;
         GRID_IVDEP
         for (int i = begin; i < end; ++i) {
             float dx = fx - at[i].x, dy = fy - at[i].y;
             float d2 = dx * dx + dy * dy;
             bool hit = d2 < radius;
+            any |= int(hit);
             float w = radius - d2;
             last[i] = Pick(hit, now, last[i]);
             const bool painted = paint & hit;
@@ -416,29 +413,24 @@ GRID_INLINE void PushLayerBody(PaintLayer& l, const Vec3* __restrict at, const P
             tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
             tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
         }
+        if (any) l.Stir(c);
     }
 }
 
 // PaintBody on the drawn samples.
 GRID_INLINE void PaintLayerBody(PaintLayer& l, const Vec3* __restrict at, Vec3 f, float radius,
-                                Color color) {
-    const int n = l.count();
+                                Color color, PaintLayer::Span span) {
     const float k = radius > 0.0f ? 1.0f / radius : 0.0f;
     const float r2 = radius * radius;
-    float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
-    for (int begin = 0; begin < n; begin += kReachBlock) {
-        const int end = std::min(n, begin + kReachBlock);
+    for (int c = span.i0; c < span.i1; ++c) {
+        const int begin = c * l.h + span.j0, end = c * l.h + span.j1;
+        float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
         int any = 0;
         GRID_IVDEP
         for (int i = begin; i < end; ++i) {
             float dx = f.x - at[i].x, dy = f.y - at[i].y, dz = f.z - at[i].z;
-            any |= int(dx * dx + dy * dy + dz * dz < r2);
-        }
-        if (!any) continue;
-        GRID_IVDEP
-        for (int i = begin; i < end; ++i) {
-            float dx = f.x - at[i].x, dy = f.y - at[i].y, dz = f.z - at[i].z;
             bool hit = dx * dx + dy * dy + dz * dz < r2;
+            any |= int(hit);
             float ex = at[i].x - f.x, ey = at[i].y - f.y, ez = at[i].z - f.z;
             float t = 1.0f - std::sqrt(ex * ex + ey * ey + ez * ez) * k;
             const float r = tr[i], g = tg[i], b = tb[i];
@@ -446,13 +438,20 @@ GRID_INLINE void PaintLayerBody(PaintLayer& l, const Vec3* __restrict at, Vec3 f
             tg[i] = Pick(hit, g + (color.g - g) * t, g);
             tb[i] = Pick(hit, b + (color.b - b) * t, b);
         }
+        if (any) l.Stir(c);
     }
 }
 
+// The easing of every busy column, marked for publishing.
 GRID_INLINE void EaseLayerBody(PaintLayer& l, const StepParams& p) {
-    Ease(l.count(), l.cr.data(), l.cg.data(), l.cb.data(), l.ca.data(), l.tr.data(), l.tg.data(),
-         l.tb.data(), l.ta.data(), l.ir.data(), l.ig.data(), l.ib.data(), l.ia.data(),
-         l.lastForceTime.data(), p.revertEnabled, p.revertDelay, p.revertT, p.now);
+    for (int c = 0; c < l.w; ++c) {
+        if (!l.busy[size_t(c)]) continue;
+        const size_t k = size_t(c) * size_t(l.h);
+        Ease(l.h, &l.cr[k], &l.cg[k], &l.cb[k], &l.ca[k], &l.tr[k], &l.tg[k], &l.tb[k], &l.ta[k],
+             &l.ir[k], &l.ig[k], &l.ib[k], &l.ia[k], &l.lastForceTime[k], p.revertEnabled,
+             p.revertDelay, p.revertT, p.now);
+        l.eased[size_t(c)] = 1;
+    }
 }
 
 GRID_INLINE void CopyBody(const GridState& s, Vec3* __restrict vertices, Color* __restrict colors) {
@@ -486,11 +485,12 @@ void PaintPortable(GridState& s, Vec3 f, float radius, Color color) {
 void CopyPortable(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
 }
-void PushLayerPortable(PaintLayer& l, const Vec3* at, const PushParams& p) {
-    PushLayerBody(l, at, p);
+void PushLayerPortable(PaintLayer& l, const Vec3* at, const PushParams& p, PaintLayer::Span span) {
+    PushLayerBody(l, at, p, span);
 }
-void PaintLayerPortable(PaintLayer& l, const Vec3* at, Vec3 f, float radius, Color color) {
-    PaintLayerBody(l, at, f, radius, color);
+void PaintLayerPortable(PaintLayer& l, const Vec3* at, Vec3 f, float radius, Color color,
+                        PaintLayer::Span span) {
+    PaintLayerBody(l, at, f, radius, color, span);
 }
 void EaseLayerPortable(PaintLayer& l, const StepParams& p) {
     EaseLayerBody(l, p);
@@ -510,12 +510,13 @@ __attribute__((target("avx2"))) void CopyAvx2(const GridState& s, Vec3* v, Color
     CopyBody(s, v, c);
 }
 __attribute__((target("avx2"))) void PushLayerAvx2(PaintLayer& l, const Vec3* at,
-                                                   const PushParams& p) {
-    PushLayerBody(l, at, p);
+                                                   const PushParams& p, PaintLayer::Span span) {
+    PushLayerBody(l, at, p, span);
 }
 __attribute__((target("avx2"))) void PaintLayerAvx2(PaintLayer& l, const Vec3* at, Vec3 f,
-                                                    float radius, Color color) {
-    PaintLayerBody(l, at, f, radius, color);
+                                                    float radius, Color color,
+                                                    PaintLayer::Span span) {
+    PaintLayerBody(l, at, f, radius, color, span);
 }
 __attribute__((target("avx2"))) void EaseLayerAvx2(PaintLayer& l, const StepParams& p) {
     EaseLayerBody(l, p);
@@ -565,12 +566,13 @@ void PaintGrid(GridState& s, Vec3 finger, float radius, Color color) {
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors) {
     GRID_DISPATCH(CopyAvx2(s, vertices, colors), CopyPortable(s, vertices, colors));
 }
-void PushLayer(PaintLayer& l, const Vec3* at, const PushParams& p) {
-    GRID_DISPATCH(PushLayerAvx2(l, at, p), PushLayerPortable(l, at, p));
+void PushLayer(PaintLayer& l, const Vec3* at, const PushParams& p, PaintLayer::Span span) {
+    GRID_DISPATCH(PushLayerAvx2(l, at, p, span), PushLayerPortable(l, at, p, span));
 }
-void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color) {
-    GRID_DISPATCH(PaintLayerAvx2(l, at, finger, radius, color),
-                  PaintLayerPortable(l, at, finger, radius, color));
+void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color,
+                  PaintLayer::Span span) {
+    GRID_DISPATCH(PaintLayerAvx2(l, at, finger, radius, color, span),
+                  PaintLayerPortable(l, at, finger, radius, color, span));
 }
 void EaseLayer(PaintLayer& l, const StepParams& p) {
     GRID_DISPATCH(EaseLayerAvx2(l, p), EaseLayerPortable(l, p));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -146,10 +147,12 @@ void VectorGrid::UpdateGrid() {
     KeepPointsFinite();
     // A settled layer stays as it is until paint comes (the points' last
     // creep toward their targets is below what a pixel shows).
-    if (Paints() && (m_Paint.restless || p.revertEnabled)) {
+    if (Paints() && (m_Paint.Restless() || p.revertEnabled)) {
+        // The revert moves colours nobody paints.
+        if (p.revertEnabled)
+            for (int i = 0; i < m_Paint.w; ++i) m_Paint.Stir(i);
         grid_detail::EaseLayer(m_Paint, p);
-        m_Paint.PinToPoints(m_VectorGridPoints);
-        m_Paint.restless = !m_Paint.Settled();
+        m_Paint.Settle(m_VectorGridPoints);
         m_Repaint = true;
     }
 }
@@ -377,20 +380,19 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     p.hasColor = hasColor;
     p.now = Now();
     grid_detail::PushGrid(m_VectorGridPoints, p);
-    if (Paints()) {
-        grid_detail::PushLayer(m_Paint, m_Smooth.Vertices().data(), p);
-        m_Paint.restless = true;
-    }
+    if (Paints())
+        grid_detail::PushLayer(
+            m_Paint, m_Smooth.Vertices().data(), p,
+            m_Paint.Within(m_VectorGridPoints, p.finger, radius > 0.0f ? std::sqrt(radius) : 0.0f));
 }
 
 void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {
     if (m_VectorGridPoints.count() == 0) return;
     const Vec3 finger = transform().InverseTransformPoint(worldPosition);
     grid_detail::PaintGrid(m_VectorGridPoints, finger, radius, color);
-    if (Paints()) {
-        grid_detail::PaintLayerAt(m_Paint, m_Smooth.Vertices().data(), finger, radius, color);
-        m_Paint.restless = true;
-    }
+    if (Paints())
+        grid_detail::PaintLayerAt(m_Paint, m_Smooth.Vertices().data(), finger, radius, color,
+                                  m_Paint.Within(m_VectorGridPoints, finger, radius));
 }
 
 std::optional<VectorGrid::PointRef> VectorGrid::Point(int x, int y) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/grid_kernels.h"
+#include "grid/paint_layer.h"
+#include "grid/smooth_surface.h"
 #include "grid_fixture.h"
 
 namespace {
@@ -71,6 +74,46 @@ TEST_F(SurfacePaintTest, ADabIsRoundWhereverItLands) {
         EXPECT_LT(farthest - nearest, 0.05f)
             << "a tenth of a cell: " << nearest << " to " << farthest;
     }
+}
+
+// Only the samples a finger can reach are worked on: however far the sheet
+// is dragged and folded, every sample within reach lies in the span.
+TEST(PaintLayerSpan, HoldsEverySampleWithinReachOfADraggedSheet) {
+    const int w = 9, h = 16, step = 6;
+    grid_detail::GridState s;
+    s.Allocate(w, h);
+    std::vector<Vec3> points(size_t(w * h));
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const size_t k = size_t(x * h + y);
+            s.ox[k] = 0.5f * float(x) - 2.25f, s.oy[k] = 0.5f * float(y) - 4.0f;
+            // A drag that folds the middle rows over their neighbours.
+            const float pull = std::exp(-std::pow(float(y) - 7.5f, 2.0f) / 3.0f);
+            s.px[k] = s.ox[k] + 1.4f * pull * std::sin(float(x)), s.py[k] = s.oy[k] + 1.1f * pull;
+            points[k] = {s.px[k], s.py[k], 0};
+        }
+    SmoothSurface surface;
+    surface.Build(w, h, step);
+    surface.Update(points.data(), false);
+    grid_detail::PaintLayer layer;
+    layer.Build(s, step);
+    ASSERT_EQ(size_t(layer.count()), surface.Vertices().size());
+    const float reach = 0.707f;
+    int inReach = 0;
+    for (float fx = -3; fx <= 3; fx += 0.37f)
+        for (float fy = -5; fy <= 5; fy += 0.41f) {
+            const auto span = layer.Within(s, {fx, fy, 0}, reach);
+            for (int i = 0; i < layer.w; ++i)
+                for (int j = 0; j < layer.h; ++j) {
+                    const Vec3 at = surface.Vertices()[size_t(i * layer.h + j)];
+                    const float dx = at.x - fx, dy = at.y - fy;
+                    if (dx * dx + dy * dy >= reach * reach) continue;
+                    ++inReach;
+                    ASSERT_TRUE(i >= span.i0 && i < span.i1 && j >= span.j0 && j < span.j1)
+                        << "sample " << i << "," << j << " for a finger at " << fx << "," << fy;
+                }
+        }
+    EXPECT_GT(inReach, 1000);
 }
 
 }  // namespace
