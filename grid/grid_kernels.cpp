@@ -385,26 +385,34 @@ GRID_INLINE void PaintBody(GridState& s, Vec3 f, float radius, Color color) {
 }
 
 // The push's paint on the drawn samples: the same hit, weight and paint as
-// PushBody's, at each sample's place (the drawn surface's vertices), over
-// the span of samples the finger can reach.
-GRID_INLINE void PushLayerBody(PaintLayer& l, const Vec3* __restrict at, const PushParams& p,
+// PushBody's, at each sample's place (the drawn surface's vertices, x and y
+// apart), over the span of samples the finger can reach; a column of it the
+// finger misses is only looked at.
+GRID_INLINE void PushLayerBody(PaintLayer& l, const float* __restrict xs,
+                               const float* __restrict ys, const PushParams& p,
                                PaintLayer::Span span) {
     const float fx = p.finger.x, fy = p.finger.y, radius = p.radius, now = p.now;
     const float pr = p.color.r, pg = p.color.g, pb = p.color.b;
     const bool paint = p.hasColor;
+    float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
+    float* last = l.lastForceTime.data();
+    const float *ir = l.ir.data(), *ig = l.ig.data(), *ib = l.ib.data();
+    const float *cr = l.cr.data(), *cg = l.cg.data(), *cb = l.cb.data();
     for (int c = span.i0; c < span.i1; ++c) {
         const int begin = c * l.h + span.j0, end = c * l.h + span.j1;
-        float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
-        float* last = l.lastForceTime.data();
-        const float *ir = l.ir.data(), *ig = l.ig.data(), *ib = l.ib.data();
-        const float *cr = l.cr.data(), *cg = l.cg.data(), *cb = l.cb.data();
         int any = 0;
         GRID_IVDEP
         for (int i = begin; i < end; ++i) {
-            float dx = fx - at[i].x, dy = fy - at[i].y;
+            float dx = fx - xs[i], dy = fy - ys[i];
+            any |= int(dx * dx + dy * dy < radius);
+        }
+        if (!any) continue;
+        l.Stir(c);
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = fx - xs[i], dy = fy - ys[i];
             float d2 = dx * dx + dy * dy;
             bool hit = d2 < radius;
-            any |= int(hit);
             float w = radius - d2;
             last[i] = Pick(hit, now, last[i]);
             const bool painted = paint & hit;
@@ -413,7 +421,6 @@ GRID_INLINE void PushLayerBody(PaintLayer& l, const Vec3* __restrict at, const P
             tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
             tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
         }
-        if (any) l.Stir(c);
     }
 }
 
@@ -485,8 +492,9 @@ void PaintPortable(GridState& s, Vec3 f, float radius, Color color) {
 void CopyPortable(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
 }
-void PushLayerPortable(PaintLayer& l, const Vec3* at, const PushParams& p, PaintLayer::Span span) {
-    PushLayerBody(l, at, p, span);
+void PushLayerPortable(PaintLayer& l, const float* xs, const float* ys, const PushParams& p,
+                       PaintLayer::Span span) {
+    PushLayerBody(l, xs, ys, p, span);
 }
 void PaintLayerPortable(PaintLayer& l, const Vec3* at, Vec3 f, float radius, Color color,
                         PaintLayer::Span span) {
@@ -509,9 +517,9 @@ __attribute__((target("avx2"))) void PaintAvx2(GridState& s, Vec3 f, float radiu
 __attribute__((target("avx2"))) void CopyAvx2(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
 }
-__attribute__((target("avx2"))) void PushLayerAvx2(PaintLayer& l, const Vec3* at,
+__attribute__((target("avx2"))) void PushLayerAvx2(PaintLayer& l, const float* xs, const float* ys,
                                                    const PushParams& p, PaintLayer::Span span) {
-    PushLayerBody(l, at, p, span);
+    PushLayerBody(l, xs, ys, p, span);
 }
 __attribute__((target("avx2"))) void PaintLayerAvx2(PaintLayer& l, const Vec3* at, Vec3 f,
                                                     float radius, Color color,
@@ -566,8 +574,9 @@ void PaintGrid(GridState& s, Vec3 finger, float radius, Color color) {
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors) {
     GRID_DISPATCH(CopyAvx2(s, vertices, colors), CopyPortable(s, vertices, colors));
 }
-void PushLayer(PaintLayer& l, const Vec3* at, const PushParams& p, PaintLayer::Span span) {
-    GRID_DISPATCH(PushLayerAvx2(l, at, p, span), PushLayerPortable(l, at, p, span));
+void PushLayer(PaintLayer& l, const float* xs, const float* ys, const PushParams& p,
+               PaintLayer::Span span) {
+    GRID_DISPATCH(PushLayerAvx2(l, xs, ys, p, span), PushLayerPortable(l, xs, ys, p, span));
 }
 void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color,
                   PaintLayer::Span span) {

@@ -32,9 +32,10 @@ void PaintGrid(GridState& s, Vec3 finger, float radius, Color color);
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors);
 
 // The same paint, push and easing on the drawn samples (paint_layer.h), each
-// at its place in `at` (count() entries, local space): paint over the span
-// the finger reaches, easing on the busy columns.
-void PushLayer(PaintLayer& l, const Vec3* at, const PushParams& p, PaintLayer::Span span);
+// at its place (count() entries, local space): paint over the span the
+// finger reaches, easing on the busy columns.
+void PushLayer(PaintLayer& l, const float* xs, const float* ys, const PushParams& p,
+               PaintLayer::Span span);
 void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color,
                   PaintLayer::Span span);
 void EaseLayer(PaintLayer& l, const StepParams& p);

@@ -74,6 +74,8 @@ void SmoothSurface::Build(int w, int h, int samples) {
     m_FromP.assign(size_t(m_w) * size_t(m_h), Vec3{});
     m_Made = m_MadeNormals = false;
     m_Vertices.assign(n, Vec3{});
+    m_X.assign(n, 0.0f);
+    m_Y.assign(n, 0.0f);
     m_Normals.assign(n, Vec3{0, 0, -1});
     m_UVs.resize(n);
     for (int i = 0; i < m_W; ++i)
@@ -129,7 +131,10 @@ bool SmoothSurface::Update(const Vec3* positions, bool normals) {
         for (size_t j = 0; j < size_t(m_H); ++j) {
             const Vec3 &a = m_ColP[c0 + j], &b = m_ColP[c1 + j], &e = m_ColP[c2 + j],
                        &f = m_ColP[c3 + j];
-            m_Vertices[out + j] = a * t.w[0] + b * t.w[1] + e * t.w[2] + f * t.w[3];
+            const Vec3 v = a * t.w[0] + b * t.w[1] + e * t.w[2] + f * t.w[3];
+            m_Vertices[out + j] = v;
+            m_X[out + j] = v.x;
+            m_Y[out + j] = v.y;
             if (!normals) continue;
             // The surface's own slopes, not the facets': across (u) and up (v).
             // v x u points back at the camera, as the grid's cells do.

@@ -49,6 +49,9 @@ public:
     const std::vector<Vec3>& Vertices() const { return m_Vertices; }
     const std::vector<Vec2>& UVs() const { return m_UVs; }
     const std::vector<Vec3>& Normals() const { return m_Normals; }
+    // The vertices' x and y apart, for passes that read only those.
+    const std::vector<float>& Xs() const { return m_X; }
+    const std::vector<float>& Ys() const { return m_Y; }
     const std::vector<int>& Triangles() const { return m_Triangles; }
 
 private:
@@ -74,6 +77,7 @@ private:
     // The pass along each grid column, at every sample row: value and slope.
     std::vector<Vec3> m_ColP, m_ColD;
     std::vector<Vec3> m_Vertices, m_Normals;
+    std::vector<float> m_X, m_Y;
     std::vector<Vec2> m_UVs;
     std::vector<int> m_Triangles;
 };

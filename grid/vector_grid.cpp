@@ -382,7 +382,7 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     grid_detail::PushGrid(m_VectorGridPoints, p);
     if (Paints())
         grid_detail::PushLayer(
-            m_Paint, m_Smooth.Vertices().data(), p,
+            m_Paint, m_Smooth.Xs().data(), m_Smooth.Ys().data(), p,
             m_Paint.Within(m_VectorGridPoints, p.finger, radius > 0.0f ? std::sqrt(radius) : 0.0f));
 }
 
