@@ -3,9 +3,9 @@
 // and overshoot, the 10 % easing, the revert), at the sample's own place. A
 // stroke then keeps the brush's round edge instead of the grid's cells, which
 // are wider than the brush's soft rim. The points stay what the game's rules
-// read; a sample that sits on a point is that point's colour, bit for bit.
-// Only the columns of samples that paint reached, or that are still easing,
-// are worked on. Internal to grid/.
+// read; while paint eases there, a sample that sits on a point is that
+// point's colour, bit for bit. Only the columns of samples that paint
+// reached, or that are still easing, are worked on. Internal to grid/.
 #pragma once
 
 #include <cstdint>
