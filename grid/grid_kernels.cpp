@@ -303,29 +303,47 @@ GRID_INLINE float PaintChannel(float target, float paint, float initial, float s
     return Pick(past & (w * 7.0f >= 1.0f), paint, stepped);
 }
 
+// Whether any of entries [begin, end) lies within the finger's reach (the
+// radius compared with squared distances): runs it misses are skipped.
+GRID_INLINE bool AnyWithin(const float* __restrict xs, const float* __restrict ys, int begin,
+                           int end, float fx, float fy, float radius) {
+    int any = 0;
+    GRID_IVDEP
+    for (int i = begin; i < end; ++i) {
+        float dx = fx - xs[i], dy = fy - ys[i];
+        any |= int(dx * dx + dy * dy < radius);
+    }
+    return any != 0;
+}
+
+// The target colours paint writes, with what PaintChannel reads beside them.
+struct PaintTargets {
+    float* __restrict tr, * __restrict tg, * __restrict tb;
+    const float* __restrict ir, * __restrict ig, * __restrict ib;
+    const float* __restrict cr, * __restrict cg, * __restrict cb;
+};
+GRID_INLINE void TakePaint(const PaintTargets& t, int i, bool painted, float w, Color paint) {
+    const float r = t.tr[i], g = t.tg[i], b = t.tb[i];
+    t.tr[i] = Pick(painted, PaintChannel(r, paint.r, t.ir[i], t.cr[i], w), r);
+    t.tg[i] = Pick(painted, PaintChannel(g, paint.g, t.ig[i], t.cg[i], w), g);
+    t.tb[i] = Pick(painted, PaintChannel(b, paint.b, t.ib[i], t.cb[i], w), b);
+}
+
 GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     const int n = s.w * s.h;
     const float fx = p.finger.x, fy = p.finger.y;
     const float mx = p.previous.x - p.finger.x, my = p.previous.y - p.finger.y;
     const float radius = p.radius, force = p.force, now = p.now;
-    const float pr = p.color.r, pg = p.color.g, pb = p.color.b;
     const bool paint = p.hasColor;
     const float *px = s.px.data(), *py = s.py.data(), *pz = s.pz.data(), *im = s.inverseMass.data();
     float *ax = s.ax.data(), *ay = s.ay.data(), *az = s.az.data();
     float *damping = s.damping.data(), *last = s.lastForceTime.data();
-    float *tr = s.tr.data(), *tg = s.tg.data(), *tb = s.tb.data();
-    const float *ir = s.ir.data(), *ig = s.ig.data(), *ib = s.ib.data();
-    const float *cr = s.cr.data(), *cg = s.cg.data(), *cb = s.cb.data();
+    const PaintTargets targets{s.tr.data(), s.tg.data(), s.tb.data(), s.ir.data(), s.ig.data(),
+                               s.ib.data(), s.cr.data(), s.cg.data(), s.cb.data()};
     for (int begin = 0; begin < n; begin += kReachBlock) {
         const int end = std::min(n, begin + kReachBlock);
-        // A finger reaches a small part of a big grid: skip runs it misses.
-        int any = 0;
-        GRID_IVDEP
-        for (int i = begin; i < end; ++i) {
-            float dx = fx - px[i], dy = fy - py[i];
-            any |= int(dx * dx + dy * dy < radius);
-        }
-        if (!any) continue;
+        // A finger reaches a small part of a big grid.
+        if (!AnyWithin(px, py, begin, end, fx, fy, radius)) continue;
         GRID_IVDEP
         for (int i = begin; i < end; ++i) {
             float dx = fx - px[i], dy = fy - py[i];
@@ -346,11 +364,7 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
             az[i] = Pick(hit, gz + ((nz * w) * force) * m, gz);
             damping[i] = Pick(hit, d * 0.6f, d);
             last[i] = Pick(hit, now, t);
-            const bool painted = paint & hit;
-            const float r = tr[i], g = tg[i], b = tb[i];
-            tr[i] = Pick(painted, PaintChannel(r, pr, ir[i], cr[i], w), r);
-            tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
-            tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
+            TakePaint(targets, i, paint & hit, w, p.color);
         }
     }
 }
@@ -392,21 +406,13 @@ GRID_INLINE void PushLayerBody(PaintLayer& l, const float* __restrict xs,
                                const float* __restrict ys, const PushParams& p,
                                PaintLayer::Span span) {
     const float fx = p.finger.x, fy = p.finger.y, radius = p.radius, now = p.now;
-    const float pr = p.color.r, pg = p.color.g, pb = p.color.b;
     const bool paint = p.hasColor;
-    float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
     float* last = l.lastForceTime.data();
-    const float *ir = l.ir.data(), *ig = l.ig.data(), *ib = l.ib.data();
-    const float *cr = l.cr.data(), *cg = l.cg.data(), *cb = l.cb.data();
+    const PaintTargets targets{l.tr.data(), l.tg.data(), l.tb.data(), l.ir.data(), l.ig.data(),
+                               l.ib.data(), l.cr.data(), l.cg.data(), l.cb.data()};
     for (int c = span.i0; c < span.i1; ++c) {
         const int begin = c * l.h + span.j0, end = c * l.h + span.j1;
-        int any = 0;
-        GRID_IVDEP
-        for (int i = begin; i < end; ++i) {
-            float dx = fx - xs[i], dy = fy - ys[i];
-            any |= int(dx * dx + dy * dy < radius);
-        }
-        if (!any) continue;
+        if (!AnyWithin(xs, ys, begin, end, fx, fy, radius)) continue;
         l.Stir(c);
         GRID_IVDEP
         for (int i = begin; i < end; ++i) {
@@ -415,11 +421,7 @@ GRID_INLINE void PushLayerBody(PaintLayer& l, const float* __restrict xs,
             bool hit = d2 < radius;
             float w = radius - d2;
             last[i] = Pick(hit, now, last[i]);
-            const bool painted = paint & hit;
-            const float r = tr[i], g = tg[i], b = tb[i];
-            tr[i] = Pick(painted, PaintChannel(r, pr, ir[i], cr[i], w), r);
-            tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
-            tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
+            TakePaint(targets, i, paint & hit, w, p.color);
         }
     }
 }
