@@ -97,17 +97,18 @@ protected:
             }
         }
         float slimeZ = slime->transform().position().z;
-        float camZ = camera->transform().position().z;
+        // Where a ray meets the slime's plane.
+        auto onSlime = [slimeZ](const Ray& r) {
+            Vec3 p = r.GetPoint(r.direction.z > 1e-6f ? (slimeZ - r.origin.z) / r.direction.z : 0);
+            p.z = slimeZ;
+            return p;
+        };
         for (const Touch& t : Input::Touches()) {
             Ray ray = camera->ScreenPointToRay(t.position);
-            Vec3 p = ray.GetPoint(slimeZ - camZ);
-            p.z = slimeZ;
+            Vec3 p = onSlime(ray);
             Vec3 prev = p;
-            if (t.delta.x != 0 || t.delta.y != 0) {
-                Ray before = camera->ScreenPointToRay(t.position - t.delta);
-                prev = before.GetPoint(slimeZ - camZ);
-                prev.z = slimeZ;
-            }
+            if (t.delta.x != 0 || t.delta.y != 0)
+                prev = onSlime(camera->ScreenPointToRay(t.position - t.delta));
             RaycastHit hit;
             if (Input::PointerDown() && Physics::Raycast(ray, 100, hit) &&
                 hit.object->name().find("coin") != std::string::npos) {

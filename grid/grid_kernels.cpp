@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "grid/paint_layer.h"
 #include "grid/vector_grid_point.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(__EMSCRIPTEN__) && \
@@ -302,29 +303,47 @@ GRID_INLINE float PaintChannel(float target, float paint, float initial, float s
     return Pick(past & (w * 7.0f >= 1.0f), paint, stepped);
 }
 
+// Whether any of entries [begin, end) lies within the finger's reach (the
+// radius compared with squared distances): runs it misses are skipped.
+GRID_INLINE bool AnyWithin(const float* __restrict xs, const float* __restrict ys, int begin,
+                           int end, float fx, float fy, float radius) {
+    int any = 0;
+    GRID_IVDEP
+    for (int i = begin; i < end; ++i) {
+        float dx = fx - xs[i], dy = fy - ys[i];
+        any |= int(dx * dx + dy * dy < radius);
+    }
+    return any != 0;
+}
+
+// The target colours paint writes, with what PaintChannel reads beside them.
+struct PaintTargets {
+    float* __restrict tr, * __restrict tg, * __restrict tb;
+    const float* __restrict ir, * __restrict ig, * __restrict ib;
+    const float* __restrict cr, * __restrict cg, * __restrict cb;
+};
+GRID_INLINE void TakePaint(const PaintTargets& t, int i, bool painted, float w, Color paint) {
+    const float r = t.tr[i], g = t.tg[i], b = t.tb[i];
+    t.tr[i] = Pick(painted, PaintChannel(r, paint.r, t.ir[i], t.cr[i], w), r);
+    t.tg[i] = Pick(painted, PaintChannel(g, paint.g, t.ig[i], t.cg[i], w), g);
+    t.tb[i] = Pick(painted, PaintChannel(b, paint.b, t.ib[i], t.cb[i], w), b);
+}
+
 GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     const int n = s.w * s.h;
     const float fx = p.finger.x, fy = p.finger.y;
     const float mx = p.previous.x - p.finger.x, my = p.previous.y - p.finger.y;
     const float radius = p.radius, force = p.force, now = p.now;
-    const float pr = p.color.r, pg = p.color.g, pb = p.color.b;
     const bool paint = p.hasColor;
     const float *px = s.px.data(), *py = s.py.data(), *pz = s.pz.data(), *im = s.inverseMass.data();
     float *ax = s.ax.data(), *ay = s.ay.data(), *az = s.az.data();
     float *damping = s.damping.data(), *last = s.lastForceTime.data();
-    float *tr = s.tr.data(), *tg = s.tg.data(), *tb = s.tb.data();
-    const float *ir = s.ir.data(), *ig = s.ig.data(), *ib = s.ib.data();
-    const float *cr = s.cr.data(), *cg = s.cg.data(), *cb = s.cb.data();
+    const PaintTargets targets{s.tr.data(), s.tg.data(), s.tb.data(), s.ir.data(), s.ig.data(),
+                               s.ib.data(), s.cr.data(), s.cg.data(), s.cb.data()};
     for (int begin = 0; begin < n; begin += kReachBlock) {
         const int end = std::min(n, begin + kReachBlock);
-        // A finger reaches a small part of a big grid: skip runs it misses.
-        int any = 0;
-        GRID_IVDEP
-        for (int i = begin; i < end; ++i) {
-            float dx = fx - px[i], dy = fy - py[i];
-            any |= int(dx * dx + dy * dy < radius);
-        }
-        if (!any) continue;
+        // A finger reaches a small part of a big grid.
+        if (!AnyWithin(px, py, begin, end, fx, fy, radius)) continue;
         GRID_IVDEP
         for (int i = begin; i < end; ++i) {
             float dx = fx - px[i], dy = fy - py[i];
@@ -345,11 +364,7 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
             az[i] = Pick(hit, gz + ((nz * w) * force) * m, gz);
             damping[i] = Pick(hit, d * 0.6f, d);
             last[i] = Pick(hit, now, t);
-            const bool painted = paint & hit;
-            const float r = tr[i], g = tg[i], b = tb[i];
-            tr[i] = Pick(painted, PaintChannel(r, pr, ir[i], cr[i], w), r);
-            tg[i] = Pick(painted, PaintChannel(g, pg, ig[i], cg[i], w), g);
-            tb[i] = Pick(painted, PaintChannel(b, pb, ib[i], cb[i], w), b);
+            TakePaint(targets, i, paint & hit, w, p.color);
         }
     }
 }
@@ -380,6 +395,71 @@ GRID_INLINE void PaintBody(GridState& s, Vec3 f, float radius, Color color) {
             tg[i] = Pick(hit, g + (color.g - g) * t, g);
             tb[i] = Pick(hit, b + (color.b - b) * t, b);
         }
+    }
+}
+
+// The push's paint on the drawn samples: the same hit, weight and paint as
+// PushBody's, at each sample's place (the drawn surface's vertices, x and y
+// apart), over the span of samples the finger can reach; a column of it the
+// finger misses is only looked at.
+GRID_INLINE void PushLayerBody(PaintLayer& l, const float* __restrict xs,
+                               const float* __restrict ys, const PushParams& p,
+                               PaintLayer::Span span) {
+    const float fx = p.finger.x, fy = p.finger.y, radius = p.radius, now = p.now;
+    const bool paint = p.hasColor;
+    float* last = l.lastForceTime.data();
+    const PaintTargets targets{l.tr.data(), l.tg.data(), l.tb.data(), l.ir.data(), l.ig.data(),
+                               l.ib.data(), l.cr.data(), l.cg.data(), l.cb.data()};
+    for (int c = span.i0; c < span.i1; ++c) {
+        const int begin = c * l.h + span.j0, end = c * l.h + span.j1;
+        if (!AnyWithin(xs, ys, begin, end, fx, fy, radius)) continue;
+        l.Stir(c);
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = fx - xs[i], dy = fy - ys[i];
+            float d2 = dx * dx + dy * dy;
+            bool hit = d2 < radius;
+            float w = radius - d2;
+            last[i] = Pick(hit, now, last[i]);
+            TakePaint(targets, i, paint & hit, w, p.color);
+        }
+    }
+}
+
+// PaintBody on the drawn samples.
+GRID_INLINE void PaintLayerBody(PaintLayer& l, const Vec3* __restrict at, Vec3 f, float radius,
+                                Color color, PaintLayer::Span span) {
+    const float k = radius > 0.0f ? 1.0f / radius : 0.0f;
+    const float r2 = radius * radius;
+    for (int c = span.i0; c < span.i1; ++c) {
+        const int begin = c * l.h + span.j0, end = c * l.h + span.j1;
+        float *tr = l.tr.data(), *tg = l.tg.data(), *tb = l.tb.data();
+        int any = 0;
+        GRID_IVDEP
+        for (int i = begin; i < end; ++i) {
+            float dx = f.x - at[i].x, dy = f.y - at[i].y, dz = f.z - at[i].z;
+            bool hit = dx * dx + dy * dy + dz * dz < r2;
+            any |= int(hit);
+            float ex = at[i].x - f.x, ey = at[i].y - f.y, ez = at[i].z - f.z;
+            float t = 1.0f - std::sqrt(ex * ex + ey * ey + ez * ez) * k;
+            const float r = tr[i], g = tg[i], b = tb[i];
+            tr[i] = Pick(hit, r + (color.r - r) * t, r);
+            tg[i] = Pick(hit, g + (color.g - g) * t, g);
+            tb[i] = Pick(hit, b + (color.b - b) * t, b);
+        }
+        if (any) l.Stir(c);
+    }
+}
+
+// The easing of every busy column, marked for publishing.
+GRID_INLINE void EaseLayerBody(PaintLayer& l, const StepParams& p) {
+    for (int c = 0; c < l.w; ++c) {
+        if (!l.busy[size_t(c)]) continue;
+        const size_t k = size_t(c) * size_t(l.h);
+        Ease(l.h, &l.cr[k], &l.cg[k], &l.cb[k], &l.ca[k], &l.tr[k], &l.tg[k], &l.tb[k], &l.ta[k],
+             &l.ir[k], &l.ig[k], &l.ib[k], &l.ia[k], &l.lastForceTime[k], p.revertEnabled,
+             p.revertDelay, p.revertT, p.now);
+        l.eased[size_t(c)] = 1;
     }
 }
 
@@ -414,6 +494,17 @@ void PaintPortable(GridState& s, Vec3 f, float radius, Color color) {
 void CopyPortable(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
 }
+void PushLayerPortable(PaintLayer& l, const float* xs, const float* ys, const PushParams& p,
+                       PaintLayer::Span span) {
+    PushLayerBody(l, xs, ys, p, span);
+}
+void PaintLayerPortable(PaintLayer& l, const Vec3* at, Vec3 f, float radius, Color color,
+                        PaintLayer::Span span) {
+    PaintLayerBody(l, at, f, radius, color, span);
+}
+void EaseLayerPortable(PaintLayer& l, const StepParams& p) {
+    EaseLayerBody(l, p);
+}
 
 #if GRID_HAS_AVX2_BUILD
 __attribute__((target("avx2"))) void StepAvx2(GridState& s, const StepParams& p) {
@@ -427,6 +518,18 @@ __attribute__((target("avx2"))) void PaintAvx2(GridState& s, Vec3 f, float radiu
 }
 __attribute__((target("avx2"))) void CopyAvx2(const GridState& s, Vec3* v, Color* c) {
     CopyBody(s, v, c);
+}
+__attribute__((target("avx2"))) void PushLayerAvx2(PaintLayer& l, const float* xs, const float* ys,
+                                                   const PushParams& p, PaintLayer::Span span) {
+    PushLayerBody(l, xs, ys, p, span);
+}
+__attribute__((target("avx2"))) void PaintLayerAvx2(PaintLayer& l, const Vec3* at, Vec3 f,
+                                                    float radius, Color color,
+                                                    PaintLayer::Span span) {
+    PaintLayerBody(l, at, f, radius, color, span);
+}
+__attribute__((target("avx2"))) void EaseLayerAvx2(PaintLayer& l, const StepParams& p) {
+    EaseLayerBody(l, p);
 }
 
 bool CpuHasAvx2() {
@@ -472,6 +575,18 @@ void PaintGrid(GridState& s, Vec3 finger, float radius, Color color) {
 }
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors) {
     GRID_DISPATCH(CopyAvx2(s, vertices, colors), CopyPortable(s, vertices, colors));
+}
+void PushLayer(PaintLayer& l, const float* xs, const float* ys, const PushParams& p,
+               PaintLayer::Span span) {
+    GRID_DISPATCH(PushLayerAvx2(l, xs, ys, p, span), PushLayerPortable(l, xs, ys, p, span));
+}
+void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color,
+                  PaintLayer::Span span) {
+    GRID_DISPATCH(PaintLayerAvx2(l, at, finger, radius, color, span),
+                  PaintLayerPortable(l, at, finger, radius, color, span));
+}
+void EaseLayer(PaintLayer& l, const StepParams& p) {
+    GRID_DISPATCH(EaseLayerAvx2(l, p), EaseLayerPortable(l, p));
 }
 
 void GridState::Allocate(int width, int height) {

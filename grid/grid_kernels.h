@@ -4,6 +4,7 @@
 #pragma once
 
 #include "grid/grid_state.h"
+#include "grid/paint_layer.h"
 #include "platform/math.h"
 
 namespace grid_detail {
@@ -29,6 +30,15 @@ void PushGrid(GridState& s, const PushParams& p);
 void PaintGrid(GridState& s, Vec3 finger, float radius, Color color);
 // Positions and colours into the mesh buffers (count() entries each).
 void CopyToMesh(const GridState& s, Vec3* vertices, Color* colors);
+
+// The same paint, push and easing on the drawn samples (paint_layer.h), each
+// at its place (count() entries, local space): paint over the span the
+// finger reaches, easing on the busy columns.
+void PushLayer(PaintLayer& l, const float* xs, const float* ys, const PushParams& p,
+               PaintLayer::Span span);
+void PaintLayerAt(PaintLayer& l, const Vec3* at, Vec3 finger, float radius, Color color,
+                  PaintLayer::Span span);
+void EaseLayer(PaintLayer& l, const StepParams& p);
 
 // Which build runs. Tests force the portable one to compare both.
 enum class Kernels { Auto, Portable };

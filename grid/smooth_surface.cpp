@@ -3,21 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// A colour between two neighbours stays between them: the cubic's overshoot
-// would ring as bright halos around every painted stroke.
-float Between(float v, float a, float b) {
-    return std::clamp(v, std::min(a, b), std::max(a, b));
-}
-
-Color Between(Color v, Color a, Color b) {
-    return {Between(v.r, a.r, b.r), Between(v.g, a.g, b.g), Between(v.b, a.b, b.b),
-            Between(v.a, a.a, b.a)};
-}
-
-}  // namespace
-
 int SmoothSurface::SamplesFor(int rows) {
 #ifdef SLIME_FLAT_SURFACE
     // For measuring what the patch costs: every grid drawn as its own mesh.
@@ -61,19 +46,15 @@ std::vector<SmoothSurface::Tap> SmoothSurface::Taps(int n, int samples) {
 }
 
 // A settling sheet creeps by less than a millionth of its size per frame for
-// a minute and never stops to the last bit; within these tolerances of what
+// a minute and never stops to the last bit; within this tolerance of what
 // the samples were made from, nothing a pixel could show has changed.
-bool SmoothSurface::Unchanged(const Vec3* positions, const Color* colors) const {
+bool SmoothSurface::Unchanged(const Vec3* positions) const {
     const float tp = m_PlaceTolerance;
-    constexpr float tc = kColorTolerance;
     for (size_t i = 0; i < m_FromP.size(); ++i) {
         const Vec3 &p = positions[i], &q = m_FromP[i];
-        const Color &c = colors[i], &d = m_FromC[i];
         // Written so that a value that is not a number counts as a change.
         if (!(std::fabs(p.x - q.x) <= tp && std::fabs(p.y - q.y) <= tp &&
-              std::fabs(p.z - q.z) <= tp && std::fabs(c.r - d.r) <= tc &&
-              std::fabs(c.g - d.g) <= tc && std::fabs(c.b - d.b) <= tc &&
-              std::fabs(c.a - d.a) <= tc))
+              std::fabs(p.z - q.z) <= tp))
             return false;
     }
     return true;
@@ -90,13 +71,12 @@ void SmoothSurface::Build(int w, int h, int samples) {
     const size_t n = size_t(m_W) * size_t(m_H);
     m_ColP.assign(size_t(m_w) * size_t(m_H), Vec3{});
     m_ColD.assign(m_ColP.size(), Vec3{});
-    m_ColC.assign(m_ColP.size(), Color{});
     m_FromP.assign(size_t(m_w) * size_t(m_h), Vec3{});
-    m_FromC.assign(m_FromP.size(), Color{});
     m_Made = m_MadeNormals = false;
     m_Vertices.assign(n, Vec3{});
+    m_X.assign(n, 0.0f);
+    m_Y.assign(n, 0.0f);
     m_Normals.assign(n, Vec3{0, 0, -1});
-    m_Colors.assign(n, Color{});
     m_UVs.resize(n);
     for (int i = 0; i < m_W; ++i)
         for (int j = 0; j < m_H; ++j)
@@ -114,12 +94,11 @@ void SmoothSurface::Build(int w, int h, int samples) {
         }
 }
 
-bool SmoothSurface::Update(const Vec3* positions, const Color* colors, bool normals) {
+bool SmoothSurface::Update(const Vec3* positions, bool normals) {
     const size_t n = m_FromP.size();
     if (n == 0) return false;
-    if (m_Made && (m_MadeNormals || !normals) && Unchanged(positions, colors)) return false;
+    if (m_Made && (m_MadeNormals || !normals) && Unchanged(positions)) return false;
     std::copy(positions, positions + n, m_FromP.begin());
-    std::copy(colors, colors + n, m_FromC.begin());
     m_Made = true;
     m_MadeNormals = normals;
     Vec3 lo = positions[0], hi = positions[0];
@@ -135,21 +114,13 @@ bool SmoothSurface::Update(const Vec3* positions, const Color* colors, bool norm
     // product of two cubics, so two passes of four taps do it.
     for (int x = 0; x < m_w; ++x) {
         const Vec3* p = positions + size_t(x) * size_t(m_h);
-        const Color* c = colors + size_t(x) * size_t(m_h);
         Vec3* outP = m_ColP.data() + size_t(x) * size_t(m_H);
         Vec3* outD = m_ColD.data() + size_t(x) * size_t(m_H);
-        Color* outC = m_ColC.data() + size_t(x) * size_t(m_H);
         for (int j = 0; j < m_H; ++j) {
             const Tap& t = m_TapsY[size_t(j)];
             const Vec3 &a = p[t.at[0]], &b = p[t.at[1]], &e = p[t.at[2]], &f = p[t.at[3]];
             outP[j] = a * t.w[0] + b * t.w[1] + e * t.w[2] + f * t.w[3];
             outD[j] = a * t.d[0] + b * t.d[1] + e * t.d[2] + f * t.d[3];
-            const Color &ca = c[t.at[0]], &cb = c[t.at[1]], &ce = c[t.at[2]], &cf = c[t.at[3]];
-            const Color mix{ca.r * t.w[0] + cb.r * t.w[1] + ce.r * t.w[2] + cf.r * t.w[3],
-                            ca.g * t.w[0] + cb.g * t.w[1] + ce.g * t.w[2] + cf.g * t.w[3],
-                            ca.b * t.w[0] + cb.b * t.w[1] + ce.b * t.w[2] + cf.b * t.w[3],
-                            ca.a * t.w[0] + cb.a * t.w[1] + ce.a * t.w[2] + cf.a * t.w[3]};
-            outC[j] = Between(mix, cb, ce);
         }
     }
     for (int i = 0; i < m_W; ++i) {
@@ -160,14 +131,10 @@ bool SmoothSurface::Update(const Vec3* positions, const Color* colors, bool norm
         for (size_t j = 0; j < size_t(m_H); ++j) {
             const Vec3 &a = m_ColP[c0 + j], &b = m_ColP[c1 + j], &e = m_ColP[c2 + j],
                        &f = m_ColP[c3 + j];
-            m_Vertices[out + j] = a * t.w[0] + b * t.w[1] + e * t.w[2] + f * t.w[3];
-            const Color &ca = m_ColC[c0 + j], &cb = m_ColC[c1 + j], &ce = m_ColC[c2 + j],
-                        &cf = m_ColC[c3 + j];
-            const Color mix{ca.r * t.w[0] + cb.r * t.w[1] + ce.r * t.w[2] + cf.r * t.w[3],
-                            ca.g * t.w[0] + cb.g * t.w[1] + ce.g * t.w[2] + cf.g * t.w[3],
-                            ca.b * t.w[0] + cb.b * t.w[1] + ce.b * t.w[2] + cf.b * t.w[3],
-                            ca.a * t.w[0] + cb.a * t.w[1] + ce.a * t.w[2] + cf.a * t.w[3]};
-            m_Colors[out + j] = Between(mix, cb, ce);
+            const Vec3 v = a * t.w[0] + b * t.w[1] + e * t.w[2] + f * t.w[3];
+            m_Vertices[out + j] = v;
+            m_X[out + j] = v.x;
+            m_Y[out + j] = v.y;
             if (!normals) continue;
             // The surface's own slopes, not the facets': across (u) and up (v).
             // v x u points back at the camera, as the grid's cells do.

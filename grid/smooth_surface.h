@@ -5,13 +5,15 @@
 //
 //   SmoothSurface s;
 //   s.Build(w, h, SmoothSurface::SamplesFor(h));   // sizes every buffer once
-//   s.Update(vertices.data(), colors.data(), true);  // per frame, no allocation
+//   s.Update(vertices.data(), true);   // per frame, no allocation
 //   mesh->SetVertices(s.Vertices());
 //
 // The patch passes through every point: sample Sample(x, y) is point [x, y]
 // bit for bit, and a flat sheet stays flat (linear data is reproduced, the
 // ends extrapolate linearly). With one sample per cell (Refines() false) the
 // patch would be the grid itself, and the grid's own mesh is drawn instead.
+// Its colours are not interpolated: the samples take paint themselves
+// (paint_layer.h).
 #pragma once
 
 #include <array>
@@ -30,13 +32,12 @@ public:
 
     // A w x h grid (vertex x * h + y), `samples` per cell edge (at least 1).
     void Build(int w, int h, int samples);
-    // From the grid's positions and colours (w * h each, vertex order).
-    // Normals only when asked: otherwise they keep what the last call made.
-    // Returns false, having done nothing, when no point has moved or changed
-    // colour by more than a pixel could show since the samples were made
-    // (the sheet at rest): they stand as they are. Otherwise sample
-    // Sample(x, y) is point [x, y] bit for bit.
-    bool Update(const Vec3* positions, const Color* colors, bool normals);
+    // From the grid's positions (w * h, vertex order). Normals only when
+    // asked: otherwise they keep what the last call made. Returns false,
+    // having done nothing, when no point has moved by more than a pixel could
+    // show since the samples were made (the sheet at rest): they stand as
+    // they are. Otherwise sample Sample(x, y) is point [x, y] bit for bit.
+    bool Update(const Vec3* positions, bool normals);
     bool Refines() const { return m_S > 1; }
 
     int Width() const { return m_W; }   // sample columns
@@ -46,9 +47,11 @@ public:
     size_t Sample(int x, int y) const { return size_t(x * m_S) * size_t(m_H) + size_t(y * m_S); }
 
     const std::vector<Vec3>& Vertices() const { return m_Vertices; }
-    const std::vector<Color>& Colors() const { return m_Colors; }
     const std::vector<Vec2>& UVs() const { return m_UVs; }
     const std::vector<Vec3>& Normals() const { return m_Normals; }
+    // The vertices' x and y apart, for passes that read only those.
+    const std::vector<float>& Xs() const { return m_X; }
+    const std::vector<float>& Ys() const { return m_Y; }
     const std::vector<int>& Triangles() const { return m_Triangles; }
 
 private:
@@ -64,20 +67,17 @@ private:
     int m_W = 0, m_H = 0, m_S = 1;  // the samples
     std::vector<Tap> m_TapsX, m_TapsY;
     // What the samples were made from, and whether with normals. The
-    // tolerances are the renderer's for skipping a frame: a 4-millionth of
-    // the sheet's size in place, and a sixteenth of a colour level.
+    // tolerance is the renderer's for skipping a frame: a 4-millionth of the
+    // sheet's size.
     static constexpr float kPlaceTolerance = 4e-6f;
-    static constexpr float kColorTolerance = 1.0f / 4096;
-    bool Unchanged(const Vec3* positions, const Color* colors) const;
+    bool Unchanged(const Vec3* positions) const;
     std::vector<Vec3> m_FromP;
-    std::vector<Color> m_FromC;
     float m_PlaceTolerance = 0;
     bool m_Made = false, m_MadeNormals = false;
-    // The pass along each grid column, at every sample row: value, slope, colour.
+    // The pass along each grid column, at every sample row: value and slope.
     std::vector<Vec3> m_ColP, m_ColD;
-    std::vector<Color> m_ColC;
     std::vector<Vec3> m_Vertices, m_Normals;
-    std::vector<Color> m_Colors;
+    std::vector<float> m_X, m_Y;
     std::vector<Vec2> m_UVs;
     std::vector<int> m_Triangles;
 };

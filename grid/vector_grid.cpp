@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -147,6 +148,21 @@ void VectorGrid::UpdateGrid() {
     p.now = Now();
     grid_detail::StepGrid(m_VectorGridPoints, p);
     KeepPointsFinite();
+    // A settled layer stays as it is until paint comes (the points' last
+    // creep toward their targets is below what a pixel shows).
+    if (Paints() && (m_Paint.Restless() || p.revertEnabled)) {
+        // The revert moves colours nobody paints.
+        if (p.revertEnabled)
+            for (int i = 0; i < m_Paint.w; ++i) m_Paint.Stir(i);
+        grid_detail::EaseLayer(m_Paint, p);
+        m_Paint.Settle(m_VectorGridPoints);
+        m_Repaint = true;
+    }
+}
+
+bool VectorGrid::Paints() const {
+    return m_Paint.exists && m_Smooth.Refines() &&
+           size_t(m_Paint.count()) == m_Smooth.Vertices().size();
 }
 
 // Through its springs, a point that overflowed turns its neighbours into NaN
@@ -203,6 +219,7 @@ void VectorGrid::Reset(Color color) {
         for (int y = 0; y < h; ++y)
             InitPoint(m_VectorGridPoints, x * h + y, RestPosition(x, y), m_VectorGridPointMass,
                       m_VelocityDamping, color);
+    if (m_Paint.exists) m_Paint.Fill(color);
 }
 
 void VectorGrid::BuildMesh() {
@@ -248,7 +265,11 @@ void VectorGrid::BuildMesh() {
         m_Smooth.Build(w, h, SmoothSurface::SamplesFor(h));
     else
         m_Smooth.Build(0, 0, 1);
-    m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(), true);
+    m_Smooth.Update(m_Vertices.data(), true);
+    if (m_Smooth.Refines())
+        m_Paint.Build(s, m_Smooth.Samples());
+    else
+        m_Paint.Clear();
     // A grid dense enough to gain nothing from the patch is drawn as it is.
     if (auto* holder = object()->GetComponent<MeshHolder>())
         holder->display = m_Smooth.Refines() ? m_Display : nullptr;
@@ -257,13 +278,13 @@ void VectorGrid::BuildMesh() {
     m_Display->SetUVs(m_Smooth.UVs());
     m_Display->SetTriangles(m_Smooth.Triangles());
     m_DisplayTopology = m_Display->topology();
+    m_Display->SetColors(m_Paint.shown);
     UpdateSurface(true);
 }
 
 void VectorGrid::UpdateSurface(bool normals) {
     if (!m_Display) return;
     m_Display->SetVertices(m_Smooth.Vertices());
-    m_Display->SetColors(m_Smooth.Colors());
     if (normals) m_Display->SetNormals(m_Smooth.Normals());
     m_Display->RecalculateBounds();
 }
@@ -298,8 +319,10 @@ void VectorGrid::UpdateMesh() {
         if (m_Vertices.size() != n || m_VertexColors.size() != n) BuildMesh();
         grid_detail::CopyToMesh(s, m_Vertices.data(), m_VertexColors.data());
         const bool refines = m_Smooth.Refines();
-        const bool moved = refines && m_Smooth.Update(m_Vertices.data(), m_VertexColors.data(),
-                                                      m_CalculateNormals);
+        const bool moved = refines && m_Smooth.Update(m_Vertices.data(), m_CalculateNormals);
+        if (refines && m_Display && m_Repaint && Paints() && m_Paint.Publish())
+            m_Display->SetColors(m_Paint.shown);
+        m_Repaint = false;
         if (!refines && m_CalculateNormals) {
             RecalculateNormals();
             normalsMade = true;
@@ -385,12 +408,19 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     p.hasColor = hasColor;
     p.now = Now();
     grid_detail::PushGrid(m_VectorGridPoints, p);
+    if (Paints())
+        grid_detail::PushLayer(
+            m_Paint, m_Smooth.Xs().data(), m_Smooth.Ys().data(), p,
+            m_Paint.Within(m_VectorGridPoints, p.finger, radius > 0.0f ? std::sqrt(radius) : 0.0f));
 }
 
 void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {
     if (m_VectorGridPoints.count() == 0) return;
-    grid_detail::PaintGrid(m_VectorGridPoints, transform().InverseTransformPoint(worldPosition),
-                           radius, color);
+    const Vec3 finger = transform().InverseTransformPoint(worldPosition);
+    grid_detail::PaintGrid(m_VectorGridPoints, finger, radius, color);
+    if (Paints())
+        grid_detail::PaintLayerAt(m_Paint, m_Smooth.Vertices().data(), finger, radius, color,
+                                  m_Paint.Within(m_VectorGridPoints, finger, radius));
 }
 
 std::optional<VectorGrid::PointRef> VectorGrid::Point(int x, int y) {

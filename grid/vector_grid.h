@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "grid/grid_state.h"
+#include "grid/paint_layer.h"
 #include "grid/smooth_surface.h"
 #include "grid/surroundings.h"
 #include "grid/touch_gate.h"
@@ -223,8 +224,8 @@ public:
     const std::vector<Vec2>& UVs() const { return m_UVs; }
     const MeshPtr& mesh() const { return m_Mesh; }
     // What is drawn: the smooth patch through the same points, finer, with
-    // the same colours and texture (the holder's display mesh), or on a grid
-    // too dense to gain from it, the mesh itself.
+    // the same texture and paint taken at each of its samples (the holder's
+    // display mesh), or on a grid too dense to gain from it, the mesh itself.
     const MeshPtr& surfaceMesh() const { return m_Smooth.Refines() ? m_Display : m_Mesh; }
     const SmoothSurface& surface() const { return m_Smooth; }
 
@@ -277,6 +278,9 @@ private:
     MeshPtr m_Mesh;
     uint64_t m_MeshTopology = 0;  // the mesh's topology() right after it took m_Triangles
     SmoothSurface m_Smooth;
+    grid_detail::PaintLayer m_Paint;  // the drawn samples' own paint, while the surface refines
+    bool Paints() const;              // m_Paint matches the surface's samples
+    bool m_Repaint = false;           // the layer eased this frame: publish it
     MeshPtr m_Display;
     uint64_t m_DisplayTopology = 0;
     void UpdateSurface(bool normals);

@@ -204,8 +204,12 @@ Camera* UIMain::MainCamera() {
 Vec3 UIMain::FingerPoint(const Ray& ray, const Camera& cam) const {
     VectorGrid* grid = m_VectorGrid.get();
     float slimeZ = grid ? grid->transform().position().z : 0.0f;
-    float camZ = cam.transform().position().z;
-    Vec3 p = ray.GetPoint(slimeZ - camZ);
+    // Where the ray meets the slime's plane: off the view axis that is further
+    // along the ray than the plane's depth, or the finger lands short of
+    // itself, toward the middle (a quarter of a cell at the top and bottom).
+    float along = ray.direction.z > 1e-6f ? (slimeZ - ray.origin.z) / ray.direction.z
+                                          : slimeZ - cam.transform().position().z;
+    Vec3 p = ray.GetPoint(along);
     p.z = slimeZ;
     return p;
 }

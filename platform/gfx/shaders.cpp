@@ -75,13 +75,20 @@ void main() {
 // body (what is reflected is not also diffused), and a soft shoulder rolls
 // everything off below white: a dent full of gloss still shows its picture.
 // The walls of a dent shade a little darker and sheen less, so depth reads
-// as depth rather than as glare.
+// as depth rather than as glare; but light that enters the jelly comes out
+// of them, so below a knee the shade only eases down: a deep dent in a
+// strong colour stays that colour, never near black. Where a fold turns the
+// surface over, the normals across it can sum to nothing: the sheet's own
+// normal stands in for them.
 const char* const kSlimeFragment = SLIME_FRAGMENT_HEAD R"(
 void main() {
     vec3 base = MainTex().rgb * vColor.rgb * uColor.rgb;
 
     vec3 V = normalize(uCameraPos - vWorld);
-    vec3 N = normalize(vNormal);
+    vec3 sheet = normalize(cross(vTangent, vBitangent));
+    float len2 = dot(vNormal, vNormal);
+    vec3 surface = len2 > 1e-4 ? vNormal * inversesqrt(len2) : -sheet;
+    vec3 N = surface;
     if (dot(N, V) < 0.0) N = -N;
 
     // Rounded shoulders: a quarter-circle profile of radius `shoulder` at the
@@ -107,13 +114,14 @@ void main() {
     float fresnel = pow(1.0 - nv, 4.0);
 
     // How far the surface itself leans out of the sheet's plane (0 when flat).
-    vec3 sheet = normalize(cross(vTangent, vBitangent));
-    float lean = 1.0 - abs(dot(normalize(vNormal), sheet));
+    float lean = 1.0 - abs(dot(surface, sheet));
 
-    vec3 body = base * (0.50 + 0.42 * wrap);
+    float shade = (0.50 + 0.42 * wrap) * (1.0 - 0.30 * lean);
+    const float shadeKnee = 0.72;
+    shade = shade < shadeKnee ? shadeKnee - (shadeKnee - shade) * 0.35 : shade;
+    vec3 body = base * shade;
     body += base * base * 0.10 * (1.0 - rim);
     body *= 1.0 - 0.22 * rim * rim * rim;
-    body *= 1.0 - 0.30 * lean;
     vec3 sheen = mix(vec3(1.0), base, 0.3) * fresnel * 0.45 * (1.0 - 0.7 * lean);
     float spec = broad + wet + streak;
     vec3 glint = mix(vec3(1.0), base, 0.35) * spec;

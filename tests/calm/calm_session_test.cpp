@@ -145,9 +145,10 @@ TEST_F(CalmSession, SavingWritesThePaintedPictureAloneAtFullSizeAndSaysWhere) {
     // A stroke pressed where the lower third of the slime is, and one along
     // its bottom edge, under the pictures' button; neither reaches the sides.
     const std::string rub = "drag 270 720 420 720 0.5\ndrag 120 848 420 848 0.8\n";
-    // A run that draws: it takes a screenshot.
+    // A run that draws: it takes a screenshot, long enough after the rub for
+    // the paint to have eased in to the last level.
     ASSERT_EQ(Play(std::string(kToPaint) + rub +
-                       "wait 0.8\nscreenshot @/before.png\ntap SaveBtn\nwait 0.2\n" +
+                       "wait 1.5\nscreenshot @/before.png\ntap SaveBtn\nwait 0.2\n" +
                        "dump @/saved.json\ntap OkBtn\nwait 0.1\ndump @/closed.json\n" +
                        "tap SaveBtn\nwait 0.2\ndump @/again.json\n",
                    kScreen),

@@ -278,6 +278,36 @@ TEST_F(UIMainSlimeTest, TheASMRScreenPaintsWhiteAndDoesNotPush) {
         << "elsewhere the finger pushes into the screen";
 }
 
+// The finger is where the camera's ray through it meets the slime, off the
+// middle too: a finger just within reach of a point by the slime's edge
+// paints it, so the rows and columns along the edges take paint.
+TEST_F(UIMainSlimeTest, AFingerReachesThePointsAlongTheSlimesEdges) {
+    main->m_state = UI_STATE::SIMULATOR;
+    main->m_color = {0, 0, 1, 1};
+    const int w = grid->PointsWidth(), h = grid->PointsHeight();
+    struct Case {
+        const char* name;
+        int x, y;
+        Vec3 inward;
+    } cases[] = {{"top", w / 2, h - 1, {0, -1, 0}},
+                 {"bottom", w / 2, 0, {0, 1, 0}},
+                 {"left", 0, h / 2, {1, 0, 0}},
+                 {"right", w - 1, h / 2, {-1, 0, 0}}};
+    // The finger reaches 0.707 (the radius 0.5 is compared with squared distances).
+    constexpr float kJustWithin = 0.69f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->Reset({1, 0, 0, 1});
+        const Vec3 spot = Vec3(grid->Point(c.x, c.y)->m_Position) + c.inward * kJustWithin;
+        const Vec3 screen = Camera::main()->WorldToScreenPoint(spot);
+        Press({screen.x, screen.y});
+        EXPECT_GT(grid->Point(c.x, c.y)->m_TargetColor.b, 0.05f) << "painted toward blue";
+        Input::Queue(Input::EventKind::Up, 0, {screen.x, screen.y});
+        Input::BeginFrame();
+        main->TouchController();
+    }
+}
+
 // Free play drops decorations numbered like the picked slime's list place;
 // past the last picture (a 33rd slime and beyond) nothing is dropped.
 TEST_F(UIMainSlimeTest, RandomDropsPastTheLastPictureDropNothing) {

@@ -10,6 +10,7 @@ class SmoothSurfaceTest : public GridTest {
 protected:
     VectorGrid* Dented() {
         VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_CalculateNormals = true; });
+        grid->Reset({1, 1, 1, 1});
         grid->m_TouchGate.m_bDown = true;
         for (int i = 0; i < 12; ++i) {
             grid->AddGridForce({0.1f * float(i % 4), 0, 0}, {0, 0, 0}, -1, 0.4f, {1, 0, 0, 1},
@@ -44,19 +45,34 @@ TEST_F(SmoothSurfaceTest, AtRestItIsTheFlatSheetSampledFiner) {
     EXPECT_EQ(m.triangles().size(), size_t(6) * size_t(s.Width() - 1) * size_t(s.Height() - 1));
 }
 
+// Where the paint around a point is even, the point's very colour is drawn
+// there (at a stroke's edge the drawn colour is softened).
 TEST_F(SmoothSurfaceTest, ItPassesThroughEverySimulatedPoint) {
     VectorGrid* grid = Dented();
     const SmoothSurface& s = grid->surface();
     const Mesh& m = *grid->surfaceMesh();
+    const int w = grid->PointsWidth(), h = grid->PointsHeight();
+    auto even = [&](int x, int y) {
+        const Color c = grid->Point(x, y)->m_Color;
+        for (int i = std::max(x - 1, 0); i <= std::min(x + 1, w - 1); ++i)
+            for (int j = std::max(y - 1, 0); j <= std::min(y + 1, h - 1); ++j)
+                if (!(Color(grid->Point(i, j)->m_Color) == c)) return false;
+        return true;
+    };
     float deepest = 0;
-    for (int x = 0; x < grid->PointsWidth(); ++x)
-        for (int y = 0; y < grid->PointsHeight(); ++y) {
+    int evenPoints = 0;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
             const Vec3 p = grid->Point(x, y)->m_Position;
             deepest = std::max(deepest, p.z);
             ASSERT_EQ(m.vertices()[s.Sample(x, y)], p) << x << "," << y;
-            ASSERT_EQ(m.colors()[s.Sample(x, y)], Color(grid->Point(x, y)->m_Color));
+            if (!even(x, y)) continue;
+            ASSERT_EQ(m.colors()[s.Sample(x, y)], Color(grid->Point(x, y)->m_Color))
+                << x << "," << y;
+            ++evenPoints;
         }
     EXPECT_GT(deepest, 0.05f) << "the sheet is dented";
+    EXPECT_GT(evenPoints, 0);
 }
 
 TEST_F(SmoothSurfaceTest, DecorationsSitOnItAndFaceAlongItsNormal) {

@@ -56,7 +56,7 @@ protected:
     // controller finds it.
     Vec3 OnSlime(Vec2 screen) const {
         Ray ray = camera->ScreenPointToRay(screen);
-        Vec3 p = ray.GetPoint(0 - camera->transform().position().z);
+        Vec3 p = ray.GetPoint((0 - ray.origin.z) / ray.direction.z);
         p.z = 0;
         return p;
     }
