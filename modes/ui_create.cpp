@@ -110,8 +110,11 @@ void UICreate::onClickTab(int nIndex) {
     for (int i = 0; i < 4; ++i) SetActive(*panels[i], i == nIndex);
     ShowStep(nIndex == 1 ? PaintStep::Color : nIndex == 2 ? PaintStep::Effect : PaintStep::None);
     if (ui::Text* h = Heading.get()) h->text = kHeadings[nIndex];
-    if (ui::Text* s = StepText.get())
-        s->text = nIndex <= 2 ? "Step " + std::to_string(nIndex + 1) + " of 3" : "";
+    if (ui::Text* s = StepText.get()) s->text = StepCount(nIndex);
+}
+
+std::string UICreate::StepCount(int step) {
+    return "Step " + std::to_string(step + 1) + " of " + std::to_string(kWalkedSteps);
 }
 
 void UICreate::onClickMat(int nIndex) {
@@ -222,6 +225,8 @@ void UICreate::onClickContinue() {
             for (auto& ref : EffectImg)
                 if (ui::Image* img = ImageOf(ref)) img->sprite = Effects[size_t(m_nEffectIndex)];
         for (auto& ref : EffectImg) SetActive(ref, m_nEffectIndex >= 0);
+        // The dialog is the last step: its sound.
+        if (ui::Text* s = StepText.get()) s->text = StepCount(kWalkedSteps - 1);
         if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
         if (SceneObject* dlg = m_dlgComplete.get()) {
             ui::SetAlpha(dlg, 0);
