@@ -80,11 +80,11 @@ SceneObject* BuildCreative(SceneObject* band, const PromotedApp& app) {
     ui::MakeText(open->object(), "Text", ui::At({0.5f, 0.5f}, {}, {150, 68}), "Open", 32,
                  Color::White());
     // House ads say they are ads, too.
-    ui::Image* badge = ui::MakeImage(card, "AdBadge", ui::At({0, 1}, {4, -4}, {68, 36}),
+    ui::Image* badge = ui::MakeImage(card, "AdBadge", ui::At({0, 1}, {4, -4}, {64, 40}),
                                      "Sprites/ui/button", ui::kSun);
     badge->type = ui::Image::Type::Sliced;
     badge->raycastTarget = false;
-    ui::MakeText(badge->object(), "Text", ui::Stretch(), "Ad", 28, Color::White());
+    ui::MakeText(badge->object(), "Text", ui::Stretch(), "Ad", 26, Color::White());
     card->SetActive(false);
     return card;
 }

@@ -49,8 +49,8 @@ const char* const kPremiumColorNames[] = {"Bubblegum", "Lime", "Aqua", "Olive", 
 
 // The cards are sized so the chosen one, drawn 1.2 times as large, still fits
 // the picker and clears its neighbours; the feel takes two lines before it shrinks.
-constexpr Vec2 kTypeCard{200, 208};
-constexpr float kTypeStep = 228;
+constexpr Vec2 kTypeCard{194, 208};
+constexpr float kTypeStep = 222;
 
 void BuildTypes(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
     SceneObject* tab = ui::MakeNode(picker, "Types", ui::Stretch());
@@ -64,15 +64,15 @@ void BuildTypes(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
         auto* b = card->object()->AddComponent<ui::Button>();
         b->onClick = Call(self, &UICreate::onClickMat, i);
         ui::Image* pic =
-            ui::MakeImage(card->object(), "Picture", ui::At({0.5f, 1}, {0, -6}, {112, 84}),
+            ui::MakeImage(card->object(), "Picture", ui::At({0.5f, 1}, {0, -4}, {120, 80}),
                           "Sprites/ui/type" + std::to_string(i));
         pic->preserveAspect = true;
         Passive(pic);
         ui::Text* name =
-            ui::MakeText(card->object(), "Name", ui::At({0.5f, 0}, {0, 76}, {160, 40}), t.name, 34);
+            ui::MakeText(card->object(), "Name", ui::At({0.5f, 0}, {0, 84}, {150, 40}), t.name, 30);
         name->wrap = false;
         name->shrinkToFit = true;
-        ui::Text* feel = ui::MakeText(card->object(), "Feel", ui::At({0.5f, 0}, {0, 6}, {144, 70}),
+        ui::Text* feel = ui::MakeText(card->object(), "Feel", ui::At({0.5f, 0}, {0, 12}, {162, 72}),
                                       t.feel, 28, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
         feel->shrinkToFit = true;
         create->m_thumbMaterial.emplace_back(card);

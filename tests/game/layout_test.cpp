@@ -42,11 +42,11 @@
 
 namespace {
 
-constexpr float kSlack = 1.0f;     // pixels: rounding of the layout
-constexpr float kMinCssPx = 14;    // the smallest label on the phone
-constexpr float kRimUnits = 16;    // a label's ink keeps this far inside its panel or button
-constexpr float kRimShare = 0.2f;  // ... or this share of a pill's height, up to kRimMost
-constexpr float kRimMost = 28;
+constexpr float kSlack = 1.0f;         // pixels: rounding of the layout
+constexpr float kMinCssPx = 14;        // the smallest label on the phone
+constexpr float kRimUnits = 16;        // a label's ink keeps this far inside its panel or button
+constexpr float kRimShare = 0.2f;      // ... or, on a pill's round ends, this share of its height
+constexpr float kPillMost = 150;       // units: what is taller is a card, its corners small
 constexpr float kGapUnits = 16;        // between a label and a control beside it
 constexpr float kBackdropShare = 0.9;  // a picture this much of the screen is a backdrop
 
@@ -224,11 +224,16 @@ std::vector<std::string> Faults(Scene& scene, bool phone) {
             if (phone && css < kMinCssPx - 0.05f)
                 fault(said + " is " + std::to_string(css).substr(0, 4) + " CSS px");
             if (const Item* b = base(a)) {
-                // Clear of the rim, more so on a tall pill's round ends.
-                const float rim =
-                    std::max(kRimUnits, std::min(kRimMost, kRimShare * b->rect.h / b->unitPx));
+                // Clear of the rim, more so on a pill's round ends.
+                const float h = b->rect.h / b->unitPx;
+                const float rim = h <= kPillMost ? std::max(kRimUnits, kRimShare * h) : kRimUnits;
                 const float left = (a->ink.x - b->rect.x) / b->unitPx;
                 const float right = (b->rect.xMax() - a->ink.xMax()) / b->unitPx;
+                const float below = (a->ink.y - b->rect.y) / b->unitPx;
+                const float above = (b->rect.yMax() - a->ink.yMax()) / b->unitPx;
+                if (std::min(below, above) < kRimUnits * 0.5f - 0.5f)
+                    fault(said + " crowds the top or bottom of " + PathOf(b->o) + ": " +
+                          std::to_string(int(std::min(below, above))) + " units from its edge");
                 if (std::min(left, right) < rim - 0.5f)
                     fault(said + " crowds the rim of " + PathOf(b->o) + ": " +
                           std::to_string(int(std::min(left, right))) + " units from its edge");

@@ -760,8 +760,8 @@ Canvas DialogSlime() {
 
 // The creator's type cards, each slime's feel at a glance: Jelly wobbly and
 // glossy, Fluffy soft and matte, Putty dense with a dent it kept.
-constexpr int kTypeW = 192, kTypeH = 160;
-constexpr float kTypeCx = 96, kTypeBase = 132;  // the blob's middle and where it sits
+constexpr int kTypeW = 176, kTypeH = 128;
+constexpr float kTypeCx = 88, kTypeBase = 104;  // the blob's middle and where it sits
 
 // A blob resting on the floor: a dome of half-width rx and height ryTop, a
 // flat belly ryBottom deep; `wobble` ripples the outline with the angle.
@@ -776,7 +776,11 @@ struct TypeDome {
         float nx, ny;
         Norm(x, y, nx, ny);
         float r = Len(nx, ny);
-        if (wobble > 0) r /= 1 + wobble * dm::Sinf(dm::Atan2f(ny, nx) * lobes);
+        // The sides ripple; the crown stays round.
+        if (wobble > 0) {
+            const float a = dm::Atan2f(ny, nx);
+            r /= 1 + wobble * dm::Sinf(a * lobes) * (0.25f + 0.75f * std::fabs(dm::Cosf(a)));
+        }
         return (r - 1.f) * std::min(rx, y < kTypeBase ? ryTop : ryBottom);
     }
     // The dome's facing: nz 1 in the middle, 0 at the rim.
@@ -799,7 +803,7 @@ float TypeLight(float nx, float ny, float nz) {
 Canvas TypeJelly() {
     Canvas c(kTypeW, kTypeH);
     const Col body = Hex(0x7CC8FF);
-    const TypeDome dome{70, 104, 16, 0.035f, 7};
+    const TypeDome dome{68, 90, 14, 0.035f, 7};
     SoftShadow(c, kTypeCx, kTypeBase + 10, 66, 8, 0.28f);
     FillLit(
         c, dome.Bounds(), [&](float x, float y) { return dome.Sd(x, y); },
@@ -821,7 +825,7 @@ Canvas TypeJelly() {
             return col;
         });
     // A second little highlight and two bubbles inside.
-    const float dots[][3] = {{kTypeCx + 30, kTypeBase - 74, 4.5f},
+    const float dots[][3] = {{kTypeCx + 28, kTypeBase - 64, 4.5f},
                              {kTypeCx + 16, kTypeBase - 30, 6.f},
                              {kTypeCx - 22, kTypeBase - 18, 4.f}};
     for (int i = 0; i < 3; ++i) {
