@@ -426,9 +426,9 @@ void LayoutTest::Walk(int w, int h) {
     g.Tap("ClaimBtn"), g.Frames(150);
 
     g.Tap("CollectionBtn"), g.Frames(40);
-    look("collection: colours");
+    look("collection: colors");
     g.Tap("PremiumColor0"), g.Frames(20);
-    look("collection: unlock a colour");
+    look("collection: unlock a color");
     g.Tap("ColorYesBtn"), g.Frames(20);
     look("collection: not enough coins");
     g.Tap("NotEnoughOkBtn"), g.Frames(30);
@@ -442,7 +442,7 @@ void LayoutTest::Walk(int w, int h) {
     g.Tap("PremiumEffect1"), g.Frames(20), g.Tap("EffectYesBtn"), g.Frames(30);
     g.Tap("ColorTabBtn"), g.Frames(10);
     g.Tap("PremiumColor1"), g.Frames(20), g.Tap("ColorYesBtn"), g.Frames(30);
-    look("collection: owned colours");
+    look("collection: owned colors");
     g.Tap("EffectTabBtn"), g.Frames(10);
     look("collection: owned decorations");
     g.Tap("CollectionBackBtn"), g.Frames(40);
@@ -491,14 +491,14 @@ void LayoutTest::Walk(int w, int h) {
         look("creator: type " + std::to_string(i));
     }
     g.Tap("ContinueBtn"), g.Frames(40);
-    look("creator: colours");
+    look("creator: colors");
     g.Tap("ColorBtn", 11), g.Frames(20);
-    look("creator: a premium colour");
+    look("creator: a premium color");
     g.Tap("CloseBtn"), g.Frames(30);
     g.Tap("ColorBtn", 4), g.Frames(20);
-    look("creator: rub the colour in");
+    look("creator: rub the color in");
     g.Rub(shown("ContinueBtn")), g.Frames(20);
-    look("creator: colour rubbed in");
+    look("creator: color rubbed in");
     g.Tap("ContinueBtn"), g.Frames(40);
     look("creator: decorations");
     g.Tap("EffectBtn", 10), g.Frames(20);
@@ -528,7 +528,7 @@ void LayoutTest::Walk(int w, int h) {
         if (win) look("level: intro");
         g.Tap("GoBtn"), g.Frames(50);
         if (win) {
-            look("level: colours");
+            look("level: colors");
             g.Tap("HintBtn"), g.Frames(100);
             look("level: hint");
             g.Tap("HintCloseBtn"), g.Frames(30);
@@ -536,12 +536,12 @@ void LayoutTest::Walk(int w, int h) {
             look("level: leave?");
             g.Tap("QuitNoBtn"), g.Frames(30);
             g.Tap("ColorBtn", 11), g.Frames(20);
-            look("level: a premium colour");
+            look("level: a premium color");
             g.Tap("CloseBtn"), g.Frames(30);
         }
         g.Tap("ColorBtn", (win ? color : color + 1) % 10 + 1), g.Frames(20);
         g.Rub(shown("NextBtn")), g.Frames(10);
-        if (win) look("level: colour rubbed in");
+        if (win) look("level: color rubbed in");
         g.Tap("NextBtn"), g.Frames(30);
         if (win) {
             look("level: decorations");
