@@ -93,6 +93,7 @@ protected:
 
 private:
     void ShowContinueIfDone();
+    void ShowHeader(int step);  // the title and "Step N of 4" of step 0..3
     Sequence EndPreview(int preview);
     void PreviewSound();
     int preview_ = 0;  // the sound preview playing now
