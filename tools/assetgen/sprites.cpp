@@ -760,7 +760,7 @@ Canvas DialogSlime() {
 
 // The creator's type cards, each slime's feel at a glance: Jelly wobbly and
 // glossy, Fluffy soft and matte, Putty dense with a dent it kept.
-constexpr int kTypeW = 176, kTypeH = 128;
+constexpr int kTypeW = 176, kTypeH = 136;
 constexpr float kTypeCx = 88, kTypeBase = 104;  // the blob's middle and where it sits
 
 // A blob resting on the floor: a dome of half-width rx and height ryTop, a
@@ -888,7 +888,7 @@ Canvas TypePutty() {
     const Col body = Hex(0x52BE8C);
     const TypeDome dome{82, 70, 14};
     const float dentX = kTypeCx + 10, dentY = kTypeBase - 40, dentRx = 26, dentRy = 17;
-    SoftShadow(c, kTypeCx, kTypeBase + 10, 78, 9, 0.34f);
+    SoftShadow(c, kTypeCx, kTypeBase + 10, 72, 9, 0.34f);
     FillLit(
         c, dome.Bounds(), [&](float x, float y) { return dome.Sd(x, y); },
         [&](const Surf& s) {
