@@ -2,10 +2,11 @@
 // (taps through the UI's own hit test, rubs inside the paint circle) at the
 // phone, tall phone and tablet sizes, and measured as laid out with the real
 // font:
-// - a label's ink stays inside its box and off every other label and control;
-// - what a panel or a button draws stays inside it;
+// - a label's ink stays inside its box, off every other label and control
+//   and a finger's gap from any control beside it;
+// - a label keeps clear of the rim of the picture it sits on, and what a card
+//   or a pill draws stays inside it;
 // - controls and panels do not overlap unless one holds the other;
-// - a label keeps clear of the rim of the panel or button it sits on;
 // - on the phone (390 x 844 pixels here, one pixel per CSS pixel) no label is
 //   drawn smaller than 14 CSS px.
 // Only the top layer is measured: what lies under a shown popup's backdrop is
@@ -286,7 +287,7 @@ public:
             scene_.Frame(1.0f / 60);
         }
     }
-    // The n-th shown object of that name that takes taps, in hierarchy order.
+    // The n-th shown UI object of that name, in hierarchy order.
     SceneObject* Find(const std::string& name, int n = 1) {
         SceneObject* found = nullptr;
         scene_.ForEachObject(
