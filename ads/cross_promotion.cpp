@@ -70,7 +70,7 @@ void CrossPromotion::Fill(SceneObject* panel) {
                      std::min(100.0f, size.y - 2 * pad)};
     const float getItRight = stacked ? pad : pad + closeSize + gap / 2;
     const float textLeft = pad + icon + gap;
-    const float textWidth = std::max(0.0f, size.x - getItRight - getIt.x - gap * 0.75f - textLeft);
+    const float textWidth = std::max(0.0f, size.x - getItRight - getIt.x - gap - textLeft);
     const float inner = size.y - 2 * pad;
     const float captionHeight = std::min(44.0f, inner * 0.35f);
     const float nameHeight = std::min(110.0f, inner - captionHeight);
@@ -92,7 +92,9 @@ void CrossPromotion::Fill(SceneObject* panel) {
                                                 {0, 1},
                                                 {textLeft, textTop - captionHeight},
                                                 {textWidth, nameHeight}},
-                                      app.name, 44, ui::kInk, ui::TextAlign::MiddleLeft);
+                                      app.name, std::min(44.0f, nameHeight * 0.42f), ui::kInk,
+                                      ui::TextAlign::MiddleLeft);
+        // A long name takes two lines before it shrinks.
         name->shrinkToFit = true;
         const std::string appName = app.name;
         ui::MakeButton(

@@ -68,9 +68,11 @@ SceneObject* BuildCreative(SceneObject* band, const PromotedApp& app) {
     ui::Text* name = ui::MakeText(card, "Name", ui::At({0, 0.5f}, {112, 16}, {360, 48}), app.name,
                                   36, ui::kInk, ui::TextAlign::MiddleLeft);
     name->shrinkToFit = true;
-    ui::MakeText(card, "Tagline", ui::At({0, 0.5f}, {112, -24}, {360, 36}),
-                 "Free. Tap to have a look", 24, Color(0.45f, 0.40f, 0.55f, 1),
-                 ui::TextAlign::MiddleLeft);
+    ui::Text* tagline = ui::MakeText(card, "Tagline", ui::At({0, 0.5f}, {112, -24}, {360, 36}),
+                                     "Free. Tap to have a look", 28, Color(0.45f, 0.40f, 0.55f, 1),
+                                     ui::TextAlign::MiddleLeft);
+    tagline->wrap = false;
+    tagline->shrinkToFit = true;
     ui::Image* open = ui::MakeImage(card, "Open", ui::At({1, 0.5f}, {-14, 0}, {150, 68}),
                                     "Sprites/ui/button", ui::kMint);
     open->type = ui::Image::Type::Sliced;
@@ -78,12 +80,11 @@ SceneObject* BuildCreative(SceneObject* band, const PromotedApp& app) {
     ui::MakeText(open->object(), "Text", ui::At({0.5f, 0.5f}, {}, {150, 68}), "Open", 32,
                  Color::White());
     // House ads say they are ads, too.
-    ui::Image* badge = ui::MakeImage(card, "AdBadge", ui::At({0, 1}, {6, -6}, {44, 28}),
+    ui::Image* badge = ui::MakeImage(card, "AdBadge", ui::At({0, 1}, {4, -4}, {64, 40}),
                                      "Sprites/ui/button", ui::kSun);
     badge->type = ui::Image::Type::Sliced;
     badge->raycastTarget = false;
-    ui::MakeText(badge->object(), "Text", ui::At({0.5f, 0.5f}, {}, {44, 28}), "Ad", 20,
-                 Color::White());
+    ui::MakeText(badge->object(), "Text", ui::Stretch(), "Ad", 26, Color::White());
     card->SetActive(false);
     return card;
 }

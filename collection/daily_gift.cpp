@@ -104,10 +104,11 @@ DailyGift* BuildDailyGift(SceneObject* home, RewardPopup* reward) {
     auto* gift = home->AddComponent<DailyGift>();
     gift->m_reward = reward;
     Ref<DailyGift> self(gift);
-    // Right of the open space between the level card and the big buttons.
-    SceneObject* holder = ui::MakeNode(home, "DailyGift", ui::At({1, 0}, {-40, 620}, {170, 210}));
-    // Centred 80 units below the top, so it pulses about its middle.
-    const ui::Place around{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -80}, {150, 150}};
+    // Right of the open space between the level card and the big buttons,
+    // clear of the card on the narrowest screens.
+    SceneObject* holder = ui::MakeNode(home, "DailyGift", ui::At({1, 0}, {-24, 600}, {170, 200}));
+    // Centred 60 units below the top, so it pulses about its middle.
+    const ui::Place around{{0.5f, 1}, {0.5f, 1}, {0.5f, 0.5f}, {0, -60}, {120, 120}};
     ui::Button* button = ui::MakeIconButton(
         holder, "GiftBtn", around, "Sprites/ui/coin",
         [self] {
@@ -115,9 +116,9 @@ DailyGift* BuildDailyGift(SceneObject* home, RewardPopup* reward) {
         },
         ui::kPink);
     button->object()->AddComponent<Pulse>();
-    SceneObject* pill = ui::MakePanel(holder, "GiftLabel", ui::At({0.5f, 0}, {0, 0}, {170, 56}),
+    SceneObject* pill = ui::MakePanel(holder, "GiftLabel", ui::At({0.5f, 0}, {0, 0}, {170, 52}),
                                       "Sprites/ui/button", Color(1, 1, 1, 0.95f));
-    ui::Text* label = ui::MakeText(pill, "Text", ui::Stretch(10, 4, 10, 4), "Daily gift", 30);
+    ui::Text* label = ui::MakeText(pill, "Text", ui::Stretch(18, 4, 18, 4), "Daily gift", 28);
     label->wrap = false;
     label->shrinkToFit = true;
     holder->SetActive(false);

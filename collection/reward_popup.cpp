@@ -126,10 +126,16 @@ SceneObject* FlyingCoin(Scene& scene, SceneObject* parent) {
 
 // A little slime sliding along the card's top edge, in through the left and
 // out through the right. Its slide runs 0..7 units of a track scaled so those
-// 7 units cross the card with a slime's width to spare on each side.
-void SlidingSlime(SceneObject* card) {
-    SceneObject* strip = ui::MakeNode(
-        card, "SlimeStrip", ui::At({0.5f, 1}, {0, kSlimeSize - 14}, {kCardW - 40, kSlimeSize}));
+// 7 units cross the card with a slime's width to spare on each side. It walks
+// on the card rather than in it, so it sits beside the card on the backdrop,
+// its feet just over the edge.
+void SlidingSlime(SceneObject* dim, Vec2 cardCenter) {
+    const ui::Place onTop{{0.5f, 0.5f},
+                          {0.5f, 0.5f},
+                          {0.5f, 1},
+                          {cardCenter.x, cardCenter.y + kCardH * 0.5f + kSlimeSize - 14},
+                          {kCardW - 40, kSlimeSize}};
+    SceneObject* strip = ui::MakeNode(dim, "SlimeStrip", onTop);
     strip->AddComponent<ui::RectMask>();
     const float span = kCardW - 40 + 2 * kSlimeSize;
     const float scale = span / TopSlime::kHorizontalSpan;
@@ -164,9 +170,10 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIMain* main) {
     popup->coinTemplate = FlyingCoin;
     Ref<RewardPopup> self(popup);
 
-    SceneObject* card = ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {0, -40}, {kCardW, kCardH}),
-                                      "Sprites/ui/panel");
-    SlidingSlime(card);
+    const Vec2 cardCenter{0, -40};
+    SceneObject* card = ui::MakePanel(
+        dim, "Card", ui::At({0.5f, 0.5f}, cardCenter, {kCardW, kCardH}), "Sprites/ui/panel");
+    SlidingSlime(dim, cardCenter);
     // The gift sits 350 units below the card's top.
     const Vec2 giftCenter{0, -350};
     HaloAndFlare(card, giftCenter, 600);

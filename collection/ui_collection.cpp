@@ -286,7 +286,7 @@ void OwnedMark(SceneObject* cell) {
 
 ui::Text* ItemName(SceneObject* cell, std::string_view name) {
     ui::Text* t =
-        ui::MakeText(cell, "Name", ui::At({0.5f, 1}, {0, -166}, {188, 44}), std::string(name), 32);
+        ui::MakeText(cell, "Name", ui::At({0.5f, 1}, {0, -166}, {144, 44}), std::string(name), 32);
     t->wrap = false;
     t->shrinkToFit = true;
     return t;
@@ -336,14 +336,14 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
     // The balance rides on the card's header: above the card it would cover
     // the header of the screen the collection opened over.
     ui::Text* title =
-        ui::MakeText(card, "Title", ui::At({0, 1}, {140, -30}, {290, 90}), "Collection", 60);
+        ui::MakeText(card, "Title", ui::At({0, 1}, {150, -30}, {270, 90}), "Collection", 60);
     title->wrap = false;
     title->shrinkToFit = true;
     col->CoinText = MakeCoinCounter(card, "CoinPill", ui::At({1, 1}, {-24, -32}, {220, 86}));
     col->CoinText->object()->AddComponent<counter>();
 
     col->Color_btn = Action(card, "ColorTabBtn", ui::At({0.5f, 1}, {-152, -160}, {290, 104}),
-                            "Colours", self, &UICollection::ColorBtnClick, ui::kPink)
+                            "Colors", self, &UICollection::ColorBtnClick, ui::kPink)
                          ->object();
     col->Effect_btn = Action(card, "EffectTabBtn", ui::At({0.5f, 1}, {152, -160}, {290, 104}),
                              "Decorations", self, &UICollection::EffectBtnClick, ui::kPink)
@@ -397,7 +397,7 @@ SceneObject* BuildCollectionPanel(SceneObject* canvas, UIMain* main) {
     // The confirmations and the not-enough popup open over the card.
     SceneObject* dim = nullptr;
     SceneObject* colorCard =
-        Popup(panel, "ColorUnlockPopup", kPopupSize, "Unlock this colour?", dim);
+        Popup(panel, "ColorUnlockPopup", kPopupSize, "Unlock this color?", dim);
     col->ColorunlockPopup = dim;
     col->colorBottle =
         Bottle(colorCard, ui::At({0.5f, 1}, {0, -130}, {150, 225}), Color::White())->object();

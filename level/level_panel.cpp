@@ -87,7 +87,7 @@ void BuildIntro(SceneObject* panel, UILevel* level, Ref<UILevel> self) {
             ->object();
 
     // The promotion's host adds one child per entry; with none it stays hidden.
-    SceneObject* promo = ui::MakeNode(intro, "Promotion", ui::At({0.5f, 0}, {0, 40}, {600, 110}));
+    SceneObject* promo = ui::MakeNode(intro, "Promotion", ui::At({0.5f, 0}, {0, 36}, {600, 140}));
     promo->SetActive(false);
     c->CustomAdObj = promo;
 
@@ -136,7 +136,8 @@ void BuildMaking(SceneObject* panel, UILevel* level, Ref<UILevel> self) {
                        Call(self, &UILevel::Close), ui::kPink);
     SceneObject* title = ui::MakePanel(top, "TitleCard", ui::At({0.5f, 1}, {0, -30}, {420, 140}),
                                        "Sprites/ui/panel", Color(1, 1, 1, 0.92f));
-    ui::Text* heading = ui::MakeText(title, "Heading", ui::Stretch(20, 48, 20, 10), "", 50);
+    // Clear of the card's round ends; long titles shrink.
+    ui::Text* heading = ui::MakeText(title, "Heading", ui::Stretch(30, 48, 30, 10), "", 48);
     heading->wrap = false;
     heading->shrinkToFit = true;
     level->Heading = heading;

@@ -47,26 +47,34 @@ const SlimeType kTypes[] = {
 
 const char* const kPremiumColorNames[] = {"Bubblegum", "Lime", "Aqua", "Olive", "Cocoa"};
 
+// The cards are sized so the chosen one, drawn 1.2 times as large, still fits
+// the picker and clears its neighbours; the feel takes two lines before it shrinks.
+constexpr Vec2 kTypeCard{194, 208};
+constexpr float kTypeStep = 222;
+
 void BuildTypes(SceneObject* picker, UICreate* create, Ref<UICreate> self) {
     SceneObject* tab = ui::MakeNode(picker, "Types", ui::Stretch());
     create->m_scrollMaterial = tab;
     for (int i = 0; i < UICreate::kTypes; ++i) {
         const SlimeType& t = kTypes[i];
-        ui::Image* card =
-            ui::MakeImage(tab, "MatBtn", ui::At({0.5f, 0.5f}, {float(i - 1) * 226, 0}, {192, 206}),
-                          "Sprites/ui/panel", t.card);
+        ui::Image* card = ui::MakeImage(
+            tab, "MatBtn", ui::At({0.5f, 0.5f}, {float(i - 1) * kTypeStep, 0}, kTypeCard),
+            "Sprites/ui/panel", t.card);
         card->type = ui::Image::Type::Sliced;
         auto* b = card->object()->AddComponent<ui::Button>();
         b->onClick = Call(self, &UICreate::onClickMat, i);
-        ui::Image* pic = ui::MakeImage(card->object(), "Picture",
-                                       ui::At({0.5f, 1}, {0, -4}, {130, 130}), "Sprites/food0");
+        ui::Image* pic =
+            ui::MakeImage(card->object(), "Picture", ui::At({0.5f, 1}, {0, -4}, {120, 80}),
+                          "Sprites/ui/type" + std::to_string(i));
         pic->preserveAspect = true;
         Passive(pic);
-        ui::MakeText(card->object(), "Name", ui::At({0.5f, 0}, {0, 38}, {180, 44}), t.name, 38);
-        ui::Text* feel = ui::MakeText(card->object(), "Feel", ui::At({0.5f, 0}, {0, 10}, {184, 32}),
-                                      t.feel, 25, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.7f));
+        ui::Text* name =
+            ui::MakeText(card->object(), "Name", ui::At({0.5f, 0}, {0, 84}, {150, 40}), t.name, 30);
+        name->wrap = false;
+        name->shrinkToFit = true;
+        ui::Text* feel = ui::MakeText(card->object(), "Feel", ui::At({0.5f, 0}, {0, 12}, {162, 72}),
+                                      t.feel, 28, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
         feel->shrinkToFit = true;
-        feel->wrap = false;
         create->m_thumbMaterial.emplace_back(card);
     }
 }
@@ -161,26 +169,31 @@ SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICre
         Passive(e);
         create->EffectImg.emplace_back(e->object());
     }
-    // The sound the slime will make, stepped with the arrows.
-    const float row = -512;
-    ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -450}, {400, 48}), "Its sound", 36,
+    // The sound the slime will make, stepped with the arrows: its name large
+    // between them, its neighbours' names under them.
+    const float row = -494;
+    ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -440}, {520, 48}),
+                 UICreate::StepCount(UICreate::kWalkedSteps - 1) + ": its sound", 34,
                  Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
     ui::MakeIconButton(card, "SoundPrevBtn", ui::At({0.5f, 1}, {-254, row}, {92, 92}),
                        "Sprites/ui/arrow_left", Call(self, &UICreate::onClickPre), ui::kSky);
     ui::MakeIconButton(card, "SoundNextBtn", ui::At({0.5f, 1}, {254, row}, {92, 92}),
                        "Sprites/ui/arrow_right", Call(self, &UICreate::onClickNext), ui::kSky);
-    const Color faint(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.5f);
-    auto label = [&](const char* name, float x, float w, float size, Color c) {
-        ui::Text* t =
-            ui::MakeText(card, name, ui::At({0.5f, 1}, {x, row - 16}, {w, 60}), "", size, c);
+    const Color faint(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.6f);
+    auto label = [&](const char* name, const ui::Place& place, float size, Color c,
+                     ui::TextAlign align) {
+        ui::Text* t = ui::MakeText(card, name, place, "", size, c, align);
         t->wrap = false;
         t->shrinkToFit = true;
         return t;
     };
-    create->m_preText = label("PreText", -138, 120, 28, faint);
-    create->m_curText = label("CurText", 0, 150, 40, ui::kInk);
-    create->m_nextText = label("NextText", 138, 120, 28, faint);
-    ui::MakeButton(card, "SaveBtn", ui::At({0.5f, 0}, {0, 44}, {380, 130}), "Save",
+    create->m_curText = label("CurText", ui::At({0.5f, 1}, {0, row - 16}, {370, 60}), 44, ui::kInk,
+                              ui::TextAlign::MiddleCenter);
+    create->m_preText = label("PreText", ui::At({0.5f, 1}, {-150, row - 112}, {240, 40}), 30, faint,
+                              ui::TextAlign::MiddleLeft);
+    create->m_nextText = label("NextText", ui::At({0.5f, 1}, {150, row - 112}, {240, 40}), 30,
+                               faint, ui::TextAlign::MiddleRight);
+    ui::MakeButton(card, "SaveBtn", ui::At({0.5f, 0}, {0, 36}, {360, 120}), "Save",
                    Call(self, &UICreate::onClickComplete), ui::kPink);
     dim->SetActive(false);
     return dim;
@@ -208,7 +221,9 @@ SceneObject* BuildCreatePanel(SceneObject* canvas, UIMain* main) {
     SceneObject* title =
         ui::MakePanel(controls, "TitleCard", ui::At({0.5f, 1}, {0, -30}, {420, 140}),
                       "Sprites/ui/panel", Color(1, 1, 1, 0.92f));
-    ui::Text* heading = ui::MakeText(title, "Heading", ui::Stretch(20, 48, 20, 10), "", 50);
+    // As wide as the corner buttons leave on the narrowest screen; the title
+    // keeps clear of the card's round ends.
+    ui::Text* heading = ui::MakeText(title, "Heading", ui::Stretch(30, 48, 30, 10), "", 48);
     heading->wrap = false;
     heading->shrinkToFit = true;
     create->Heading = heading;

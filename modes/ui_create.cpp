@@ -101,17 +101,25 @@ void UICreate::OnUpdate() {
                                                40.0f + 14.0f * std::cos(Time::Now() * 10.0f)});
 }
 
-void UICreate::onClickTab(int nIndex) {
+void UICreate::ShowHeader(int step) {
     static const char* const kHeadings[] = {"Choose Slime Type", "Add Color", "Choose Decoration",
                                             "Choose Sound"};
+    if (step < 0 || step > 3) return;
+    if (ui::Text* h = Heading.get()) h->text = kHeadings[step];
+    if (ui::Text* s = StepText.get()) s->text = StepCount(step);
+}
+
+void UICreate::onClickTab(int nIndex) {
     if (nIndex < 0 || nIndex > 3) return;
     const Ref<SceneObject>* panels[] = {&m_scrollMaterial, &m_scrollColor, &m_scrollEffect,
                                         &m_scrollSound};
     for (int i = 0; i < 4; ++i) SetActive(*panels[i], i == nIndex);
     ShowStep(nIndex == 1 ? PaintStep::Color : nIndex == 2 ? PaintStep::Effect : PaintStep::None);
-    if (ui::Text* h = Heading.get()) h->text = kHeadings[nIndex];
-    if (ui::Text* s = StepText.get())
-        s->text = nIndex <= 2 ? "Step " + std::to_string(nIndex + 1) + " of 3" : "";
+    ShowHeader(nIndex);
+}
+
+std::string UICreate::StepCount(int step) {
+    return "Step " + std::to_string(step + 1) + " of " + std::to_string(kWalkedSteps);
 }
 
 void UICreate::onClickMat(int nIndex) {
@@ -222,6 +230,8 @@ void UICreate::onClickContinue() {
             for (auto& ref : EffectImg)
                 if (ui::Image* img = ImageOf(ref)) img->sprite = Effects[size_t(m_nEffectIndex)];
         for (auto& ref : EffectImg) SetActive(ref, m_nEffectIndex >= 0);
+        // The dialog is the last step, the sound; the tabs stay as they are.
+        ShowHeader(kWalkedSteps - 1);
         if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
         if (SceneObject* dlg = m_dlgComplete.get()) {
             ui::SetAlpha(dlg, 0);

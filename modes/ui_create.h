@@ -36,7 +36,7 @@ public:
     Ref<SceneObject> m_scrollMaterial, m_scrollColor, m_scrollEffect, m_scrollSound;  // tabs 0..3
     std::vector<Ref<ui::Image>> m_thumbMaterial;  // by slime type
     Ref<ui::Text> Heading;
-    Ref<ui::Text> StepText;                   // "Step 1 of 3"
+    Ref<ui::Text> StepText;                   // "Step 1 of 4"
     Ref<SceneObject> SlimeImg;                // the completion dialog's slime
     std::vector<Ref<SceneObject>> EffectImg;  // its decoration pictures
     Ref<SceneObject> BtnContinue;
@@ -59,6 +59,11 @@ public:
     Ref<ui::Text> m_preText, m_nextText, m_curText;
 
     static constexpr int kTypes = 3;
+    // The steps a player walks: type, colour and decoration on the tabs, then
+    // the sound in the completion dialog.
+    static constexpr int kWalkedSteps = 4;
+    // "Step 2 of 4" for step 1.
+    static std::string StepCount(int step);
 
     void onClickTab(int nIndex);
     void onClickMat(int nIndex);
@@ -88,6 +93,7 @@ protected:
 
 private:
     void ShowContinueIfDone();
+    void ShowHeader(int step);  // the title and "Step N of 4" of step 0..3
     Sequence EndPreview(int preview);
     void PreviewSound();
     int preview_ = 0;  // the sound preview playing now

@@ -90,7 +90,9 @@ SceneObject* BuildSoundPanel(SceneObject* canvas, UIMain* main) {
     t->wrap = false;
     t->shrinkToFit = true;
 
-    SceneObject* card = ui::MakePanel(panel, "Sounds", ui::At({0.5f, 0.5f}, {0, 40}, {600, 900}),
+    // Under the title with a gap, and short enough to stay clear of the back
+    // button in the corner on the shortest screen (1240 units on a tablet).
+    SceneObject* card = ui::MakePanel(panel, "Sounds", ui::At({0.5f, 1}, {0, -190}, {600, 730}),
                                       "Sprites/ui/panel", Color(1, 1, 1, 0.9f));
     struct Entry {
         const char* name;
@@ -103,32 +105,33 @@ SceneObject* BuildSoundPanel(SceneObject* canvas, UIMain* main) {
         {"WavesBtn", "Waves", ui::kSky, &UISound::onPlayWave},
         {"FireBtn", "Fire", Color(1.0f, 0.62f, 0.30f, 1), &UISound::onPlayFire},
     };
-    float y = -50;
+    constexpr float kButtonH = 124, kStep = 155;
+    float y = -36;
     for (size_t i = 0; i < 4; ++i) {
         const Entry& e = entries[i];
         auto handler = e.handler;
         // While its sound plays, a ring lights up behind the button and a
         // speaker shows on it.
         ui::Image* ring = ui::MakeImage(card, std::string(e.label) + "Playing",
-                                        ui::At({0.5f, 1}, {0, y + 12}, {540, 174}),
+                                        ui::At({0.5f, 1}, {0, y + 12}, {540, kButtonH + 24}),
                                         "Sprites/ui/button", ui::kInk);
         ring->type = ui::Image::Type::Sliced;
         ring->raycastTarget = false;
         ui::Button* button = ui::MakeButton(
-            card, e.name, ui::At({0.5f, 1}, {0, y}, {500, 150}), e.label,
+            card, e.name, ui::At({0.5f, 1}, {0, y}, {500, kButtonH}), e.label,
             [self, handler] {
                 if (UISound* s = self.get()) (s->*handler)();
             },
             e.color);
         ui::Image* icon =
-            ui::MakeImage(button->object(), "SoundOn", ui::At({1, 0.5f}, {-26, 6}, {84, 84}),
+            ui::MakeImage(button->object(), "SoundOn", ui::At({1, 0.5f}, {-26, 6}, {76, 76}),
                           "Sprites/ui/sound_on");
         icon->preserveAspect = true;
         icon->raycastTarget = false;
         sound->m_playingMarks[i] = {ring->object(), icon->object()};
-        y -= 190;
+        y -= kStep;
     }
-    sound->m_nowPlaying = ui::MakeText(card, "NowPlaying", ui::At({0.5f, 0}, {0, 26}, {540, 56}),
+    sound->m_nowPlaying = ui::MakeText(card, "NowPlaying", ui::At({0.5f, 0}, {0, 20}, {540, 56}),
                                        "Tap a sound to play it", 36);
 
     ui::MakeIconButton(panel, "CloseBtn", ui::At({0, 0}, {28, 150}, {132, 132}), "Sprites/ui/back",

@@ -47,7 +47,8 @@ SceneObject* PopupCard(SceneObject* parent, const char* name, const char* title,
     SceneObject* dim = ui::MakePanel(parent, name, ui::Stretch(), "Sprites/ui/square",
                                      Color(0.2f, 0.1f, 0.3f, 0.45f));
     card = ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, kCardSize), "Sprites/ui/panel");
-    const float titleWidth = kCardSize.x - 2 * (kCloseInset + kCloseSize + 6);
+    // A finger's gap between the title and the close button.
+    const float titleWidth = kCardSize.x - 2 * (kCloseInset + kCloseSize + 18);
     ui::Text* heading =
         ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -36}, {titleWidth, 80}), title, 52);
     heading->wrap = false;
@@ -126,8 +127,7 @@ Popup* BuildPopup(SceneObject* parent, const char* name, const char* title, Scen
 
 UnlockColorPopup* BuildUnlockColorPopup(SceneObject* parent) {
     SceneObject* card = nullptr;
-    auto* popup =
-        BuildPopup<UnlockColorPopup>(parent, "UnlockColorPopup", "A premium colour", card);
+    auto* popup = BuildPopup<UnlockColorPopup>(parent, "UnlockColorPopup", "A premium color", card);
     popup->Premium_color.assign(Catalogue::kPremiumColorNames.begin(),
                                 Catalogue::kPremiumColorNames.end());
     ui::Image* bottle =

@@ -212,6 +212,8 @@ void Text::Layout(float width, float height, float pixelScale) {
     quads_.clear();
     lines_ = 0;
     maxWidth_ = 0;
+    shownSize_ = 0;
+    ink_ = {};
 
     Font* f = Font::Get(font);
     if (!f || text.empty() || fontSize <= 0) {
@@ -278,6 +280,18 @@ void Text::Layout(float width, float height, float pixelScale) {
         float k = std::min(width > 0 ? width / widest : 1.0f, height > 0 ? height / total : 1.0f);
         size *= std::max(0.05f, k);
         measure(size, widest, total);
+        // Wrapped, a smaller size breaks into fewer lines: the largest size
+        // that fits lies between this one and the one asked for.
+        if (wrap && width > 0 && height > 0) {
+            float lo = size, hi = fontSize;
+            for (int i = 0; i < 10 && hi - lo > 0.25f; ++i) {
+                const float mid = 0.5f * (lo + hi);
+                measure(mid, widest, total);
+                (widest <= width && total <= height ? lo : hi) = mid;
+            }
+            size = lo;
+            measure(size, widest, total);
+        }
     }
 
     // Glyph sizes in steps of 4 pixels above small text: fewer sizes share the
@@ -292,6 +306,7 @@ void Text::Layout(float width, float height, float pixelScale) {
 
     lines_ = int(breaks_.size() / 2);
     maxWidth_ = widest;
+    shownSize_ = size;
     for (int line = 0; line < lines_; ++line) {
         size_t b = breaks_[size_t(line) * 2], e = breaks_[size_t(line) * 2 + 1];
         float lw = lineWidth(b, e);
@@ -310,6 +325,15 @@ void Text::Layout(float width, float height, float pixelScale) {
                                   g->uv1});
             x += advances_[k] - kern;
         }
+    }
+    if (!quads_.empty()) {
+        float x0 = quads_[0].p0.x, y0 = quads_[0].p0.y, x1 = x0, y1 = y0;
+        for (const Quad& q : quads_)
+            for (Vec2 p : {q.p0, q.p1}) {
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+        ink_ = {x0, y0, x1 - x0, y1 - y0};
     }
     // A full atlas started over halfway: the early glyphs are gone, lay out again.
     if (Font::AtlasGeneration() != gen) {

@@ -111,6 +111,10 @@ public:
     // Lines of the last layout (for tests and tools).
     int lineCount() const { return lines_; }
     float textWidth() const { return maxWidth_; }  // widest line, units
+    float laidSize() const { return shownSize_; }  // the em size drawn, after shrinkToFit
+    // Where the glyphs' ink lies, units from the rectangle's lower-left
+    // corner: it can reach past the rectangle when the text does not fit.
+    Rect inkBounds() const { return ink_; }
 
 protected:
     void OnCreate() override;
@@ -135,6 +139,8 @@ private:
     uint32_t laidAtlas_ = 0;
     int lines_ = 0;
     float maxWidth_ = 0;
+    float shownSize_ = 0;
+    Rect ink_;
 };
 
 // Adds an Image with a sprite by path (a RectTransform too, when missing).

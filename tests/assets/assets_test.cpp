@@ -56,7 +56,8 @@ TEST(AssetNames, EveryPictureTheGameLooksUpExists) {
           "play",           "level",         "bottle_glass", "bottle_liquid", "bowl",
           "hand",           "lock",          "done",         "right",         "wrong",
           "progress_frame", "progress_fill", "slime",        "flare",         "sparkle",
-          "title",          "circle",        "square",       "paint_ring"})
+          "title",          "circle",        "square",       "paint_ring",    "type0",
+          "type1",          "type2"})
         wanted.push_back(std::string("Sprites/ui/") + ui);
     const std::vector<std::string> listed = assetgen::ImageNames();
     for (const std::string& name : wanted) {
@@ -282,19 +283,23 @@ std::vector<double> Thumbprint(const Image& img) {
     return v;
 }
 
-TEST(AssetPictures, SlimeTexturesAreDistinct) {
+// Every pair of pictures differs by more than a shade on average.
+void ExpectDistinct(const std::vector<std::string>& names) {
     std::vector<std::vector<double>> prints;
-    for (const std::string& name : Numbered("Textures/", 23))
-        prints.push_back(Thumbprint(Picture(name)));
+    for (const std::string& name : names) prints.push_back(Thumbprint(Picture(name)));
     for (size_t i = 0; i < prints.size(); ++i) {
         for (size_t j = i + 1; j < prints.size(); ++j) {
             double d = 0;
             for (size_t k = 0; k < prints[i].size(); ++k)
                 d += std::fabs(prints[i][k] - prints[j][k]);
             EXPECT_GT(d / prints[i].size(), 0.03)
-                << "textures " << i << " and " << j << " look alike";
+                << names[i] << " and " << names[j] << " look alike";
         }
     }
+}
+
+TEST(AssetPictures, SlimeTexturesAreDistinct) {
+    ExpectDistinct(Numbered("Textures/", 23));
 }
 
 // Outer ring transparent, something solid in the middle, and a fair amount of
@@ -322,6 +327,16 @@ TEST(AssetPictures, DecorationsAndThumbnailsHaveTransparentBackgrounds) {
         SCOPED_TRACE(name);
         ExpectCutOut(Picture(name), 2, 0.3, 0.85);
     }
+}
+
+// The creator's type cards: each its own slime, on a clear background.
+TEST(AssetPictures, SlimeTypePicturesAreCutOutAndDistinct) {
+    const std::vector<std::string> types = Numbered("Sprites/ui/type", 3);
+    for (const std::string& name : types) {
+        SCOPED_TRACE(name);
+        ExpectCutOut(Picture(name), 2, 0.3, 0.85);
+    }
+    ExpectDistinct(types);
 }
 
 TEST(AssetPictures, NineSlicesStretchWithoutSeams) {

@@ -342,6 +342,31 @@ TEST_F(CreatorTest, ContinueShowsOnEveryStepWhoseChoiceIsDone) {
     EXPECT_TRUE(Shown(create->m_dlgComplete));
 }
 
+// The header counts the steps a player walks: type, colour and decoration
+// on the tabs, then the sound in the completion dialog.
+TEST_F(CreatorTest, TheHeaderCountsTheFourStepsAPlayerWalks) {
+    Enter();
+    EXPECT_EQ(Text(create->StepText), "Step 1 of 4");
+    create->onClickContinue();
+    EXPECT_EQ(Text(create->StepText), "Step 2 of 4");
+    create->onClickRefresh();
+    EXPECT_EQ(Text(create->StepText), "Step 1 of 4") << "a step back counts back";
+    create->onClickContinue();
+    create->onClickColor(1);
+    Rub(StepPainting::kColorLength);
+    create->onClickContinue();
+    EXPECT_EQ(Text(create->StepText), "Step 3 of 4");
+    create->onClickEffect(2);
+    Rub(StepPainting::kEffectLength);
+    create->onClickContinue();
+    ASSERT_TRUE(Shown(create->m_dlgComplete));
+    EXPECT_EQ(Text(create->Heading), "Choose Sound");
+    EXPECT_EQ(Text(create->StepText), "Step 4 of 4");
+    Leave();
+    Enter();
+    EXPECT_EQ(Text(create->StepText), "Step 1 of 4") << "every visit starts again";
+}
+
 TEST_F(CreatorTest, AColourChosenAgainIsRubbedInFromAnEmptyBar) {
     Enter();
     create->onClickContinue();

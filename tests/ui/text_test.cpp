@@ -72,6 +72,23 @@ TEST_F(TextTest, LongTextWrapsAtSpacesWithinTheWidth) {
     EXPECT_LE(MaxX() - MinX(), 400 + 4) << "shrunk to fit";
 }
 
+// Wrapped and shrunk, a label takes the largest size whose lines fit: fewer
+// lines at a smaller size, not three lines shrunk until they fit.
+TEST_F(TextTest, AWrappedLabelShrinksOnlyAsFarAsItsLinesNeed) {
+    ui::Text* t = ui::MakeText(canvas, "label", {{0, 0}, {0, 0}, {0, 0}, {100, 1000}, {144, 70}},
+                               "keeps your dents", 28);
+    t->shrinkToFit = true;
+    Frame();
+    EXPECT_EQ(t->lineCount(), 2);
+    EXPECT_GT(t->laidSize(), 24) << "close to the size asked for";
+    EXPECT_LE(t->laidSize(), 28);
+    const ui::Rect ink = t->inkBounds();
+    EXPECT_GE(ink.x, -0.5f);
+    EXPECT_LE(ink.xMax(), 144.5f);
+    EXPECT_GE(ink.y, -0.5f);
+    EXPECT_LE(ink.yMax(), 70.5f);
+}
+
 TEST_F(TextTest, AlignmentPlacesLinesInTheRectangle) {
     struct Case {
         ui::TextAlign align;

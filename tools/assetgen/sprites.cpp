@@ -771,6 +771,167 @@ Canvas DialogSlime() {
     return c;
 }
 
+// ------------------------------------------------------------- slime types
+
+// The creator's type cards, each slime's feel at a glance: Jelly wobbly and
+// glossy, Fluffy soft and matte, Putty dense with a dent it kept.
+constexpr int kTypeW = 176, kTypeH = 136;
+constexpr float kTypeCx = 88, kTypeBase = 104;  // the blob's middle and where it sits
+
+// A blob resting on the floor: a dome of half-width rx and height ryTop, a
+// flat belly ryBottom deep; `wobble` ripples the outline with the angle.
+struct TypeDome {
+    float rx, ryTop, ryBottom;
+    float wobble = 0, lobes = 0;
+    void Norm(float x, float y, float& nx, float& ny) const {
+        nx = (x - kTypeCx) / rx;
+        ny = (y - kTypeBase) / (y < kTypeBase ? ryTop : ryBottom);
+    }
+    float Sd(float x, float y) const {
+        float nx, ny;
+        Norm(x, y, nx, ny);
+        float r = Len(nx, ny);
+        // The sides ripple; the crown stays round.
+        if (wobble > 0) {
+            const float a = dm::Atan2f(ny, nx);
+            r /= 1 + wobble * dm::Sinf(a * lobes) * (0.25f + 0.75f * std::fabs(dm::Cosf(a)));
+        }
+        return (r - 1.f) * std::min(rx, y < kTypeBase ? ryTop : ryBottom);
+    }
+    // The dome's facing: nz 1 in the middle, 0 at the rim.
+    float Nz(float x, float y, float& nx, float& ny) const {
+        Norm(x, y, nx, ny);
+        return std::sqrt(1.f - std::min(0.98f, nx * nx + ny * ny));
+    }
+    Box Bounds() const {
+        const float k = 1 + wobble;
+        return {kTypeCx - rx * k - 2, kTypeBase - ryTop * k - 2, kTypeCx + rx * k + 2,
+                kTypeBase + ryBottom * k + 2};
+    }
+};
+
+float TypeLight(float nx, float ny, float nz) {
+    return std::max(0.f, -0.4f * nx - 0.55f * ny + 0.66f * nz);
+}
+
+// Jelly: a tall, see-through dome in rippled rings, with a sharp shine.
+Canvas TypeJelly() {
+    Canvas c(kTypeW, kTypeH);
+    const Col body = Hex(0x7CC8FF);
+    const TypeDome dome{68, 90, 14, 0.035f, 7};
+    SoftShadow(c, kTypeCx, kTypeBase + 10, 66, 8, 0.28f);
+    FillLit(
+        c, dome.Bounds(), [&](float x, float y) { return dome.Sd(x, y); },
+        [&](const Surf& s) {
+            float nx, ny;
+            const float nz = dome.Nz(s.x, s.y, nx, ny);
+            const float r = Len(nx, ny);
+            // Clear in the middle, deeper and denser at the rim.
+            Col col = Scale(Mix(Mix(body, kWhite, 0.35f), body, Smooth(0.2f, 1.f, r)),
+                            0.82f + 0.3f * TypeLight(nx, ny, nz));
+            // Rings of the wobble running out from the middle.
+            const float ring = 0.5f + 0.5f * dm::Cosf(r * 22.f - 1.2f);
+            col = Screen(col, kWhite, 0.18f * ring * ring * Smooth(1.f, 0.3f, r));
+            // The shine: a broad sheen and one sharp highlight at the upper left.
+            const float hx = nx + 0.38f, hy = ny + 0.5f;
+            col = Screen(col, kWhite, Smooth(0.9f, 0.2f, Len(hx * 0.8f, hy * 0.8f)) * 0.22f);
+            col = Mix(col, kWhite, 0.9f * Smooth(0.24f, 0.1f, Len(hx, hy * 1.5f)));
+            col.a = 0.82f + 0.18f * Smooth(0.5f, 1.f, r);
+            return col;
+        });
+    // A second little highlight and two bubbles inside.
+    const float dots[][3] = {{kTypeCx + 28, kTypeBase - 64, 4.5f},
+                             {kTypeCx + 16, kTypeBase - 30, 6.f},
+                             {kTypeCx - 22, kTypeBase - 18, 4.f}};
+    for (int i = 0; i < 3; ++i) {
+        const float dx = dots[i][0], dy = dots[i][1], dr = dots[i][2];
+        Fill(
+            c, Around(dx, dy, dr + 3),
+            [&](float x, float y) {
+                const float d = SdCircle(x, y, dx, dy, dr);
+                return i == 0 ? d : std::fabs(d) - 0.9f;
+            },
+            [&](const Surf&) {
+                return Col{1, 1, 1, i == 0 ? 0.95f : 0.7f};
+            },
+            1.2f);
+    }
+    return c;
+}
+
+// Fluffy: a soft, lumpy cloud of a slime, matte, with a fine fuzz and no shine.
+Canvas TypeFluffy() {
+    Canvas c(kTypeW, kTypeH);
+    const Col body = Hex(0xFFB0CF);
+    const TypeDome dome{76, 80, 14};
+    // Puffs round the top, melted into the dome.
+    const float puffs[][3] = {{-48, -34, 30}, {-16, -62, 34}, {22, -64, 32}, {52, -36, 28}};
+    auto sd = [&](float x, float y) {
+        float d = dome.Sd(x, y);
+        for (const auto& p : puffs)
+            d = SmoothMin(d, SdCircle(x, y, kTypeCx + p[0], kTypeBase + p[1], p[2]), 10);
+        return d;
+    };
+    SoftShadow(c, kTypeCx, kTypeBase + 10, 72, 8, 0.24f);
+    FillLit(
+        c, {kTypeCx - 84, kTypeBase - 100, kTypeCx + 84, kTypeBase + 18}, sd,
+        [&](const Surf& s) {
+            // Lit by the outline's slope: soft and even, a little darker low down.
+            const float nz = Smooth(-14.f, 0.f, s.d) * 0.6f + 0.4f;
+            const float diff = std::max(0.f, -0.45f * s.gx - 0.6f * s.gy) * (1 - nz) + nz;
+            Col col = Scale(
+                body, 0.78f + 0.26f * diff - 0.1f * Smooth(kTypeBase - 40, kTypeBase + 14, s.y));
+            // Fuzz: fine grain and a soft mottle, as felt would show.
+            const int ix = int(s.x), iy = int(s.y);
+            const float grain = HashF(ix, iy, 31) - 0.5f;
+            const float mottle = Fbm(s.x / 22.f, s.y / 22.f, 64, 64, 3, 17);
+            col = Scale(col, 1.f + 0.07f * grain + 0.06f * mottle);
+            // A pale, fluffy edge where the light comes from.
+            col = Mix(col, kWhite,
+                      0.35f * Smooth(-5.f, 0.f, s.d) * Clamp01(-0.6f * s.gx - 0.8f * s.gy));
+            col.a = 1;
+            return col;
+        },
+        1.6f);
+    return c;
+}
+
+// Putty: a low, dense mound, satin rather than glossy, with a fingertip's
+// dent kept in its top and the print's ridges in the dent.
+Canvas TypePutty() {
+    Canvas c(kTypeW, kTypeH);
+    const Col body = Hex(0x52BE8C);
+    const TypeDome dome{82, 70, 14};
+    const float dentX = kTypeCx + 10, dentY = kTypeBase - 40, dentRx = 26, dentRy = 17;
+    SoftShadow(c, kTypeCx, kTypeBase + 10, 72, 9, 0.34f);
+    FillLit(
+        c, dome.Bounds(), [&](float x, float y) { return dome.Sd(x, y); },
+        [&](const Surf& s) {
+            float nx, ny;
+            float nz = dome.Nz(s.x, s.y, nx, ny);
+            // In the dent the surface faces the other way: its upper left
+            // in shade, its lower right catching the light.
+            const float ex = (s.x - dentX) / dentRx, ey = (s.y - dentY) / dentRy;
+            const float e = Len(ex, ey);
+            const float depth = Smooth(1.f, 0.f, e);
+            nx -= 0.9f * depth * ex;
+            ny -= 0.9f * depth * ey;
+            nz = std::sqrt(std::max(0.05f, 1.f - std::min(0.95f, nx * nx + ny * ny)));
+            Col col = Scale(body, 0.7f + 0.38f * TypeLight(nx, ny, nz) - 0.12f * depth);
+            // The rim of the dent, pushed up and lit.
+            col = Screen(col, kWhite, 0.22f * Smooth(0.8f, 1.f, e) * Smooth(1.35f, 1.f, e));
+            // The print: fine rings in the dent.
+            const float ridge = 0.5f + 0.5f * dm::Cosf(e * 30.f);
+            col = Scale(col, 1.f - 0.1f * ridge * depth);
+            // Satin: one broad, faint sheen.
+            col = Screen(col, kWhite,
+                         0.16f * Smooth(0.75f, 0.1f, Len(nx + 0.45f, (ny + 0.5f) * 1.3f)));
+            col.a = 1;
+            return col;
+        });
+    return c;
+}
+
 Canvas Flare() {
     Canvas c(256, 256);
     for (int y = 0; y < 256; ++y) {
@@ -1001,6 +1162,9 @@ const UiSprite kUi[] = {
     {"wrong", 0, 128, 128, Wrong},
     {"slime", 0, 256, 256, DialogSlime},
     {"flare", 0, 256, 256, Flare},
+    {"type0", 0, kTypeW, kTypeH, TypeJelly},
+    {"type1", 0, kTypeW, kTypeH, TypeFluffy},
+    {"type2", 0, kTypeW, kTypeH, TypePutty},
     {"sparkle", 0, 128, 128, Sparkle},
     {"title", 0, kTitleW, kTitleH, Title},
     {"circle", 0, 128, 128, WhiteCircle},
