@@ -137,6 +137,15 @@ void BuildOverlays(Scene& scene, Built& b) {
     b.ddol->CollectionScreen = BuildCollectionPanel(canvas, main);
     SceneObject* reward = BuildRewardPopup(canvas, main);
     b.ddol->RewardScreen = reward;
+    // A won level's coins, stored already, fly in through the same popup.
+    b.ddol->showStoredReward = [popup = Ref<RewardPopup>(reward->GetComponent<RewardPopup>())](
+                                   int coins, std::string heading) {
+        RewardPopup* p = popup.get();
+        if (!p || p->claiming()) return;
+        p->Offer(coins, std::move(heading), true);
+        if (DDOL* root = DDOL::instance)
+            root->StartSequence(root->FadeCanvasGroup(p->object(), 0, 1, true, 0.5f));
+    };
     BuildDailyGift(home, reward->GetComponent<RewardPopup>());
     // Every coin display follows the stored balance, whoever changed it.
     for (SceneObject* panel : {home, b.simulator, b.createPlay, level})

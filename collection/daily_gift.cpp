@@ -78,6 +78,8 @@ void DailyGift::OpenGift() {
         Refresh();
         return;
     }
+    reward->Offer(RewardPopup::kFlyingCoins * RewardPopup::kCoinValue,
+                  std::string(RewardPopup::kGiftTitle), false);
     Ref<DailyGift> self(this);
     reward->onClaim = [self] {
         // The claim's day, not the opening's: a popup left open over

@@ -15,8 +15,16 @@
 #include "shell/ui_splash.h"
 #include "shell/widgets_common.h"
 
+void RewardPopup::Offer(int amount, std::string heading, bool alreadyStored) {
+    amount_ = std::max(0, amount);
+    stored_ = alreadyStored;
+    if (ui::Text* t = title.get()) t->text = std::move(heading);
+    if (ui::Text* t = coins.get()) t->text = "+" + std::to_string(amount_) + " coins";
+}
+
 void RewardPopup::OnShow() {
-    c = Saved::Coins();
+    // A reward stored before the popup opened is counted in as it flies.
+    c = stored_ ? std::max(0, Saved::Coins() - amount_) : Saved::Coins();
     if (ui::Text* t = CoinText.get()) t->text = std::to_string(c);
     if (SceneObject* b = ClaimBtn.get())
         if (auto* button = b->GetComponent<ui::Button>()) button->interactable = true;
@@ -26,8 +34,10 @@ void RewardPopup::OnHide() {
     // Hidden before the claim ended (its sequence stops): no coin stays
     // behind, and the labels catch up with what was granted.
     RemoveCoins();
-    if (claiming_) ShowBalance(Saved::Coins());
+    if (claiming_ || stored_) ShowBalance(Saved::Coins());
     claiming_ = false;
+    // The next opener is the daily gift unless it says otherwise.
+    Offer(kFlyingCoins * kCoinValue, std::string(kGiftTitle), false);
 }
 
 void RewardPopup::OnRemove() {
@@ -37,7 +47,7 @@ void RewardPopup::OnRemove() {
 void RewardPopup::ClaimReward() {
     if (claiming_) return;
     genCoins.clear();
-    c = Saved::Coins();
+    c = stored_ ? std::max(0, Saved::Coins() - amount_) : Saved::Coins();
     if (onClaim) {
         auto reason = std::move(onClaim);
         onClaim = nullptr;
@@ -45,8 +55,10 @@ void RewardPopup::ClaimReward() {
     }
     // Granted whole before a coin flies, the reason's record in the same
     // write: a quit during the flight loses nothing.
-    Saved::AddCoins(kFlyingCoins * kCoinValue);
-    Prefs::Flush();
+    if (!stored_) {
+        Saved::AddCoins(amount_);
+        Prefs::Flush();
+    }
     ShowBalance(c);
     claiming_ = true;
     StartSequence(Claim());
@@ -89,9 +101,9 @@ Sequence RewardPopup::Claim() {
         // shows it exactly (a sum stopped at the largest int, a balance moved
         // meanwhile).
         const int stored = Saved::Coins();
-        ShowBalance(i + 1 == kFlyingCoins
-                        ? stored
-                        : int(std::min<long long>((long long)c + kCoinValue, stored)));
+        const int each = amount_ / kFlyingCoins + (i < amount_ % kFlyingCoins ? 1 : 0);
+        ShowBalance(i + 1 == kFlyingCoins ? stored
+                                          : int(std::min<long long>((long long)c + each, stored)));
         co_await WaitSeconds{0.1f};
     }
     RemoveCoins();
@@ -180,9 +192,10 @@ SceneObject* BuildRewardPopup(SceneObject* canvas, UIMain* main) {
     popup->CoinText = MakeCoinCounter(card, "CoinPill", ui::At({0.5f, 1}, {0, -36}, {260, 96}));
     popup->targetpos = card->FindChild("CoinPill/CoinIcon");
     ui::Text* title = ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -150}, {540, 80}),
-                                   "Your daily gift!", 52);
+                                   std::string(RewardPopup::kGiftTitle), 52);
     title->wrap = false;
     title->shrinkToFit = true;
+    popup->title = title;
 
     const ui::Place gift = AroundBelowTop(giftCenter, 210);
     ui::Image* big = ui::MakeImage(card, "GiftCoin", gift, "Sprites/ui/coin");

@@ -1,6 +1,7 @@
-// The reward popup: a claim stores and flushes the 20 coins at once, then
-// sends ten coins flying into the balance, 2 coins each, the counters
-// catching up with the stored balance, 1.3 s in all; then the popup closes.
+// The reward popup: a claim stores and flushes the 20 coins at once (or a
+// reward stored already, a won level's, see Offer), then sends ten coins
+// flying into the balance, a tenth of the reward each, the counters catching
+// up with the stored balance, 1.3 s in all; then the popup closes.
 //
 //   SceneObject* popup = BuildRewardPopup(canvas, main);   // hidden, transparent
 //   DDOL::instance->RewardScreen = popup;
@@ -11,6 +12,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/scene.h"
@@ -22,8 +25,10 @@ class RewardPopup : public Component {
 public:
     static constexpr int kFlyingCoins = 10;
     static constexpr int kCoinValue = 2;
+    static constexpr std::string_view kGiftTitle = "Your daily gift!";
 
-    Ref<ui::Text> coins;         // the popup's "+20" label
+    Ref<ui::Text> coins;         // the popup's "+20 coins" label
+    Ref<ui::Text> title;         // "Your daily gift!", "Level complete!"
     Template coinTemplate;       // a flying coin
     Ref<SceneObject> ParentObj;  // flying coins are spawned under it
     Ref<SceneObject> coin;       // the coin spawned last
@@ -41,6 +46,11 @@ public:
 
     void ClaimReward();
     bool claiming() const { return claiming_; }
+    // What the next showing gives: the daily gift's 20 coins, given at the
+    // claim (the default), or a reward already stored (a won level's), which
+    // the claim only sends flying.
+    void Offer(int amount, std::string heading, bool alreadyStored);
+    int amount() const { return amount_; }
 
 protected:
     void OnShow() override;
@@ -52,6 +62,8 @@ private:
     void ShowBalance(int balance);  // the popup's and the shown home screen's labels
     void RemoveCoins();
     bool claiming_ = false;
+    int amount_ = kFlyingCoins * kCoinValue;
+    bool stored_ = false;
 };
 
 // The popup over `canvas`, hidden and transparent; `main` reaches the home screen.

@@ -1,5 +1,6 @@
 #include "level/ui_level.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/global.h"
@@ -203,6 +204,10 @@ void UILevel::NextClick() {
     SetActive(CreateNextBtn, false);
 }
 
+int UILevel::RewardFor(int level) {
+    return int(std::clamp<long long>(10LL + level, 0, kMaxReward));
+}
+
 bool UILevel::Correct() const {
     return Question.size() == 2 && Answer.size() == 2 && Question[0] == Answer[0] &&
            Question[1] == Answer[1];
@@ -237,7 +242,13 @@ Sequence UILevel::Win() {
     const bool correct = Correct();
     if (correct) {
         if (result) SetActive(result->continueBtn, true);
+        // The reward is stored with the level, before it is shown: a quit
+        // while the coins fly loses nothing.
+        const int reward = RewardFor(Saved::Level() + 1);
+        Saved::AddCoins(reward);
         Saved::IncreaseLevel();
+        if (DDOL* ddol = DDOL::instance; ddol && ddol->showStoredReward)
+            ddol->showStoredReward(reward, "Level complete!");
     } else if (result) {
         SetActive(result->RetryBtn, true);
     }

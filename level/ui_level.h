@@ -82,6 +82,10 @@ public:
     const char* Phase() const;
     // The judgement the result shows (both parts equal the target's).
     bool Correct() const;
+    // The coins a won level pays when it brings the player to `level`: ten
+    // plus the level, at most kMaxReward.
+    static constexpr int kMaxReward = 50;
+    static int RewardFor(int level);
 
     UIMain* controller() const override { return m_mainUI.get(); }
     SceneObject* nextButton() const override { return CreateNextBtn.get(); }

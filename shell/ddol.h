@@ -7,6 +7,7 @@
 //   StartSequence(DDOL::instance->FadeCanvasGroup(panel, ui::GetAlpha(panel), 1, true, 0.5f));
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,10 @@ public:
     // (and on its colours after that): a decoration's unlock popup asks so.
     bool collectionOnDecorations = false;
     Ref<SceneObject> RewardScreen;  // the coin reward popup
-    float screenHeight = 0;         // pixels, measured at creation
+    // Opens it for coins already stored, under its heading (a won level's
+    // reward); set by the app, which knows the popup.
+    std::function<void(int coins, std::string heading)> showStoredReward;
+    float screenHeight = 0;  // pixels, measured at creation
     float screenWidth = 0;
     float screenRatio = 0;                   // height / width
     std::shared_ptr<Promotions> promotions;  // the promoted apps; none until the app wires them

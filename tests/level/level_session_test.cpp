@@ -46,6 +46,7 @@ TEST_F(LevelSession, TheRightSlimeRaisesTheLevelByOneAndLeadsIntoFreePlay) {
     ReadTarget();
     ASSERT_GE(color, 0);
     ASSERT_EQ(Play(std::string(kToIntro) + Make(color, effect) +
+                   "wait 0.6\ndump @/reward.json\ntap ClaimBtn\nwait 1.8\ndump @/claimed.json\n"
                    "tap ContinueBtn\nwait 0.4\ndump @/free.json\n"
                    "tap LevelBackBtn\nwait 1.5\ndump @/home.json\n"),
               0);
@@ -77,6 +78,15 @@ TEST_F(LevelSession, TheRightSlimeRaisesTheLevelByOneAndLeadsIntoFreePlay) {
     EXPECT_EQ(Object(result, "Card/ColorAns/Mark")->value("sprite", ""), "right");
     EXPECT_EQ(Object(result, "Card/EffectAns/Mark")->value("sprite", ""), "right");
 
+    // The win pays 10 plus the level reached, stored with the level.
+    EXPECT_EQ(result["settings"].value("coin", 0), 12) << "level 2 reached: 10 + 2";
+    const Json reward = Dump("reward");
+    EXPECT_EQ(Label(reward, "RewardPopup/Card/Title"), "Level complete!");
+    EXPECT_EQ(Label(reward, "RewardPopup/Card/GiftAmount"), "+12 coins");
+    const Json claimed = Dump("claimed");
+    EXPECT_EQ(claimed["settings"].value("coin", 0), 12) << "the claim adds nothing more";
+    EXPECT_FALSE(Object(claimed, "RewardPopup/Card")) << "the popup closed";
+
     const Json free = Dump("free");
     EXPECT_EQ(free["game"]["state"], "SIMULATOR");
     EXPECT_EQ(Level(free)["phase"], "free");
@@ -107,6 +117,8 @@ TEST_F(LevelSession, AWrongDecorationLosesKeepsTheLevelAndTryAgainShowsTheSameTa
     EXPECT_EQ(Object(result, "Card/ColorAns/Mark")->value("sprite", ""), "right");
     EXPECT_EQ(Object(result, "Card/EffectAns/Mark")->value("sprite", ""), "wrong");
     EXPECT_EQ(result["settings"]["Level"], 1) << "unchanged";
+    EXPECT_EQ(result["settings"].value("coin", 0), 0) << "a lost level pays nothing";
+    EXPECT_FALSE(Object(result, "RewardPopup/Card"));
     EXPECT_TRUE(Object(result, "ResultDialog/Card/RetryBtn"));
     EXPECT_FALSE(Object(result, "ResultDialog/Card/ContinueBtn"));
     EXPECT_EQ(Level(Dump("judged"))["lastSound"], "lose");

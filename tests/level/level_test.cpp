@@ -2,6 +2,7 @@
 // small slime, without the binary.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <set>
 #include <string>
@@ -407,3 +408,10 @@ TEST(ColorNames, EveryPaletteColourHasAChildsNameAndNothingElseHasOne) {
 }
 
 }  // namespace
+
+TEST(LevelRewardTest, AWonLevelPaysTenPlusTheLevelReachedAtMostFifty) {
+    const struct {
+        int level, coins;
+    } cases[] = {{1, 11}, {2, 12}, {39, 49}, {40, 50}, {41, 50}, {INT_MAX, 50}, {0, 10}};
+    for (const auto& c : cases) EXPECT_EQ(UILevel::RewardFor(c.level), c.coins) << c.level;
+}
