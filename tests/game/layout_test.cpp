@@ -349,11 +349,9 @@ struct Known {
     const char* screen;
     const char* fault;
 };
-const Known kKnown[] = {
-    // The painting screen's "Saved!" dialog: its path shrinks below the
-    // smallest label and its OK button crowds it.
-    {"paint: saved", "Where"},
-};
+// Faults seen and left for a later change, each with the view it is in;
+// none now.
+const std::vector<Known> kKnown = {};
 
 class LayoutTest : public screen_fixture::ScreenTest {
 protected:
@@ -555,6 +553,9 @@ void LayoutTest::Walk(int w, int h) {
         g.Tap("NextBtn"), g.Frames(200);
         look(win ? "level: won" : "level: lost");
         if (win) {
+            g.Frames(40);
+            look("level: won, its reward");
+            g.Tap("ClaimBtn"), g.Frames(120);
             g.Tap("ContinueBtn"), g.Frames(30);
             look("level: playing after a win");
             g.Tap("LevelBackBtn"), g.Frames(120);
