@@ -128,6 +128,20 @@ EM_JS(double, slime_page_number, (const char* name, double absent), {
 });
 // clang-format on
 
+// The page's own address without query or fragment: where a shared link points.
+// clang-format off
+EM_JS(int, slime_page_address, (char* out, int size), {
+    var a = location.origin + location.pathname;
+    var n = Math.min(a.length, size - 1);
+    for (var i = 0; i < n; ++i) {
+        var c = a.charCodeAt(i);
+        HEAPU8[out + i] = c < 128 ? c : 63;
+    }
+    HEAPU8[out + n] = 0;
+    return a.length;
+});
+// clang-format on
+
 // The address's fragment ("#slime=…", a shared slime), at most `size` - 1
 // characters, into `out`; taken off the address, so a reload does not offer
 // the slime again. Characters past ASCII become '?': no code of ours has any.
@@ -694,6 +708,9 @@ int main() {
     {
         // A shared slime's link. One longer than any of ours is offered at
         // its length, so its check refuses it and says why.
+        std::vector<char> page(512);
+        if (slime_page_address(page.data(), int(page.size())) < int(page.size()))
+            ShareLink::SetPage(page.data());
         std::vector<char> fragment(ShareLink::kMaxLink + 2);
         const int n = slime_take_fragment(fragment.data(), int(fragment.size()));
         std::string link(fragment.data());

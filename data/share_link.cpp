@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "data/global.h"
 #include "platform/color.h"
@@ -64,6 +66,18 @@ constexpr const char* kEffect = "e";
 constexpr const char* kSound = "s";
 constexpr const char* kThumb = "h";
 
+// The shortest decimal that reads back as the same float, as a double: a
+// link's 0.05 stays "0.05", not the float's 0.05000000074505806.
+double Short(float f) {
+    if (!std::isfinite(f)) return 0;
+    char buf[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(f));
+        if (std::strtof(buf, nullptr) == f) break;
+    }
+    return std::strtod(buf, nullptr);
+}
+
 bool IsColorText(std::string_view s) {
     Color c;
     return s.size() == 9 && s[0] == '#' && ParseHtmlColor(s, c);
@@ -73,9 +87,9 @@ bool IsColorText(std::string_view s) {
 
 std::string Encode(const SlimeInfo& s) {
     Json j = {{kTexture, s.m_nTexture},
-              {kRest, s.m_fRestDistanceScalar},
-              {kDamping, s.m_fVelocityDamping},
-              {kDelay, s.m_fDelay},
+              {kRest, Short(s.m_fRestDistanceScalar)},
+              {kDamping, Short(s.m_fVelocityDamping)},
+              {kDelay, Short(s.m_fDelay)},
               {kMaterial, s.m_strMaterial},
               {kColor, s.m_strColor},
               {kEffect, s.m_nEffect},
@@ -86,6 +100,21 @@ std::string Encode(const SlimeInfo& s) {
 
 std::string Make(const SlimeInfo& slime, std::string_view page) {
     return std::string(page.substr(0, page.find('#'))) + "#" + std::string(kKey) + Encode(slime);
+}
+
+namespace {
+std::string& PageRef() {
+    static std::string page(kDefaultPage);
+    return page;
+}
+}  // namespace
+
+void SetPage(std::string page) {
+    PageRef() = page.empty() ? std::string(kDefaultPage) : std::move(page);
+}
+
+const std::string& Page() {
+    return PageRef();
 }
 
 Opened Open(std::string_view link) {

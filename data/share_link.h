@@ -36,4 +36,10 @@ struct Opened {
 // A whole link, a fragment ("#slime=…" or "slime=…") or the bare code.
 Opened Open(std::string_view link);
 
+// The page a link opens: the page the game runs on in the browser (the web
+// entry point sets it), else the game's web address.
+inline constexpr std::string_view kDefaultPage = "https://slimetoy.org/play/";
+void SetPage(std::string page);
+const std::string& Page();
+
 }  // namespace ShareLink

@@ -59,6 +59,24 @@ SceneObject* BuildSimulatorPanel(SceneObject* canvas, UIMain* main) {
                        [simRef] {
                            if (UISimulator* s = simRef.get()) s->onClickBack();
                        });
+    ui::MakeButton(
+        panel, "ShareBtn", ui::At({0.5f, 1}, {76, -40}, {220, 104}), "Share",
+        [simRef] {
+            if (UISimulator* s = simRef.get()) s->onClickShare();
+        },
+        ui::kSky);
+    // Between the coins and the mute toggle; what became of the link shows on a
+    // card of its own below.
+    SceneObject* noteCard = ui::MakePanel(
+        panel, "ShareNote", ui::At({0.5f, 1}, {0, -170}, {620, 84}), "Sprites/ui/panel");
+    if (auto* card = noteCard->GetComponent<ui::Image>()) card->raycastTarget = false;
+    ui::Text* note =
+        ui::MakeText(noteCard, "Text", ui::At({0.5f, 0.5f}, {}, {560, 56}), "", 32, ui::kInk);
+    note->raycastTarget = false;
+    note->shrinkToFit = true;
+    note->wrap = false;
+    noteCard->SetActive(false);
+    sim->m_shareNote = note;
     ui::MakeIconButton(
         panel, "MenuBtn", ui::At({1, 0}, {-28, 150}, {132, 132}), "Sprites/ui/menu",
         [mainRef] {

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "data/global.h"
+#include "data/share_link.h"
 #include "grid/vector_grid.h"
 #include "platform/color.h"
 #include "platform/log.h"
+#include "platform/system.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/canvas.h"
@@ -248,6 +250,28 @@ void CreateSimulation::onSwitchSound() {
         if (ui::Toggle* t = m_togSound.get()) main->m_bSound = t->isOn();
 }
 
+void UISimulator::onClickShare() {
+    PlayClick();
+    const auto& list = Global::m_slimeData.m_slimeList;
+    if (index < 0 || size_t(index) >= list.size()) return;
+    const System::Shared r =
+        System::ShareLink(ShareLink::Make(list[size_t(index)], ShareLink::Page()));
+    ui::Text* note = m_shareNote.get();
+    if (!note) return;
+    note->text = r == System::Shared::Copied  ? "Link copied: send it to a friend"
+                 : r == System::Shared::Sheet ? "Pick who gets your slime"
+                                              : "The link could not be shared here";
+    if (SceneObject* card = note->object()->parent()) card->SetActive(true);
+    StartSequence(HideShareNote(++shareNotes_));
+}
+
+Sequence UISimulator::HideShareNote(int shown) {
+    co_await WaitSeconds{2.5f};
+    if (shown != shareNotes_) co_return;  // a newer note stays its full time
+    if (ui::Text* note = m_shareNote.get())
+        if (SceneObject* card = note->object()->parent()) card->SetActive(false);
+}
+
 void UISimulator::Dump(Json& j) const {
     Json cells = Json::array();
     for (auto& c : m_contentsList) {
@@ -256,6 +280,11 @@ void UISimulator::Dump(Json& j) const {
     }
     j["cellScales"] = cells;
     j["picked"] = index;
+    // The link a friend would open: the slime being played.
+    const auto& list = Global::m_slimeData.m_slimeList;
+    j["shareLink"] = index >= 0 && size_t(index) < list.size()
+                         ? ShareLink::Make(list[size_t(index)], ShareLink::Page())
+                         : "";
     j["effectOn"] = UIMain::EffectOn;
     if (Cell* c = m_contentsList.empty() ? nullptr : m_contentsList.front().get()) {
         ui::Image* t = c->m_thumb.get();

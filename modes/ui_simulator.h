@@ -47,6 +47,7 @@ public:
     std::vector<Ref<Cell>> m_contentsList;
     Ref<ui::Text> Coin_text;
     Ref<SceneObject> SlimeMenu;
+    Ref<ui::Text> m_shareNote;  // "Link copied" and the like, for a moment
 
     static inline int index = 0;  // list position of the slime picked last
 
@@ -58,6 +59,8 @@ public:
     void onSwitchSound();
     void onClickBack();
     void OnSlimeMenuBackClick();
+    // The slime being played as a link: the share sheet, or copied.
+    void onClickShare();
 
     // Random drops wear the decoration numbered like the slime picked last.
     int RandomEffectIndex() const override { return index; }
@@ -69,6 +72,8 @@ protected:
     void OnUpdate() override;
 
 private:
+    Sequence HideShareNote(int shown);
+    int shareNotes_ = 0;
     bool CellsShowList() const;  // one cell per saved slime, in order
     void ActivateCellsNearView();
     void ForgetCells();

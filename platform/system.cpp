@@ -82,6 +82,32 @@ std::string SafeFileName(std::string_view name) {
 }  // namespace System
 
 #ifndef __EMSCRIPTEN__
+namespace System {
+namespace {
+std::function<bool(const std::string&)>& ClipboardWriter() {
+    static std::function<bool(const std::string&)> writer;
+    return writer;
+}
+}  // namespace
+
+void SetClipboardWriter(std::function<bool(const std::string&)> writer) {
+    ClipboardWriter() = std::move(writer);
+}
+
+Shared ShareLink(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        LogLine("system", "refused to share " + LogQuote(url) + ": not an http or https address");
+        return Shared::Failed;
+    }
+    const std::string u(url);
+    if (ClipboardWriter() && ClipboardWriter()(u)) return Shared::Copied;
+    LogLine("system", "no clipboard to copy the link to (no window); the link: " + u);
+    return Shared::Failed;
+}
+}  // namespace System
+#endif
+
+#ifndef __EMSCRIPTEN__
 // The desktop side; the browser's is in platform/web/web_system.cpp.
 #include <fcntl.h>
 #include <signal.h>

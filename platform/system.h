@@ -16,12 +16,15 @@
 //   System::Vibrate(15);                        // a short buzz where there is one
 //   if (System::PrefersReducedMotion()) ...     // calmer buttons, no buzzing
 //
+//   System::ShareLink(link);                     // the share sheet, or copied
+//
 // Vibrate is navigator.vibrate in the browser (nothing where it is missing);
 // the desktop has no vibration and says so once. PrefersReducedMotion is the
 // page's prefers-reduced-motion in the browser and SLIME_REDUCED_MOTION=1 (or
 // the runner's --reduced-motion) on the desktop.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +48,16 @@ struct SavedPicture {
     std::string where;      // the file written, or the one that could not be
 };
 SavedPicture SavePicture(std::string_view fileName, const Image& image);
+
+// What became of a shared link.
+enum class Shared { Sheet, Copied, Failed };
+// Hands a web address to the system's share sheet (the browser's
+// navigator.share, where there is one, as on a phone) or copies it (the
+// browser's clipboard; on the desktop the window's, through the writer its
+// backend sets). Anything but a web address, or no way to pass it on, is
+// Failed (logged).
+Shared ShareLink(std::string_view url);
+void SetClipboardWriter(std::function<bool(const std::string&)> writer);
 
 // A vibration of this many milliseconds (kept to 1..200); nothing without a motor.
 void Vibrate(int milliseconds);

@@ -16,6 +16,7 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/settings.h"
+#include "platform/system.h"
 #include "platform/time.h"
 
 namespace {
@@ -407,6 +408,9 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
         // A size asked for on the command line is this run's, not the player's.
         d.keepSize = !opt.screenGiven;
         if (fullScreen) d.SetFullScreen(true);
+        // A shared slime's link goes to the window's clipboard.
+        System::SetClipboardWriter(
+            [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
     }
     d.context = SDL_GL_CreateContext(d.window);
     if (!d.context || SDL_GL_MakeCurrent(d.window, d.context) != 0) {

@@ -54,7 +54,40 @@ EM_JS(int, slime_prefers_reduced_motion, (), {
 });
 // clang-format on
 
+// 0: the share sheet took it, 1: copied, 2: neither can be had. Both are
+// asynchronous; a refusal there (the player closed the sheet) is no failure.
+// clang-format off
+EM_JS(int, slime_share_link, (const char* url), {
+    var u = UTF8ToString(url);
+    try {
+        if (navigator.share) {
+            navigator.share({ url: u }).catch(function () {});
+            return 0;
+        }
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+            navigator.clipboard.writeText(u).catch(function (e) { console.warn("share: " + e); });
+            return 1;
+        }
+    } catch (e) {
+    }
+    return 2;
+});
+// clang-format on
+
 namespace System {
+Shared ShareLink(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        LogLine("system", "refused to share " + LogQuote(url) + ": not an http or https address");
+        return Shared::Failed;
+    }
+    const std::string u(url);
+    const int r = slime_share_link(u.c_str());
+    if (r == 2) LogLine("system", "the browser has neither a share sheet nor a clipboard");
+    return r == 0 ? Shared::Sheet : r == 1 ? Shared::Copied : Shared::Failed;
+}
+
+void SetClipboardWriter(std::function<bool(const std::string&)>) {}
+
 void Vibrate(int milliseconds) {
     slime_vibrate(milliseconds < 1 ? 1 : milliseconds > 200 ? 200 : milliseconds);
 }

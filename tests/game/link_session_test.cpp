@@ -76,4 +76,24 @@ TEST_F(LinkSession, AnUnusableLinkAddsNothingAndSaysWhy) {
     }
 }
 
+TEST_F(LinkSession, TheSlimeBeingPlayedIsItsShareLinkAndOpensAsIt) {
+    ASSERT_EQ(Play("wait 1.2\ntap SlimeBtn\nwait 1\ntap Cell 2\nwait 0.8\ndump @/play.json\n"
+                   "tap ShareBtn\nwait 0.3\ndump @/shared.json\nwait 3\ndump @/later.json\n"),
+              0)
+        << Log();
+    const Json play = Dump("play");
+    const std::string link = play["game"]["shareLink"];
+    const SlimeListRead list = ReadSlimeList(play["settings"]["slime_list"].get<std::string>());
+    ASSERT_GT(list.data.m_slimeList.size(), 2u);
+    EXPECT_EQ(link, ShareLink::Make(list.data.m_slimeList[1], ShareLink::kDefaultPage));
+    const ShareLink::Opened o = ShareLink::Open(link);
+    ASSERT_TRUE(o.slime) << o.why;
+    EXPECT_EQ(*o.slime, list.data.m_slimeList[1]);
+    // Headless there is no clipboard: the player is told, the log keeps the link.
+    EXPECT_EQ(Label(Dump("shared"), "Simulator/ShareNote/Text"),
+              "The link could not be shared here");
+    EXPECT_NE(Log().find(link), std::string::npos);
+    EXPECT_FALSE(Object(Dump("later"), "Simulator/ShareNote")) << "the note goes after a moment";
+}
+
 }  // namespace
