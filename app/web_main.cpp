@@ -128,34 +128,23 @@ EM_JS(double, slime_page_number, (const char* name, double absent), {
 });
 // clang-format on
 
-// The page's own address without query or fragment: where a shared link points.
+// A part of the page's address for a shared link, at most `size` - 1
+// characters into `out`, its whole length returned: 0, the page itself (no
+// query, no fragment), where links point; 1, the fragment ("#slime=…"),
+// which is taken off the address so a reload does not offer the slime again.
+// Characters past ASCII become '?': no link of ours has any.
 // clang-format off
-EM_JS(int, slime_page_address, (char* out, int size), {
-    var a = location.origin + location.pathname;
-    var n = Math.min(a.length, size - 1);
+EM_JS(int, slime_page_part, (int part, char* out, int size), {
+    var t = part == 0 ? location.origin + location.pathname : (location.hash || "");
+    if (part == 1 && t && history.replaceState)
+        history.replaceState(null, "", location.pathname + location.search);
+    var n = Math.min(t.length, size - 1);
     for (var i = 0; i < n; ++i) {
-        var c = a.charCodeAt(i);
+        var c = t.charCodeAt(i);
         HEAPU8[out + i] = c < 128 ? c : 63;
     }
     HEAPU8[out + n] = 0;
-    return a.length;
-});
-// clang-format on
-
-// The address's fragment ("#slime=…", a shared slime), at most `size` - 1
-// characters, into `out`; taken off the address, so a reload does not offer
-// the slime again. Characters past ASCII become '?': no code of ours has any.
-// clang-format off
-EM_JS(int, slime_take_fragment, (char* out, int size), {
-    var h = location.hash || "";
-    if (h && history.replaceState) history.replaceState(null, "", location.pathname + location.search);
-    var n = Math.min(h.length, size - 1);
-    for (var i = 0; i < n; ++i) {
-        var c = h.charCodeAt(i);
-        HEAPU8[out + i] = c < 128 ? c : 63;
-    }
-    HEAPU8[out + n] = 0;
-    return h.length;
+    return t.length;
 });
 // clang-format on
 
@@ -709,10 +698,10 @@ int main() {
         // A shared slime's link. One longer than any of ours is offered at
         // its length, so its check refuses it and says why.
         std::vector<char> page(512);
-        if (slime_page_address(page.data(), int(page.size())) < int(page.size()))
+        if (slime_page_part(0, page.data(), int(page.size())) < int(page.size()))
             ShareLink::SetPage(page.data());
         std::vector<char> fragment(ShareLink::kMaxLink + 2);
-        const int n = slime_take_fragment(fragment.data(), int(fragment.size()));
+        const int n = slime_page_part(1, fragment.data(), int(fragment.size()));
         std::string link(fragment.data());
         if (link.rfind("#" + std::string(ShareLink::kKey), 0) == 0) {
             link.resize(size_t(std::max(n, 0)), 'A');
