@@ -1,6 +1,7 @@
 #include "level/ui_level.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "data/global.h"
@@ -244,7 +245,8 @@ Sequence UILevel::Win() {
         if (result) SetActive(result->continueBtn, true);
         // The reward is stored with the level, before it is shown: a quit
         // while the coins fly loses nothing.
-        const int reward = RewardFor(Saved::Level() + 1);
+        const int level = Saved::Level();
+        const int reward = RewardFor(level < INT_MAX ? level + 1 : level);
         Saved::AddCoins(reward);
         Saved::IncreaseLevel();
         if (DDOL* ddol = DDOL::instance; ddol && ddol->showStoredReward)
