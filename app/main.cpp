@@ -5,6 +5,7 @@
 #include "app/demo_scene.h"
 #include "app/game_scene.h"
 #include "app/game_setup.h"
+#include "data/share_link.h"
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/gfx/audio_recorder.h"
@@ -13,7 +14,6 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/script.h"
-#include "share/link_offer.h"
 
 int main(int argc, char** argv) {
     AppOptions opt;

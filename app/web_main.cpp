@@ -61,7 +61,6 @@
 #include "platform/ui_draw.h"
 #include "platform/web/web_backend.h"
 #include "platform/web/web_settings.h"
-#include "share/link_offer.h"
 
 namespace {
 AppRun g_run;
@@ -129,15 +128,14 @@ EM_JS(double, slime_page_number, (const char* name, double absent), {
 // clang-format on
 
 // A part of the page's address for a shared link, at most `size` - 1
-// characters into `out`, its whole length returned: 0, the page itself (no
-// query, no fragment), where links point; 1, the fragment ("#slime=…"),
-// which is taken off the address so a reload does not offer the slime again.
-// Characters past ASCII become '?': no link of ours has any.
+// characters into `out` (nothing for a size of 0), its whole length
+// returned: 0, the page itself (no query, no fragment), where links point;
+// 1, the fragment ("#slime=…"). Characters past ASCII become '?': no link of
+// ours has any.
 // clang-format off
 EM_JS(int, slime_page_part, (int part, char* out, int size), {
     var t = part == 0 ? location.origin + location.pathname : (location.hash || "");
-    if (part == 1 && t && history.replaceState)
-        history.replaceState(null, "", location.pathname + location.search);
+    if (size <= 0) return t.length;
     var n = Math.min(t.length, size - 1);
     for (var i = 0; i < n; ++i) {
         var c = t.charCodeAt(i);
@@ -147,6 +145,20 @@ EM_JS(int, slime_page_part, (int part, char* out, int size), {
     return t.length;
 });
 // clang-format on
+
+// Takes the fragment off the address, so a reload does not offer its slime again.
+// clang-format off
+EM_JS(void, slime_drop_fragment, (), {
+    if (location.hash && history.replaceState)
+        history.replaceState(null, "", location.pathname + location.search);
+});
+// clang-format on
+
+static std::string PagePart(int part) {
+    std::string text(size_t(std::max(0, slime_page_part(part, nullptr, 0))), '\0');
+    slime_page_part(part, text.data(), int(text.size()) + 1);
+    return text;
+}
 
 // Start-up milestones on the page's performance timeline (measured by
 // tests/web/measure.mjs).
@@ -694,19 +706,12 @@ int main() {
         opt.seedGiven = true;
     }
     PrepareGame(opt.demo);
-    {
-        // A shared slime's link. One longer than any of ours is offered at
-        // its length, so its check refuses it and says why.
-        std::vector<char> page(512);
-        if (slime_page_part(0, page.data(), int(page.size())) < int(page.size()))
-            ShareLink::SetPage(page.data());
-        std::vector<char> fragment(ShareLink::kMaxLink + 2);
-        const int n = slime_page_part(1, fragment.data(), int(fragment.size()));
-        std::string link(fragment.data());
-        if (link.rfind("#" + std::string(ShareLink::kKey), 0) == 0) {
-            link.resize(size_t(std::max(n, 0)), 'A');
-            ShareLink::Offer(std::move(link));
-        }
+    // A shared slime's link: offered once the game is up (its check refuses
+    // one that is not ours, however long), then taken off the address.
+    ShareLink::SetPage(PagePart(0));
+    if (std::string link = PagePart(1); link.rfind("#" + std::string(ShareLink::kKey), 0) == 0) {
+        ShareLink::Offer(std::move(link));
+        slime_drop_fragment();
     }
     // Building every screen names its pictures and sounds; each is made when
     // a frame first shows it or a source first plays it, or between frames

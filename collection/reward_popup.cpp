@@ -36,8 +36,6 @@ void RewardPopup::OnHide() {
     RemoveCoins();
     if (claiming_ || stored_) ShowBalance(Saved::Coins());
     claiming_ = false;
-    // The next opener is the daily gift unless it says otherwise.
-    Offer(kFlyingCoins * kCoinValue, std::string(kGiftTitle), false);
 }
 
 void RewardPopup::OnRemove() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "data/global.h"
 #include "platform/color.h"
@@ -115,6 +116,21 @@ void SetPage(std::string page) {
 
 const std::string& Page() {
     return PageRef();
+}
+
+namespace {
+std::optional<std::string>& Offered() {
+    static std::optional<std::string> link;
+    return link;
+}
+}  // namespace
+
+void Offer(std::string link) {
+    Offered() = std::move(link);
+}
+
+std::optional<std::string> TakeOffered() {
+    return std::exchange(Offered(), std::nullopt);
 }
 
 Opened Open(std::string_view link) {

@@ -42,4 +42,10 @@ inline constexpr std::string_view kDefaultPage = "https://slimetoy.org/play/";
 void SetPage(std::string page);
 const std::string& Page();
 
+// The link the game was opened with (a command-line argument, the page's
+// fragment), set once by the entry point and taken by the screen that
+// offers its slime.
+void Offer(std::string link);
+std::optional<std::string> TakeOffered();
+
 }  // namespace ShareLink

@@ -4,6 +4,7 @@
 #include "data/share_link.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/time.h"
 #include "platform/ui/build.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/widgets.h"
@@ -12,27 +13,12 @@
 #include "shell/widgets_common.h"
 
 namespace {
-std::optional<std::string>& Offered() {
-    static std::optional<std::string> link;
-    return link;
-}
 // The home screen's reveal first: the offer comes once the game is up.
-constexpr int kWaitFrames = 90;
+constexpr float kWaitSeconds = 1.5f;
 }  // namespace
 
-namespace ShareLink {
-void Offer(std::string link) {
-    Offered() = std::move(link);
-}
-std::optional<std::string> TakeOffered() {
-    std::optional<std::string> l = std::move(Offered());
-    Offered().reset();
-    return l;
-}
-}  // namespace ShareLink
-
 void LinkOffer::OnUpdate() {
-    if (asked_ || ++frames_ < kWaitFrames) return;
+    if (asked_ || (waited_ += Time::Delta()) < kWaitSeconds) return;
     asked_ = true;
     std::optional<std::string> link = ShareLink::TakeOffered();
     if (!link) return;

@@ -5,23 +5,16 @@
 // least of all. A link that holds no usable slime says so on the card and in
 // the log, and adds nothing.
 //
-//   ShareLink::Offer(link);            // before the scene is built
+//   ShareLink::Offer(link);            // before the scene is built (data/share_link.h)
 //   BuildLinkOffer(canvas, main);      // in the scene; it looks for the offer
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "data/slime_info.h"
 #include "platform/scene.h"
 
 class UIMain;
-
-// The link waiting to be offered, if any: set once by the entry point.
-namespace ShareLink {
-void Offer(std::string link);
-std::optional<std::string> TakeOffered();
-}  // namespace ShareLink
 
 class LinkOffer : public Component {
 public:
@@ -37,7 +30,7 @@ protected:
 
 private:
     bool asked_ = false;
-    int frames_ = 0;
+    float waited_ = 0;  // seconds
 };
 
 SceneObject* BuildLinkOffer(SceneObject* canvas, UIMain* main);

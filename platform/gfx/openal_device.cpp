@@ -220,8 +220,12 @@ void OpenAlDevice::Play(uint32_t voice, const AudioClipPtr& clip, bool loop, flo
 }
 
 void OpenAlDevice::Pause(uint32_t voice) {
-    if (Streamed* st = StreamOf(voice)) st->paused = true;
-    if (IsPlaying(voice) || StreamOf(voice)) alSourcePause(Source(voice));
+    if (Streamed* st = StreamOf(voice)) {
+        st->paused = true;
+        alSourcePause(Source(voice));
+    } else if (IsPlaying(voice)) {
+        alSourcePause(Source(voice));
+    }
 }
 void OpenAlDevice::Resume(uint32_t voice) {
     if (Streamed* st = StreamOf(voice)) {
