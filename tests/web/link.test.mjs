@@ -1,7 +1,8 @@
 // A slime shared as a link: the page reads it from the address's fragment,
 // offers it once the game is up, and Add keeps exactly that slime at the
 // front of the stored list; the fragment is taken off the address, so a
-// reload does not offer it again.
+// reload does not offer it again. Share on the play view hands the slime's
+// link to the share sheet, or, without one, to the clipboard.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { FAST, Harness, frames, tapNamed, waitFirstFrame } from './harness.mjs';
@@ -42,3 +43,38 @@ test('a link opens its slime and Add keeps it first', async () => {
   assert.equal((await storedList(page)).length, before);
   await context.close();
 });
+
+// Before the page's scripts: the share sheet and the clipboard note what they get.
+function recordShares(withSheet) {
+  window.shared = [];
+  window.copied = [];
+  Object.defineProperty(Navigator.prototype, 'share', {
+    configurable: true,
+    value: withSheet ? function (data) { window.shared.push(data.url); return Promise.resolve(); } : undefined,
+  });
+  Object.defineProperty(Navigator.prototype, 'clipboard', {
+    configurable: true,
+    get() { return { writeText: (t) => { window.copied.push(t); return Promise.resolve(); } }; },
+  });
+}
+
+for (const withSheet of [true, false]) {
+  test(`Share hands the slime's link to the ${withSheet ? 'share sheet' : 'clipboard'}`, async () => {
+    const { context, page, touch } = await h.phone({ scale: FAST });
+    await page.addInitScript(recordShares, withSheet);
+    await h.open(page);
+    await tapNamed(page, touch, 'SlimeBtn');
+    await tapNamed(page, touch, 'Cell', 1);
+    await frames(page, 30);
+    await tapNamed(page, touch, 'ShareBtn');
+    await frames(page, 5);
+    const link = await page.evaluate(() => window.slime.dump().game.shareLink);
+    assert.ok(link.startsWith(`${h.url}#slime=`), `the link points at this page (${link})`);
+    const got = await page.evaluate(() => [window.shared, window.copied]);
+    assert.deepEqual(got, withSheet ? [[link], []] : [[], [link]]);
+    const note = await page.evaluate(() => window.slime.dump().objects
+      .find((o) => o.path.endsWith('ShareNote/Text'))?.text);
+    assert.equal(note, withSheet ? 'Pick who gets your slime' : 'Link copied: send it to a friend');
+    await context.close();
+  });
+}
