@@ -138,6 +138,48 @@ int KindOf(const SlimeInfo& rec) {
     return Global::m_consitencyType[size_t(rec.m_nTexture)];
 }
 
+int NearestKind(float rest, float damping) {
+    int best = 1;  // what the slime starts as, for values that are not numbers
+    float bestDistance = INFINITY;
+    for (size_t k = 0; k < kKindNames.size(); ++k) {
+        const float d = std::fabs(rest - Global::m_RestDistanceScalar[k]) +
+                        std::fabs(damping - Global::m_VelocityDamping[k]);
+        if (d < bestDistance) bestDistance = d, best = int(k);
+    }
+    return best;
+}
+
+int PaletteIndexOf(std::string_view text) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    for (size_t i = 0; i < kPalette.size(); ++i)
+        if (kPalette[i].size() == text.size() &&
+            std::equal(text.begin(), text.end(), kPalette[i].begin(),
+                       [&](char a, char b) { return upper(a) == upper(b); }))
+            return int(i);
+    return -1;
+}
+
+std::string DefaultName(const SlimeInfo& rec) {
+    // A ready-made slime's kind is its texture's; a made one is always on
+    // texture 0 and feels like the type it was given.
+    const int kind = rec.m_nTexture == 0
+                         ? NearestKind(rec.m_fRestDistanceScalar, rec.m_fVelocityDamping)
+                         : KindOf(rec);
+    const std::string kindName(kKindNames[size_t(std::clamp(kind, 0, 2))]);
+    const std::string_view color = ColorName(PaletteIndexOf(rec.m_strColor));
+    if (color.empty()) return kindName;
+    const std::string first(color);
+    const std::string_view second = rec.m_mixColors.empty()
+                                        ? std::string_view()
+                                        : ColorName(PaletteIndexOf(rec.m_mixColors[0]));
+    if (rec.m_mixColors.size() == 1 && !second.empty()) {
+        std::string two = first + " & " + std::string(second) + " " + kindName;
+        if (two.size() <= kMaxNameLength) return two;  // palette names are ASCII
+    }
+    if (!rec.m_mixColors.empty()) return first + " Swirl " + kindName;
+    return first + " " + kindName;
+}
+
 namespace {
 std::string Number(float v) {
     char buf[32];

@@ -96,6 +96,10 @@ inline constexpr std::array<std::string_view, kPalette.size()> kColorNames{
     "Yellow", "Orange", "Blue",      "Green", "Red",  "Teal",  "Purple", "Pink",
     "Black",  "White",  "Bubblegum", "Lime",  "Aqua", "Olive", "Cocoa"};
 
+// What the creator calls each slime kind, by kind.
+inline constexpr std::array<std::string_view, 3> kKindNames{"Jelly", "Fluffy", "Putty"};
+inline constexpr size_t kMaxNameLength = 24;  // code points in a slime's name
+
 // The premium decorations the collection sells: decoration indexes 9..14, by
 // premium number (the pictures further up only drop on the slime).
 inline constexpr std::array<std::string_view, 6> kShopEffectNames{
@@ -137,6 +141,16 @@ inline constexpr float kMinDelay = 0.0f, kMaxDelay = 60.0f;
 // first-run catalogue, or kind 1 (what the slime starts as) for a texture the
 // catalogue does not have.
 int KindOf(const SlimeInfo& rec);
+// The kind (0..2) whose springs are nearest to `rest` and `damping`: what a
+// slime made in the creator (always texture 0) feels like.
+int NearestKind(float restDistanceScalar, float velocityDamping);
+// The index of a palette colour's text (any letter case); -1 for another.
+int PaletteIndexOf(std::string_view colorText);
+// The name a slime goes by when the player gave it none: its colour's and
+// its kind's ("Pink Jelly", "Pink & Blue Jelly" or "Pink Swirl Jelly" with
+// swirled colours), at most kMaxNameLength code points; a colour that is
+// not the palette's is left out ("Jelly").
+std::string DefaultName(const SlimeInfo& rec);
 // The record's rest scale, damping and delay, each clamped into its range; a
 // value that is not a finite number takes the kind's default.
 SlimeFeel FeelOf(const SlimeInfo& rec);

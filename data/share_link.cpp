@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "data/global.h"
+#include "data/slime_mix.h"
 #include "platform/color.h"
 #include "platform/json.h"
 
 namespace ShareLink {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr std::string_view kAlphabet = SlimeMix::kAlphabet;
 
 std::string Base64Url(std::string_view bytes) {
     std::string out;
@@ -37,12 +38,7 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
     uint32_t acc = 0;
     int bits = 0;
     for (char c : text) {
-        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
-                : c >= 'a' && c <= 'z' ? c - 'a' + 26
-                : c >= '0' && c <= '9' ? c - '0' + 52
-                : c == '-'             ? 62
-                : c == '_'             ? 63
-                                       : -1;
+        const int v = SlimeMix::ValueOf(c);
         if (v < 0) return std::nullopt;
         acc = acc << 6 | uint32_t(v);
         bits += 6;
@@ -66,6 +62,10 @@ constexpr const char* kColor = "c";
 constexpr const char* kEffect = "e";
 constexpr const char* kSound = "s";
 constexpr const char* kThumb = "h";
+// Only when the slime has them:
+constexpr const char* kName = "n";
+constexpr const char* kMixColors = "x";  // the swirled colours, an array of texts
+constexpr const char* kMix = "p";        // where they lie (data/slime_mix.h)
 
 // The shortest decimal that reads back as the same float, as a double: a
 // link's 0.05 stays "0.05", not the float's 0.05000000074505806.
@@ -84,6 +84,26 @@ bool IsColorText(std::string_view s) {
     return s.size() == 9 && s[0] == '#' && ParseHtmlColor(s, c);
 }
 
+// A name as the list shows it, unchanged: UTF-8 with no control characters,
+// at most kMaxNameLength code points.
+bool IsShowableName(std::string_view name) {
+    size_t points = 0;
+    for (size_t i = 0; i < name.size(); ++points) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const int length = c < 0x80         ? 1
+                           : (c >> 5) == 6  ? 2
+                           : (c >> 4) == 14 ? 3
+                           : (c >> 3) == 30 ? 4
+                                            : 0;
+        if (length == 0 || i + size_t(length) > name.size()) return false;
+        if (length == 1 && (c < 0x20 || c == 0x7F)) return false;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(name[i + size_t(k)]) >> 6) != 2) return false;
+        i += size_t(length);
+    }
+    return points <= Catalogue::kMaxNameLength;
+}
+
 }  // namespace
 
 std::string Encode(const SlimeInfo& s) {
@@ -96,7 +116,11 @@ std::string Encode(const SlimeInfo& s) {
               {kEffect, s.m_nEffect},
               {kSound, s.m_strSound},
               {kThumb, s.m_strThumb}};
-    return Base64Url(j.dump());
+    if (!s.m_strName.empty()) j[kName] = s.m_strName;
+    if (!s.m_mixColors.empty()) j[kMixColors] = s.m_mixColors;
+    if (!s.m_strMix.empty()) j[kMix] = s.m_strMix;
+    // A name is shown, never looked up: broken UTF-8 in it is mended, not refused here.
+    return Base64Url(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string Make(const SlimeInfo& slime, std::string_view page) {
@@ -170,8 +194,23 @@ Opened Open(std::string_view link) {
             return refuse(std::string("the link's \"") + f.key + "\" is not " +
                           (f.number ? (f.whole ? "a whole number" : "a number") : "a text"));
     }
-    if (j.size() != std::size(fields))
-        return refuse("the link's slime has fields the game does not know");
+    size_t known = std::size(fields);
+    for (const char* key : {kName, kMix})
+        if (auto it = j.find(key); it != j.end()) {
+            if (!it->is_string())
+                return refuse(std::string("the link's \"") + key + "\" is not a text");
+            ++known;
+        }
+    if (auto it = j.find(kMixColors); it != j.end()) {
+        if (!it->is_array() || it->size() > size_t(SlimeMix::kMaxExtra))
+            return refuse("the link's swirled colours are not a list of one or two");
+        for (const Json& c : *it) {
+            if (!c.is_string()) return refuse("the link's swirled colours are not texts");
+            s.m_mixColors.push_back(c.get<std::string>());
+        }
+        ++known;
+    }
+    if (j.size() != known) return refuse("the link's slime has fields the game does not know");
 
     auto whole = [&](const char* key, long long lo, long long hi, int& out) {
         const long long v = j[key].get<long long>();
@@ -205,6 +244,15 @@ Opened Open(std::string_view link) {
         return refuse("the link's sound is not one the game has");
     if (!Catalogue::IsKnownThumb(s.m_strThumb))
         return refuse("the link's picture is not one the game has");
+    if (auto it = j.find(kMix); it != j.end()) s.m_strMix = it->get<std::string>();
+    if (auto it = j.find(kName); it != j.end()) {
+        s.m_strName = it->get<std::string>();
+        if (!IsShowableName(s.m_strName))
+            return refuse("the link's name is not a line of at most " +
+                          std::to_string(Catalogue::kMaxNameLength) + " characters");
+    }
+    if (std::string why; !SlimeMix::Of(s, &why) && !why.empty())
+        return refuse("the link's swirl is unusable: " + why);
     o.slime = std::move(s);
     return o;
 }

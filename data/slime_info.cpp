@@ -87,6 +87,19 @@ bool TakeString(const Json& rec, const char* name, std::string& out) {
     return true;
 }
 
+bool TakeStrings(const Json& rec, const char* name, std::vector<std::string>& out) {
+    auto it = rec.find(name);
+    if (it == rec.end() || it->is_null()) return true;
+    if (!it->is_array()) return false;
+    std::vector<std::string> taken;
+    for (const Json& v : *it) {
+        if (!v.is_string()) return false;
+        taken.push_back(v.get<std::string>());
+    }
+    out = std::move(taken);
+    return true;
+}
+
 }  // namespace
 
 SlimeListRead ReadSlimeList(std::string_view text) {
@@ -119,6 +132,9 @@ SlimeListRead ReadSlimeList(std::string_view text) {
         ok &= TakeInt(rec, "m_nEffect", s.m_nEffect);
         ok &= TakeString(rec, "m_strSound", s.m_strSound);
         ok &= TakeString(rec, "m_strThumb", s.m_strThumb);
+        ok &= TakeString(rec, "m_strName", s.m_strName);
+        ok &= TakeStrings(rec, "m_mixColors", s.m_mixColors);
+        ok &= TakeString(rec, "m_strMix", s.m_strMix);
         if (!ok) r.complete = false;
         r.data.m_slimeList.push_back(std::move(s));
     }
@@ -160,6 +176,9 @@ std::string SlimeListToJson(const SlimeInfoList& list) {
         rec["m_nEffect"] = s.m_nEffect;
         rec["m_strSound"] = s.m_strSound;
         rec["m_strThumb"] = s.m_strThumb;
+        if (!s.m_strName.empty()) rec["m_strName"] = s.m_strName;
+        if (!s.m_mixColors.empty()) rec["m_mixColors"] = s.m_mixColors;
+        if (!s.m_strMix.empty()) rec["m_strMix"] = s.m_strMix;
         records.push_back(std::move(rec));
     }
     OrderedJson root = OrderedJson::object();

@@ -5,9 +5,12 @@
 //   std::string text = SlimeListToJson(r.data);
 //
 // The text is one object {"m_slimeList": [ {...}, ... ]}, each record with its
-// nine members in declaration order. Reading takes the members in any order and
-// leaves a missing one at its default. Floats are written in the shortest form
-// that reads back to the very same float.
+// nine first members in declaration order, then those of the last three that
+// are not empty (so a list of one-colour, unnamed slimes is written as it
+// always was, and a build that knows only the nine still reads the slime
+// with its first colour). Reading takes the members in any order and leaves
+// a missing one at its default. Floats are written in the shortest form that
+// reads back to the very same float.
 #pragma once
 
 #include <string>
@@ -27,6 +30,11 @@ struct SlimeInfo {
     int m_nEffect = 0;                // decoration index, negative = none
     std::string m_strSound;           // sound clip name
     std::string m_strThumb;           // thumbnail picture name
+    std::string m_strName;            // the player's name for it; "" = none given
+    // Up to two more colours swirled into m_strColor ("#RRGGBBAA"), and
+    // where they lie (data/slime_mix.h); none: the slime has one colour.
+    std::vector<std::string> m_mixColors;
+    std::string m_strMix;
 
     bool operator==(const SlimeInfo&) const = default;
 };

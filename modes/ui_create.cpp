@@ -307,7 +307,10 @@ void UICreate::onClickComplete() {
                    colorText ? *colorText : "#FFFFFF00",
                    m_nEffectIndex,
                    sound ? *sound : m_audios[0],
-                   "food0"};
+                   "food0",
+                   "",
+                   {},
+                   ""};
     auto& list = Global::m_slimeData.m_slimeList;
     list.insert(list.begin(), made);
     Global::saveData();

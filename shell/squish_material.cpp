@@ -23,15 +23,8 @@ std::string_view SquishMaterial(const VectorGrid& grid) {
         for (std::string_view t : kBeadTextures)
             if (m->mainTexture->name == t || m->mainTexture->name == "Textures/" + std::string(t))
                 return "beads";
-    // The nearest type by its springs' rest-distance scale and its damping.
-    size_t best = 0;
-    float bestDistance = INFINITY;
-    for (size_t k = 0; k < kTypeMaterial.size(); ++k) {
-        const float d = std::fabs(grid.m_RestDistanceScalar - Global::m_RestDistanceScalar[k]) +
-                        std::fabs(grid.m_VelocityDamping - Global::m_VelocityDamping[k]);
-        if (d < bestDistance) bestDistance = d, best = k;
-    }
-    return kTypeMaterial[best];
+    return kTypeMaterial[size_t(
+        Catalogue::NearestKind(grid.m_RestDistanceScalar, grid.m_VelocityDamping))];
 }
 
 AudioClipPtr MaterialVoice(const AudioClipPtr& sound, std::string_view material) {

@@ -40,7 +40,7 @@ protected:
         screen_fixture::RegisterDecorationQuad();
         RegisterCellTemplate();
         Global::m_slimeData.m_slimeList = {
-            SlimeInfo{3, 0.95f, 0.05f, 10, "food", "#FFFFFF00", -1, "slime", "food3"}};
+            SlimeInfo{3, 0.95f, 0.05f, 10, "food", "#FFFFFF00", -1, "slime", "food3", "", {}, ""}};
         {
             Scene::Batch batch(scene);
             grid = screen_fixture::AddSlime(scene, 9, 16);
@@ -511,7 +511,8 @@ TEST_F(CreatorTest, CompletingSavesTheNewSlimeFirstAndPlaysWithIt) {
     create->onClickComplete();
     const auto& list = Global::m_slimeData.m_slimeList;
     ASSERT_EQ(list.size(), 2u);
-    const SlimeInfo expected{0, 0.55f, 0.1f, 0, "food", "#0FA013FF", 4, "waves", "food0"};
+    const SlimeInfo expected{0, 0.55f,   0.1f,    0,  "food", "#0FA013FF",
+                             4, "waves", "food0", "", {},     ""};
     EXPECT_EQ(list[0], expected);
     EXPECT_EQ(list[1].m_strThumb, "food3");
     SlimeListRead stored = ReadSlimeList(Prefs::GetString("slime_list", ""));
@@ -589,9 +590,9 @@ TEST_F(CreatorTest, ASimulatorListBuiltBeforeASaveIsBuiltAgain) {
 TEST_F(CreatorTest, AMadeSlimesCellIsDrawnFromItsRecord) {
     auto* sim = simPanel->GetComponent<UISimulator>();
     Global::m_slimeData.m_slimeList = {
-        SlimeInfo{0, 0.55f, 0.1f, 0, "food", "#0FA013FF", 4, "fire", "food0"},
-        SlimeInfo{5, 0.55f, 0.1f, 0, "food", "#FFFFFF00", -1, "slime", "nothing"},
-        SlimeInfo{99, 0.55f, 0.1f, 0, "food", "#FFFFFF00", 40, "slime", "nothing"}};
+        SlimeInfo{0, 0.55f, 0.1f, 0, "food", "#0FA013FF", 4, "fire", "food0", "", {}, ""},
+        SlimeInfo{5, 0.55f, 0.1f, 0, "food", "#FFFFFF00", -1, "slime", "nothing", "", {}, ""},
+        SlimeInfo{99, 0.55f, 0.1f, 0, "food", "#FFFFFF00", 40, "slime", "nothing", "", {}, ""}};
     main->showUI(UI_STATE::SIMULATOR);
     Frames(2);
     ASSERT_EQ(sim->m_contentsList.size(), 3u);

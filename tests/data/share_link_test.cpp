@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/global.h"
+#include "data/slime_mix.h"
 #include "platform/json.h"
 
 namespace {
@@ -37,7 +38,8 @@ Json Good() {
 
 TEST(ShareLinkTest, EverySlimeTheGameMakesComesBackWhole) {
     std::vector<SlimeInfo> slimes = Global::FirstRunCatalogue();
-    slimes.push_back({0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 14, "forest", "food0"});  // created
+    slimes.push_back(
+        {0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 14, "forest", "food0", "", {}, ""});  // created
     for (const SlimeInfo& s : slimes) {
         const std::string link = ShareLink::Make(s, kPage);
         SCOPED_TRACE(link);
@@ -49,6 +51,19 @@ TEST(ShareLinkTest, EverySlimeTheGameMakesComesBackWhole) {
         ASSERT_TRUE(o.slime) << o.why;
         EXPECT_EQ(*o.slime, s);
     }
+}
+
+TEST(ShareLinkTest, ANamedSwirledSlimeComesBackWhole) {
+    SlimeInfo s{0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 14, "forest", "food0", "", {}, ""};
+    s.m_strName = "Blue Moon \xF0\x9F\x8C\x99";
+    s.m_mixColors = {"#FF1493FF", "#FFD300FF"};
+    for (size_t i = 0; i < SlimeMix::kNodes; ++i)  // the link alphabet at its busiest
+        s.m_strMix += SlimeMix::kAlphabet[(i * 37) % 64];
+    const std::string link = ShareLink::Make(s, kPage);
+    EXPECT_LT(link.size(), ShareLink::kMaxLink);
+    const ShareLink::Opened o = ShareLink::Open(link);
+    ASSERT_TRUE(o.slime) << o.why;
+    EXPECT_EQ(*o.slime, s);
 }
 
 TEST(ShareLinkTest, TheSlimeIsFoundInAnyFormOfTheLink) {
@@ -99,6 +114,28 @@ TEST(ShareLinkTest, AHostileLinkAddsNothingAndSaysWhy) {
         {"a colour name", with("c", "red"), "colour"},
         {"a field it does not know", "#slime=" + CodeOf(extra.dump()), "does not know"},
         {"a field missing", "#slime=" + CodeOf(missing.dump()), "lacks"},
+        {"a number for a name", with("n", 7), "\"n\" is not a text"},
+        {"a name too long", with("n", std::string(25, 'a')), "name"},
+        {"a name with a control character", with("n", "Bob\x1b[31m"), "name"},
+        {"a name with broken UTF-8",
+         [] {
+             std::string text = Good().dump();
+             text.insert(text.size() - 1, ",\"n\":\"Bob\xC3\"");
+             return "#slime=" + CodeOf(text);
+         }(),
+         "not readable"},
+        {"swirled colours not a list", with("x", "#163ECCFF"), "swirled colours"},
+        {"three swirled colours", with("x", {"#163ECCFF", "#163ECCFF", "#163ECCFF"}), "one or two"},
+        {"a swirled colour name", with("x", {"blue"}), "swirl"},
+        {"a swirl without its colours", with("p", std::string(SlimeMix::kNodes, 'A')), "swirl"},
+        {"a swirl cut short",
+         [&] {
+             Json j = Good();
+             j["x"] = {"#163ECCFF"};
+             j["p"] = "AAAA";
+             return "#slime=" + CodeOf(j.dump());
+         }(),
+         "swirl"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

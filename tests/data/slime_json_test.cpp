@@ -65,6 +65,31 @@ TEST(DataJson, WritesTheNineMembersInOrderWithShortFloats) {
     EXPECT_EQ(SlimeListToJson(SlimeInfoList{}), "{\"m_slimeList\":[]}");
 }
 
+// A name and swirled colours are written after the nine and only when there
+// are any: a list of plain slimes reads and writes back as the very same text.
+TEST(DataJson, TheNewerMembersFollowTheNineAndOnlyWhenSet) {
+    const std::string plain =
+        "{\"m_slimeList\":[{\"m_nTexture\":0,\"m_fRestDistanceScalar\":0.55,"
+        "\"m_fVelocityDamping\":0.1,\"m_fDelay\":0.0,\"m_strMaterial\":\"food\","
+        "\"m_strColor\":\"#FF1493FF\",\"m_nEffect\":-1,\"m_strSound\":\"slime\","
+        "\"m_strThumb\":\"food0\"}]}";
+    SlimeListRead r = ReadSlimeList(plain);
+    ASSERT_TRUE(r.complete);
+    EXPECT_EQ(SlimeListToJson(r.data), plain);
+
+    SlimeInfo& s = r.data.m_slimeList[0];
+    s.m_strName = "Bob \"the\" slime \xF0\x9F\x98\x80";
+    s.m_mixColors = {"#163ECCFF", "#FFD300FF"};
+    s.m_strMix = std::string(576, 'J');
+    const std::string text = SlimeListToJson(r.data);
+    EXPECT_NE(text.find("\"m_strThumb\":\"food0\",\"m_strName\":"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"m_mixColors\":[\"#163ECCFF\",\"#FFD300FF\"],\"m_strMix\":\"JJJ"),
+              std::string::npos);
+    SlimeListRead back = ReadSlimeList(text);
+    EXPECT_TRUE(back.complete);
+    EXPECT_EQ(back.data, r.data);
+}
+
 TEST(DataJson, EveryFieldSurvivesARoundTrip) {
     const float kOdd[] = {0.1f,        1e-7f,        0.55f, 0.95f,     1.0f / 3.0f,
                           123456.789f, 16777216.0f,  3e30f, FLT_MAX,   -FLT_MAX,
@@ -202,6 +227,9 @@ TEST(DataJson, UnreadableValuesAreReportedAndTheRestIsKept) {
         {"{\"m_slimeList\":[{\"m_nTexture\":6,\"m_strColor\":16777215}]}", 1, 6},
         {"{\"m_slimeList\":[{\"m_nTexture\":6,\"m_strSound\":true}]}", 1, 6},
         {"{\"m_slimeList\":[{\"m_nTexture\":6,\"m_strThumb\":[\"food1\"]}]}", 1, 6},
+        {"{\"m_slimeList\":[{\"m_nTexture\":6,\"m_mixColors\":\"#FF1493FF\"}]}", 1, 6},
+        {"{\"m_slimeList\":[{\"m_nTexture\":6,\"m_mixColors\":[\"#FF1493FF\",3]}]}", 1, 6},
+        {"{\"m_slimeList\":[{\"m_nTexture\":6,\"m_strName\":{}}]}", 1, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -250,9 +278,9 @@ TEST(DataJson, NumbersJustPastTheLargestFloatRoundToIt) {
 
 // Two tabs that each made slimes from the same list: both tabs' slimes stay.
 TEST(SlimeJsonTest, TwoListsThatWentOnFromOneKeepEverySlimeAdded) {
-    const SlimeInfo a{1, 0.95f, 0.8f, 10, "food", "#FFFFFF00", -1, "slime", "food1"};
-    const SlimeInfo b{0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 3, "rain", "food0"};
-    const SlimeInfo c{0, 0.95f, 0.05f, 10, "food", "#FF1493FF", -1, "waves", "food0"};
+    const SlimeInfo a{1, 0.95f, 0.8f, 10, "food", "#FFFFFF00", -1, "slime", "food1", "", {}, ""};
+    const SlimeInfo b{0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 3, "rain", "food0", "", {}, ""};
+    const SlimeInfo c{0, 0.95f, 0.05f, 10, "food", "#FF1493FF", -1, "waves", "food0", "", {}, ""};
     auto text = [](std::vector<SlimeInfo> v) { return SlimeListToJson({std::move(v)}); };
     const struct {
         const char* what;

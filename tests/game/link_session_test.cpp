@@ -22,7 +22,8 @@ protected:
 };
 
 TEST_F(LinkSession, AddPutsExactlyTheLinkedSlimeFirst) {
-    const SlimeInfo shared{12, 0.55f, 0.1f, 0, "food", "#EF70BFFF", 11, "waves", "food12"};
+    const SlimeInfo shared{12, 0.55f,   0.1f,     0,  "food", "#EF70BFFF",
+                           11, "waves", "food12", "", {},     ""};
     ASSERT_EQ(Open(ShareLink::Make(shared, "https://example.org/slime/"),
                    "tap AddBtn\nwait 0.6\ndump @/added.json\n"),
               0)
@@ -56,13 +57,24 @@ TEST_F(LinkSession, AnUnusableLinkAddsNothingAndSaysWhy) {
         {"bad encoding", "https://x.example/#slime=%%%", "alphabet"},
         {"huge", "https://x.example/#slime=" + std::string(10000, 'A'), "characters long"},
         {"an unknown texture",
-         ShareLink::Make({99, 0.95f, 0.8f, 10, "food", "#FFFFFF00", -1, "slime", "food0"},
-                         "https://x.example/"),
+         ShareLink::Make(
+             {99, 0.95f, 0.8f, 10, "food", "#FFFFFF00", -1, "slime", "food0", "", {}, ""},
+             "https://x.example/"),
          "texture"},
         {"a path for a material",
-         ShareLink::Make(
-             {1, 0.95f, 0.8f, 10, "../../etc/passwd", "#FFFFFF00", -1, "slime", "food1"},
-             "https://x.example/"),
+         ShareLink::Make({1,
+                          0.95f,
+                          0.8f,
+                          10,
+                          "../../etc/passwd",
+                          "#FFFFFF00",
+                          -1,
+                          "slime",
+                          "food1",
+                          "",
+                          {},
+                          ""},
+                         "https://x.example/"),
          "material"},
     };
     for (const auto& c : cases) {

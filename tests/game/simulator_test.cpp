@@ -16,7 +16,7 @@
 namespace {
 SlimeInfo Record(int texture, const char* color, int effect, const char* sound = "slime",
                  const char* thumb = "food1") {
-    return {texture, 0.95f, 0.05f, 10, "food", color, effect, sound, thumb};
+    return {texture, 0.95f, 0.05f, 10, "food", color, effect, sound, thumb, "", {}, ""};
 }
 
 // No pictures: every lookup gives nothing.
