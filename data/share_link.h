@@ -18,11 +18,15 @@
 #include <string_view>
 
 #include "data/slime_info.h"
+#include "platform/system.h"
 
 namespace ShareLink {
 
 inline constexpr std::string_view kKey = "slime=";  // the fragment: "#slime=<code>"
-inline constexpr size_t kMaxLink = 2048;            // longer is not one of ours
+// Longer is not one of ours: the longest the game makes (a name of four-byte
+// characters and a swirl of no two nodes alike) is under 3500. The system's
+// share sheet takes as long.
+inline constexpr size_t kMaxLink = System::kLinkLength;
 
 // The fragment's code for the record: base64url, no padding.
 std::string Encode(const SlimeInfo& slime);

@@ -42,11 +42,47 @@ std::optional<SlimeMix> SlimeMix::Of(const SlimeInfo& rec, std::string* why) {
         if (!ParseColorText(text, c)) return refuse("a swirled colour is not #RRGGBBAA");
         mix.extra.push_back(c);
     }
-    if (rec.m_strMix.size() != kNodes) return refuse("the swirl does not cover the slime");
-    for (char c : rec.m_strMix)
-        if (ValueOf(c) < 0) return refuse("the swirl holds a character outside its alphabet");
-    mix.nodes = rec.m_strMix;
+    std::optional<std::string> nodes = Unpack(rec.m_strMix);
+    if (!nodes) return refuse("the swirl is not a whole lattice of the link alphabet");
+    mix.nodes = std::move(*nodes);
     return mix;
+}
+
+std::string SlimeMix::Pack(std::string_view nodes) {
+    std::string out;
+    for (size_t i = 0; i < nodes.size();) {
+        size_t run = 1;
+        while (i + run < nodes.size() && nodes[i + run] == nodes[i]) ++run;
+        if (run >= 4)
+            out += std::string(1, nodes[i]) + "~" + std::to_string(run) + ".";
+        else
+            out.append(run, nodes[i]);
+        i += run;
+    }
+    return out;
+}
+
+std::optional<std::string> SlimeMix::Unpack(std::string_view text) {
+    std::string nodes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (ValueOf(c) < 0) return std::nullopt;
+        if (i + 1 >= text.size() || text[i + 1] != '~') {
+            nodes += c;
+        } else {
+            size_t run = 0, k = i + 2;
+            for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+                run = run * 10 + size_t(text[k] - '0');
+                if (run > kNodes) return std::nullopt;
+            }
+            if (k == i + 2 || k >= text.size() || text[k] != '.') return std::nullopt;
+            nodes.append(run, c);
+            i = k;
+        }
+        if (nodes.size() > kNodes) return std::nullopt;
+    }
+    if (nodes.size() != kNodes) return std::nullopt;
+    return nodes;
 }
 
 Color SlimeMix::At(float u, float v) const {
@@ -75,7 +111,7 @@ Color SlimeMix::At(float u, float v) const {
 std::string SlimeMix::Fit(Color base, const std::vector<Color>& extra,
                           const std::function<Color(float u, float v)>& sample) {
     std::string nodes(kNodes, kAlphabet[0]);
-    if (extra.empty() || !sample) return nodes;
+    if (extra.empty() || !sample) return Pack(nodes);
     const Color e1 = Minus(extra[0], base);
     const Color e2 = extra.size() > 1 ? Minus(extra[1], base) : Color{0, 0, 0, 0};
     const float a11 = Dot(e1, e1), a12 = Dot(e1, e2), a22 = Dot(e2, e2);
@@ -109,5 +145,5 @@ std::string SlimeMix::Fit(Color base, const std::vector<Color>& extra,
             if (l1 + l2 > kSteps) l2 = kSteps - l1;
             nodes[size_t(i) * size_t(kRows) + size_t(j)] = kAlphabet[size_t(l1 * 8 + l2)];
         }
-    return nodes;
+    return Pack(nodes);
 }

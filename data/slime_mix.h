@@ -7,10 +7,12 @@
 //
 // (u, v) runs over the slime from 0 to 1, from its bottom-left corner. The
 // lattice has kColumns x kRows nodes, node (i, j) at u = i / (kColumns - 1),
-// v = j / (kRows - 1); in between the shares are interpolated. It is text of
-// one character of the link alphabet per node, node (i, j) at i * kRows + j,
-// whose value 8 a + b says a / 7 of the first extra colour and b / 7 of the
-// second lie there over the slime's own.
+// v = j / (kRows - 1); in between the shares are interpolated. Each node is
+// one character of the link alphabet, node (i, j) at i * kRows + j, whose
+// value 8 a + b says a / 7 of the first extra colour and b / 7 of the second
+// lie there over the slime's own. The record holds them packed: a run of
+// four or more alike as the character, '~', the run's length in decimal and
+// '.' ("A~1800." for 1800 nodes of A), all URL-safe.
 #pragma once
 
 #include <functional>
@@ -23,7 +25,7 @@
 #include "platform/math.h"
 
 struct SlimeMix {
-    static constexpr int kColumns = 18, kRows = 32;
+    static constexpr int kColumns = 36, kRows = 64;
     static constexpr size_t kNodes = size_t(kColumns) * size_t(kRows);
     static constexpr int kMaxExtra = 2;  // colours swirled in at most
     static constexpr int kSteps = 7;     // a share is 0/7 .. 7/7
@@ -34,7 +36,7 @@ struct SlimeMix {
 
     Color base;
     std::vector<Color> extra;  // 1 or 2
-    std::string nodes;         // kNodes characters
+    std::string nodes;         // kNodes characters, unpacked
 
     // The record's mix when it has one that can be shown: a colour of its own
     // (not see-through), one or two "#RRGGBBAA" extras and a whole lattice.
@@ -43,7 +45,11 @@ struct SlimeMix {
     static std::optional<SlimeMix> Of(const SlimeInfo& rec, std::string* why = nullptr);
     // The colour at (u, v), clamped to the slime.
     Color At(float u, float v) const;
-    // The lattice that best gives the colours `sample` reads at its nodes,
+    static std::string Pack(std::string_view nodes);
+    // The nodes of a packed text; nothing unless it gives exactly kNodes of
+    // the alphabet's characters.
+    static std::optional<std::string> Unpack(std::string_view text);
+    // The lattice, packed, that best gives the colours `sample` reads at its nodes,
     // each taken as the slime's own with shares of the extras (the paint of
     // a rub moves a colour straight toward the one rubbed in).
     static std::string Fit(Color base, const std::vector<Color>& extra,

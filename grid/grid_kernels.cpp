@@ -334,7 +334,7 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     const float fx = p.finger.x, fy = p.finger.y;
     const float mx = p.previous.x - p.finger.x, my = p.previous.y - p.finger.y;
     const float radius = p.radius, force = p.force, now = p.now;
-    const bool paint = p.hasColor;
+    const bool paint = p.hasColor, moves = p.moves;
     const float *px = s.px.data(), *py = s.py.data(), *pz = s.pz.data(), *im = s.inverseMass.data();
     float *ax = s.ax.data(), *ay = s.ay.data(), *az = s.az.data();
     float *damping = s.damping.data(), *last = s.lastForceTime.data();
@@ -348,7 +348,7 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
         for (int i = begin; i < end; ++i) {
             float dx = fx - px[i], dy = fy - py[i];
             float d2 = dx * dx + dy * dy;
-            bool hit = d2 < radius;
+            bool touched = d2 < radius, hit = touched & moves;
             float w = radius - d2;
             // Points already more than 2 deep are only dragged sideways.
             float mz = std::fabs(pz[i]) > 2.0f ? 0.0f : -w;
@@ -364,7 +364,7 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
             az[i] = Pick(hit, gz + ((nz * w) * force) * m, gz);
             damping[i] = Pick(hit, d * 0.6f, d);
             last[i] = Pick(hit, now, t);
-            TakePaint(targets, i, paint & hit, w, p.color);
+            TakePaint(targets, i, paint & touched, w, p.color);
         }
     }
 }
@@ -420,7 +420,7 @@ GRID_INLINE void PushLayerBody(PaintLayer& l, const float* __restrict xs,
             float d2 = dx * dx + dy * dy;
             bool hit = d2 < radius;
             float w = radius - d2;
-            last[i] = Pick(hit, now, last[i]);
+            last[i] = Pick(hit & p.moves, now, last[i]);
             TakePaint(targets, i, paint & hit, w, p.color);
         }
     }

@@ -25,6 +25,7 @@ struct PushParams {
     Color color;
     bool hasColor = false;
     float now = 0;
+    bool moves = true;  // false: only the paint, the points neither pushed, slowed nor stamped
 };
 void PushGrid(GridState& s, const PushParams& p);
 void PaintGrid(GridState& s, Vec3 finger, float radius, Color color);

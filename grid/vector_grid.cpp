@@ -222,6 +222,52 @@ void VectorGrid::Reset(Color color) {
     if (m_Paint.exists) m_Paint.Fill(color);
 }
 
+void VectorGrid::PaintWith(const std::function<Color(float u, float v)>& colorAt) {
+    if (!m_VectorGridPoints.exists || !colorAt) return;
+    auto fill = [&](int w, int h, float* r, float* g, float* b, float* a, float* ir, float* ig,
+                    float* ib, float* ia, float* tr, float* tg, float* tb, float* ta) {
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                const Color c = colorAt(w > 1 ? float(x) / float(w - 1) : 0.0f,
+                                        h > 1 ? float(y) / float(h - 1) : 0.0f);
+                const size_t k = size_t(x) * size_t(h) + size_t(y);
+                r[k] = ir[k] = tr[k] = c.r;
+                g[k] = ig[k] = tg[k] = c.g;
+                b[k] = ib[k] = tb[k] = c.b;
+                a[k] = ia[k] = ta[k] = c.a;
+            }
+    };
+    GridState& s = m_VectorGridPoints;
+    fill(s.w, s.h, s.cr.data(), s.cg.data(), s.cb.data(), s.ca.data(), s.ir.data(), s.ig.data(),
+         s.ib.data(), s.ia.data(), s.tr.data(), s.tg.data(), s.tb.data(), s.ta.data());
+    if (!m_Paint.exists) return;
+    grid_detail::PaintLayer& l = m_Paint;
+    fill(l.w, l.h, l.cr.data(), l.cg.data(), l.cb.data(), l.ca.data(), l.ir.data(), l.ig.data(),
+         l.ib.data(), l.ia.data(), l.tr.data(), l.tg.data(), l.tb.data(), l.ta.data());
+    for (int i = 0; i < l.w; ++i) l.Stir(i);
+}
+
+Color VectorGrid::SettlingColorAt(float u, float v) const {
+    const bool layer = Paints();
+    const GridState& s = m_VectorGridPoints;
+    const int w = layer ? m_Paint.w : s.w, h = layer ? m_Paint.h : s.h;
+    if (w < 1 || h < 1) return {};
+    const float fu = std::clamp(std::isfinite(u) ? u : 0.0f, 0.0f, 1.0f) * float(w - 1);
+    const float fv = std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * float(h - 1);
+    const int x0 = std::min(int(fu), std::max(w - 2, 0)),
+              y0 = std::min(int(fv), std::max(h - 2, 0));
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const float du = fu - float(x0), dv = fv - float(y0);
+    auto at = [&](const std::vector<float>& c) {
+        auto get = [&](int x, int y) { return c[size_t(x) * size_t(h) + size_t(y)]; };
+        const float left = get(x0, y0) + (get(x0, y1) - get(x0, y0)) * dv;
+        const float right = get(x1, y0) + (get(x1, y1) - get(x1, y0)) * dv;
+        return left + (right - left) * du;
+    };
+    if (layer) return {at(m_Paint.tr), at(m_Paint.tg), at(m_Paint.tb), at(m_Paint.ta)};
+    return {at(s.tr), at(s.tg), at(s.tb), at(s.ta)};
+}
+
 void VectorGrid::BuildMesh() {
     const GridState& s = m_VectorGridPoints;
     const int w = s.w, h = s.h;
@@ -407,6 +453,22 @@ void VectorGrid::AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, f
     p.color = color;
     p.hasColor = hasColor;
     p.now = Now();
+    grid_detail::PushGrid(m_VectorGridPoints, p);
+    if (Paints())
+        grid_detail::PushLayer(
+            m_Paint, m_Smooth.Xs().data(), m_Smooth.Ys().data(), p,
+            m_Paint.Within(m_VectorGridPoints, p.finger, radius > 0.0f ? std::sqrt(radius) : 0.0f));
+}
+
+void VectorGrid::AddGridPaint(Vec3 curPosition, float radius, Color color) {
+    if (m_VectorGridPoints.count() == 0) return;
+    grid_detail::PushParams p;
+    p.finger = p.previous = transform().InverseTransformPoint(curPosition);
+    p.radius = radius;
+    p.color = color;
+    p.hasColor = true;
+    p.now = Now();
+    p.moves = false;
     grid_detail::PushGrid(m_VectorGridPoints, p);
     if (Paints())
         grid_detail::PushLayer(

@@ -108,6 +108,14 @@ public:
     void InitSprings();
     void UpdateGrid();
     void Reset(Color color);
+    // Every point's colour, and the drawn samples' between them, made
+    // colorAt(u, v) at once and kept (also as what a revert drifts back to);
+    // (u, v) runs from 0 at the slime's bottom-left corner to 1 at its top
+    // right. A sample on a point takes the point's colour exactly.
+    void PaintWith(const std::function<Color(float u, float v)>& colorAt);
+    // The colour paint at (u, v) is settling toward: of the drawn samples
+    // where they paint, else of the points, linear in between.
+    Color SettlingColorAt(float u, float v) const;
     void BuildMesh();
     void UpdateMesh();
 
@@ -115,6 +123,9 @@ public:
     // screen; radius is compared with the squared distance.
     void AddGridForce(Vec3 curPosition, Vec3 prePosition, float force, float radius, Color color,
                       bool hasColor);
+    // The paint of a push of `radius` at curPosition, without the push:
+    // nothing moves.
+    void AddGridPaint(Vec3 curPosition, float radius, Color color);
     // Paints within radius (a true distance) of worldPosition; force is unused.
     void AddGridColor(Vec3 worldPosition, float force, float radius, Color color);
 

@@ -98,6 +98,8 @@ void UILevel::SlimeSetUp(Color c, int d) {
     UIMain* main = m_mainUI.get();
     if (!main) return;
     main->m_color = c;
+    main->m_bPaint = true;
+    main->m_fSwirlRadius = 0;
     main->setAudio(ResMgr::GetAudio("slime"));
     main->m_fReadyDelay = 10;
     if (VectorGrid* grid = main->m_VectorGrid.get()) {

@@ -1,9 +1,12 @@
 #include "modes/ui_create.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "data/global.h"
+#include "data/slime_mix.h"
 #include "grid/vector_grid.h"
 #include "platform/color.h"
 #include "platform/log.h"
@@ -24,6 +27,8 @@ constexpr Color kNoColor{1, 1, 1, 0};
 constexpr float kSoundPreviewSeconds = 2.5f;
 // The rub hint stays until the open step has this many rubs.
 constexpr float kHintUntil = 12;
+// How wide a swirled colour's line is: squared local units, as the push's radius.
+constexpr float kSwirlRadius = 0.05f;
 
 template <class T>
 T* At(const std::vector<Ref<T>>& list, int i) {
@@ -62,6 +67,8 @@ void UICreate::OnShow() {
     UIMain* main = m_main.get();
     if (main) {
         main->m_color = kNoColor;
+        main->m_bPaint = true;
+        main->m_fSwirlRadius = 0;
         main->m_fReadyDelay = 10;
     }
     SetActive(CoverObj, false);
@@ -76,6 +83,8 @@ void UICreate::OnShow() {
     onClickTab(0);
     onClickMat(0);
     onClickColor(-1);
+    m_mixIndex.clear();
+    mixOpen_ = false;
     onClickEffect(-1);
     m_nSoundIndex = 0;
     setMusic(0);
@@ -105,7 +114,8 @@ void UICreate::ShowHeader(int step) {
     static const char* const kHeadings[] = {"Choose Slime Type", "Add Color", "Choose Decoration",
                                             "Choose Sound"};
     if (step < 0 || step > 3) return;
-    if (ui::Text* h = Heading.get()) h->text = kHeadings[step];
+    if (ui::Text* h = Heading.get())
+        h->text = step == 1 && CanMix() ? "Swirl In a Color" : kHeadings[step];
     if (ui::Text* s = StepText.get()) s->text = StepCount(step);
 }
 
@@ -114,6 +124,9 @@ void UICreate::onClickTab(int nIndex) {
     const Ref<SceneObject>* panels[] = {&m_scrollMaterial, &m_scrollColor, &m_scrollEffect,
                                         &m_scrollSound};
     for (int i = 0; i < 4; ++i) SetActive(*panels[i], i == nIndex);
+    // Only the colour step paints: rubbing a decoration in must not smear
+    // the last colour over a swirl.
+    if (UIMain* main = m_main.get()) main->m_bPaint = nIndex == 1;
     ShowStep(nIndex == 1 ? PaintStep::Color : nIndex == 2 ? PaintStep::Effect : PaintStep::None);
     ShowHeader(nIndex);
 }
@@ -134,6 +147,8 @@ void UICreate::onClickMat(int nIndex) {
             grid->Reset({1, 1, 1, 1});
         }
     }
+    // The slime starts white again: nothing is swirled into it any more.
+    m_mixIndex.clear();
     for (size_t i = 0; i < m_thumbMaterial.size(); ++i)
         if (ui::Image* t = m_thumbMaterial[i].get()) {
             float s = int(i) == nIndex ? 1.2f : 1.0f;
@@ -143,7 +158,58 @@ void UICreate::onClickMat(int nIndex) {
 }
 
 void UICreate::onClickColor(int nIndex) {
-    PickColor(nIndex);
+    if (nIndex >= 0 && CanMix()) {
+        MixColor(nIndex);
+        return;
+    }
+    // A colour picked anew is the slime's own: what was swirled into the old one goes.
+    if (PickColor(nIndex)) {
+        m_mixIndex.clear();
+        if (UIMain* main = m_main.get()) main->m_fSwirlRadius = 0;
+    }
+}
+
+void UICreate::ColorRubbedIn() {
+    mixOpen_ = true;
+    ShowBottles();
+}
+
+bool UICreate::CanMix() const {
+    return mixOpen_ && m_nStep == 1 && m_nColorIndex >= 0 && !steps().ColorSelect &&
+           m_mixIndex.size() < size_t(SlimeMix::kMaxExtra);
+}
+
+void UICreate::MixColor(int nIndex) {
+    PlayClick();
+    const std::optional<Color> paint = Catalogue::PaletteColor(nIndex);
+    if (!paint || nIndex == m_nColorIndex ||
+        std::find(m_mixIndex.begin(), m_mixIndex.end(), nIndex) != m_mixIndex.end())
+        return;
+    if (OfferIfLocked(nIndex)) return;
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    // The swirl goes into the colour as it will be saved: the whole slime,
+    // not the patches the first rub happened to reach.
+    if (m_mixIndex.empty() && grid)
+        if (std::optional<Color> base = Catalogue::PaletteColor(m_nColorIndex))
+            grid->PaintWith([c = *base](float, float) { return c; });
+    m_mixIndex.push_back(nIndex);
+    if (main) main->m_color = *paint, main->m_bPaint = true, main->m_fSwirlRadius = kSwirlRadius;
+    ShowBottles();
+}
+
+void UICreate::ShowBottles() {
+    const bool open = CanMix();
+    for (size_t i = 0; i < m_thumbColor.size(); ++i) {
+        ui::Image* b = m_thumbColor[i].get();
+        if (!b) continue;
+        const bool used = int(i) == m_nColorIndex || std::find(m_mixIndex.begin(), m_mixIndex.end(),
+                                                               int(i)) != m_mixIndex.end();
+        if (SceneObject* mark = b->object()->GetChild(0)) mark->SetActive(used);
+        if (auto* button = b->object()->GetComponent<ui::Button>())
+            button->interactable = open && !used;
+    }
+    if (m_nStep == 1) ShowHeader(1);
 }
 
 void UICreate::onClickEffect(int nIndex) {
@@ -211,6 +277,7 @@ void UICreate::ShowContinueIfDone() {
 
 void UICreate::onClickContinue() {
     PlayClick();
+    mixOpen_ = false;
     const bool toDialog = m_nStep > 1;
     SetActive(ColorProgress, false);
     SetActive(EffectProgress, false);
@@ -243,6 +310,7 @@ void UICreate::onClickContinue() {
 
 void UICreate::onClickRefresh() {
     if (m_nStep < 1) return;
+    mixOpen_ = false;
     --m_nStep;
     onClickTab(m_nStep);
     ShowContinueIfDone();
@@ -283,6 +351,26 @@ void UICreate::onClickComplete() {
         StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
     const std::string* colorText = At(m_color, m_nColorIndex);
     Color c = colorText ? Catalogue::ParseColorOr(*colorText, kNoColor) : kNoColor;
+    // The swirl as the rubs leave it, read before the slime is made afresh.
+    std::vector<std::string> mixTexts;
+    std::string mixNodes;
+    if (UIMain* m = m_main.get(); m && colorText && c.a > 0)
+        if (VectorGrid* grid = m->m_VectorGrid.get()) {
+            std::vector<Color> extra;
+            for (int i : m_mixIndex)
+                if (std::optional<Color> k = Catalogue::PaletteColor(i)) {
+                    extra.push_back(*k);
+                    mixTexts.emplace_back(Catalogue::PaletteText(i));
+                }
+            if (!extra.empty())
+                mixNodes = SlimeMix::Fit(
+                    c, extra, [grid](float u, float v) { return grid->SettlingColorAt(u, v); });
+            // Swirled colours never rubbed in leave the slime of one colour.
+            if (mixNodes == SlimeMix::Pack(std::string(SlimeMix::kNodes, SlimeMix::kAlphabet[0]))) {
+                mixTexts.clear();
+                mixNodes.clear();
+            }
+        }
     const int m = m_nMatIndex >= 0 && m_nMatIndex < kTypes ? m_nMatIndex : 0;
     const std::string* sound = At(m_audios, m_nSoundIndex);
     UIMain* main = m_main.get();
@@ -309,8 +397,12 @@ void UICreate::onClickComplete() {
                    sound ? *sound : m_audios[0],
                    "food0",
                    "",
-                   {},
-                   ""};
+                   mixTexts,
+                   mixNodes};
+    if (main)
+        if (VectorGrid* grid = main->m_VectorGrid.get())
+            if (std::optional<SlimeMix> mix = SlimeMix::Of(made))
+                grid->PaintWith([&](float u, float v) { return mix->At(u, v); });
     auto& list = Global::m_slimeData.m_slimeList;
     list.insert(list.begin(), made);
     Global::saveData();
@@ -325,7 +417,8 @@ void UICreate::Dump(Json& j) const {
     Json creator = {
         {"step", m_nStep},        {"type", m_nMatIndex},
         {"color", m_nColorIndex}, {"effect", m_nEffectIndex},
-        {"sound", m_nSoundIndex}, {"paint", ToHtmlColor(main ? main->m_color : kNoColor)}};
+        {"sound", m_nSoundIndex}, {"paint", ToHtmlColor(main ? main->m_color : kNoColor)},
+        {"mix", m_mixIndex}};
     creator.update(DumpSteps());
     // The slime's colour in the middle of the paint circle.
     if (VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr)

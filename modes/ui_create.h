@@ -48,6 +48,10 @@ public:
     int m_nStep = 0;  // 0 type, 1 colour, 2 decoration
     int m_nMatIndex = 0;
     int m_nSoundIndex = 0;
+    // Palette colours swirled into the chosen one, in the order rubbed in.
+    // Once the colour is rubbed in, a tap on another bottle swirls that one
+    // in where the finger goes, up to SlimeMix::kMaxExtra of them.
+    std::vector<int> m_mixIndex;
 
     // ---- tables ----
     std::array<float, 3> m_RestDistanceScalar;  // by slime type
@@ -81,17 +85,27 @@ public:
 
     UIMain* controller() const override { return m_main.get(); }
     SceneObject* nextButton() const override { return BtnContinue.get(); }
+    void ColorRubbedIn() override;
     std::string_view screenName() const override { return "creator"; }
     void Dump(Json& game) const override;
 
     // The shown step's choice is made and rubbed in (step 0 always is).
     bool StepDone() const;
+    // The colour step is on show, its colour rubbed in and another may be swirled in.
+    bool CanMix() const;
 
 protected:
     void OnShow() override;
     void OnUpdate() override;
 
 private:
+    void MixColor(int nIndex);
+    // The bottles once the colour is rubbed in: those in the slime marked,
+    // the others open for a swirl while one more may go in.
+    void ShowBottles();
+    // The colour was rubbed in on this visit of its step: the bottles may
+    // swirl; a colour tapped after leaving the step and coming back replaces it.
+    bool mixOpen_ = false;
     void ShowContinueIfDone();
     void ShowHeader(int step);  // the title and "Step N of 4" of step 0..3
     Sequence EndPreview(int preview);

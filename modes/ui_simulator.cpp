@@ -6,6 +6,7 @@
 
 #include "data/global.h"
 #include "data/share_link.h"
+#include "data/slime_mix.h"
 #include "grid/vector_grid.h"
 #include "platform/color.h"
 #include "platform/log.h"
@@ -184,6 +185,15 @@ void UISimulator::onClickFood(int nIndex) {
             grid->SetEffect(Catalogue::IsKnownEffect(r.m_nEffect) ? r.m_nEffect : -1, true);
             grid->Reset(c);
         }
+        std::string why;
+        const std::optional<SlimeMix> mix = SlimeMix::Of(r, &why);
+        if (!why.empty())
+            LogLine("simulator", "slime " + std::to_string(nIndex) +
+                                     " of \"slime_list\" is shown in one colour: " + why);
+        if (VectorGrid* grid = main->m_VectorGrid.get(); grid && mix)
+            grid->PaintWith([&](float u, float v) { return mix->At(u, v); });
+        main->m_bPaint = !mix;
+        main->m_fSwirlRadius = 0;
     }
     for (size_t i = 0; i < m_contentsList.size(); ++i) {
         Cell* cell = m_contentsList[i].get();

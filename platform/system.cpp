@@ -6,8 +6,8 @@
 #include "log.h"
 
 namespace System {
-bool IsWebAddress(std::string_view url) {
-    if (url.size() > 2048) return false;
+bool IsWebAddress(std::string_view url, size_t maxLength) {
+    if (url.size() > maxLength) return false;
     for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f || c == '"' || c == '\\')
             return false;
@@ -95,7 +95,7 @@ void SetClipboardWriter(std::function<bool(const std::string&)> writer) {
 }
 
 Shared ShareLink(std::string_view url) {
-    if (!IsWebAddress(url)) {
+    if (!IsWebAddress(url, kLinkLength)) {
         LogLine("system", "refused to share " + LogQuote(url) + ": not an http or https address");
         return Shared::Failed;
     }

@@ -69,8 +69,10 @@ void SetReducedMotion(bool on);
 
 // Shared checks, so both backends refuse the same things.
 // http:// or https:// (the scheme in any case) then a host, with no user part
-// ("user@") and no spaces, quotes, backslashes or control characters.
-bool IsWebAddress(std::string_view url);
+// ("user@") and no spaces, quotes, backslashes or control characters, at most
+// maxLength bytes (a shared slime's link carries the slime: kLinkLength).
+inline constexpr size_t kAddressLength = 2048, kLinkLength = 4096;
+bool IsWebAddress(std::string_view url, size_t maxLength = kAddressLength);
 std::string SafeFileName(
     std::string_view name);  // folders and odd characters removed; "picture.png" when empty
 }  // namespace System

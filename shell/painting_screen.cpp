@@ -183,18 +183,22 @@ void PaintingScreen::PreviewDrop(Color color) {
     grid->AddGridForce(p, p, kPreviewForce, kPreviewRadius, color, true);
 }
 
+bool PaintingScreen::OfferIfLocked(int nIndex) {
+    if (nIndex < Catalogue::kBasicColorCount ||
+        Saved::HasColor(nIndex - Catalogue::kBasicColorCount))
+        return false;
+    if (UnlockColorPopup* popup = unlockColorPopup.get()) {
+        const size_t n = size_t(nIndex - Catalogue::kBasicColorCount);
+        popup->Offer(Catalogue::PaletteColor(nIndex).value_or(Color::White()),
+                     n < popup->Premium_color.size() ? popup->Premium_color[n] : std::string());
+    }
+    return true;
+}
+
 bool PaintingScreen::PickColor(int nIndex) {
     PlayClick();
     if (nIndex >= kColors) return false;
-    if (nIndex >= Catalogue::kBasicColorCount &&
-        !Saved::HasColor(nIndex - Catalogue::kBasicColorCount)) {
-        if (UnlockColorPopup* popup = unlockColorPopup.get()) {
-            const size_t n = size_t(nIndex - Catalogue::kBasicColorCount);
-            popup->Offer(Catalogue::PaletteColor(nIndex).value_or(Color::White()),
-                         n < popup->Premium_color.size() ? popup->Premium_color[n] : std::string());
-        }
-        return false;
-    }
+    if (OfferIfLocked(nIndex)) return false;
     UIMain* main = controller();
     Color paint = kNoColor;
     if (nIndex >= 0) {
@@ -212,7 +216,7 @@ bool PaintingScreen::PickColor(int nIndex) {
                 fill->color = {paint.r, paint.g, paint.b, 1};
         if (SceneObject* next = nextButton()) next->SetActive(false);
     }
-    if (main) main->m_color = paint;
+    if (main) main->m_color = paint, main->m_bPaint = true, main->m_fSwirlRadius = 0;
     PreviewDrop(paint);
     for (size_t i = 0; i < m_thumbColor.size(); ++i) {
         ui::Image* b = m_thumbColor[i].get();

@@ -51,6 +51,8 @@ public:
     // shows (the creator's Continue, the level's Next).
     virtual UIMain* controller() const = 0;
     virtual SceneObject* nextButton() const = 0;
+    // The colour step just completed (its step is closed, the button shown).
+    virtual void ColorRubbedIn() {}
 
     // This screen's open steps and hidden decorations, kept by the
     // controller's step painting (a screen of its own without a controller).
@@ -70,6 +72,11 @@ protected:
     // its step opened from an empty bar and the bottles fixed until the next
     // step. True when chosen or cleared.
     bool PickColor(int nIndex);
+    // A premium colour not yet bought is offered in its unlock popup: true
+    // when it was (nothing may be chosen then).
+    bool OfferIfLocked(int nIndex);
+    // A chosen colour dropped in the middle of the paint circle at once.
+    void PreviewDrop(Color color);
     // The same for a decoration: placed hidden on the slime, its step opened.
     bool PickEffect(int nIndex);
     // A step or an attempt starts here: the rubs cleared, every
@@ -86,7 +93,6 @@ protected:
     void RefillBottles();
 
 private:
-    void PreviewDrop(Color color);
     PaintedSteps m_alone;  // without a controller
 };
 

@@ -129,6 +129,7 @@ bool StepPainting::PaintColor(PaintingScreen& w, PaintedSteps& steps, float rubs
     DebugLog("Done");
     Show(w.nextButton());
     steps.ColorSelect = false;
+    w.ColorRubbedIn();
     return true;
 }
 

@@ -325,7 +325,9 @@ void UIMain::Fingers() {
                 grid->AddGridColor(p, -0.5f * m_ImplosiveForce, 0.4f, {1, 1, 1, 1});
             else
                 grid->AddGridForce(p, previous, -0.5f * m_ImplosiveForce, m_ForceRadius, m_color,
-                                   true);
+                                   m_bPaint && !(m_fSwirlRadius > 0));
+            if (m_state != UI_STATE::ASMR && m_bPaint && m_fSwirlRadius > 0)
+                grid->AddGridPaint(p, m_fSwirlRadius, m_color);
         }
         m_prePos.push_back({touch.fingerId, p, touch.position});
     }

@@ -42,6 +42,13 @@ public:
     // ---- state ----
     Ref<VectorGrid> m_VectorGrid;
     Color m_color{1, 1, 1, 0};
+    // Whether the finger paints m_color: off for a slime of swirled colours
+    // in play, which would otherwise be rubbed flat.
+    bool m_bPaint = true;
+    // Above 0: the finger paints only within this radius (compared with
+    // squared local distances, as m_ForceRadius) of where it is, a thin line
+    // in place of the push's broad stroke: a colour swirled into another.
+    float m_fSwirlRadius = 0;
     float m_fReadyDelay = 10;
     bool m_bSlimeEnable = false;
     UI_STATE m_state = UI_STATE::SPLASH;

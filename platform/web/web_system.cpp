@@ -76,7 +76,7 @@ EM_JS(int, slime_share_link, (const char* url), {
 
 namespace System {
 Shared ShareLink(std::string_view url) {
-    if (!IsWebAddress(url)) {
+    if (!IsWebAddress(url, kLinkLength)) {
         LogLine("system", "refused to share " + LogQuote(url) + ": not an http or https address");
         return Shared::Failed;
     }

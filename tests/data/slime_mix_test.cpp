@@ -38,9 +38,11 @@ Color Painted(float u, float v) {
 
 TEST(SlimeMixTest, ASwirlReadsBackAsItWasPainted) {
     const std::string nodes = SlimeMix::Fit(kPink, {kBlue, kYellow}, Painted);
-    ASSERT_EQ(nodes.size(), SlimeMix::kNodes);
-    const auto mix = SlimeMix::Of(Swirled({"#163ECCFF", "#FFD300FF"}, nodes));
-    ASSERT_TRUE(mix);
+    ASSERT_EQ(SlimeMix::Unpack(nodes).value_or("").size(), SlimeMix::kNodes);
+    EXPECT_LT(nodes.size(), SlimeMix::kNodes * 2 / 3) << "the plain parts packed";
+    std::string why;
+    const auto mix = SlimeMix::Of(Swirled({"#163ECCFF", "#FFD300FF"}, nodes), &why);
+    ASSERT_TRUE(mix) << why;
     float worst = 0;
     for (int i = 0; i < SlimeMix::kColumns; ++i)
         for (int j = 0; j < SlimeMix::kRows; ++j) {
@@ -58,6 +60,16 @@ TEST(SlimeMixTest, ASwirlReadsBackAsItWasPainted) {
     EXPECT_EQ(
         SlimeMix::Fit(kPink, {kBlue, kYellow}, [&](float u, float v) { return mix->At(u, v); }),
         nodes);
+}
+
+TEST(SlimeMixTest, ALatticeIsPackedIntoRunsAndBackWhole) {
+    std::string nodes(SlimeMix::kNodes, 'A');
+    nodes.replace(100, 3, "QQQ");
+    nodes.replace(500, 6, "_____B");
+    const std::string packed = SlimeMix::Pack(nodes);
+    EXPECT_EQ(packed, "A~100.QQQA~397._~5.BA~1798.");
+    EXPECT_EQ(SlimeMix::Unpack(packed), nodes);
+    EXPECT_EQ(SlimeMix::Unpack(nodes), nodes) << "runs left unpacked read the same";
 }
 
 TEST(SlimeMixTest, OnlyAWholeSwirlOverAColourIsShown) {
