@@ -6,7 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "data/slime_info.h"
+#include "data/slime_mix.h"
 #include "platform/json.h"
+#include "platform/resources.h"
 #include "session_fixture.h"
 
 namespace {
@@ -124,6 +127,81 @@ TEST_F(CreatorSession, TheSimulatorsListShowsANewSlimeWithoutARestart) {
     Json picked = Dump("picked");
     EXPECT_EQ(picked["game"]["picked"], 0);
     EXPECT_EQ(picked["game"]["creator"]["paint"], "#0FA013FF") << "the made slime's colour";
+}
+
+// Type 1 in green, rubbed in; a pink line across and a blue one slanting
+// down swirled into it, there and back; a decoration; saved. At a third of
+// the phone's size: runs that draw render in software.
+constexpr const char* kThird = "360x640";
+constexpr const char* kThirdRub =
+    "drag 113 253 247 387 1.5\ndrag 247 253 113 387 1.5\ndrag 100 320 260 320 1.5\nwait 0.2\n";
+const std::string kSwirl =
+    std::string("tap MatBtn 1\nwait 0.2\ntap ContinueBtn\nwait 0.6\ntap ColorBtn 4\nwait 0.3\n") +
+    kThirdRub + "dump @/green.json\ntap ColorBtn 8\nwait 0.2\n" +
+    "drag 100 287 260 287 0.6\ndrag 260 300 100 300 0.6\nwait 0.2\n" +
+    "dump @/pink.json\ntap ColorBtn 3\nwait 0.2\n" +
+    "drag 133 233 233 400 0.6\ndrag 233 400 133 233 0.6\nwait 0.3\n" +
+    "dump @/mixed.json\ntap ContinueBtn\nwait 0.6\ntap EffectBtn 5\nwait 0.3\n" + kThirdRub +
+    "tap ContinueBtn\nwait 0.7\ntap SaveBtn\nwait 1.2\nscreenshot @/saved.png\ndump @/saved.json\n";
+
+class SwirlSession : public CreatorSession {
+protected:
+    static Image Png(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+        Image img;
+        EXPECT_TRUE(DecodePng(bytes, img)) << p;
+        return img;
+    }
+    // The slime's pixels far from its green, the swirled pink and blue (the
+    // decorations are pale and green-tinted), clear of the buttons around it.
+    static std::vector<bool> Swirled(const Image& img) {
+        std::vector<bool> out(size_t(img.width) * size_t(img.height));
+        for (int y = img.height * 13 / 100; y < img.height * 70 / 100; ++y)
+            for (int x = img.width * 12 / 100; x < img.width * 88 / 100; ++x) {
+                const size_t i = size_t(y) * size_t(img.width) + size_t(x);
+                const int r = img.rgba[4 * i], g = img.rgba[4 * i + 1], b = img.rgba[4 * i + 2];
+                out[i] = (r > g + 60 || b > g + 60) && g < 150;
+            }
+        return out;
+    }
+};
+
+TEST_F(SwirlSession, TwoColoursSwirledInAreSavedAndShownTheSameAfterARestart) {
+    ASSERT_EQ(Play(std::string(kToCreator) + kSwirl, kThird), 0);
+    EXPECT_EQ(Label(Dump("green"), "Creator/CreateUI/TitleCard/Heading"), "Swirl In a Color");
+    EXPECT_EQ(Dump("pink")["game"]["creator"]["mix"], Json::parse("[7]"));
+    EXPECT_EQ(Dump("mixed")["game"]["creator"]["mix"], Json::parse("[7, 2]"));
+    const Json stored = Record(Dump("saved"), 0);
+    EXPECT_EQ(stored["m_strColor"], "#0FA013FF") << "an older build sees the green slime";
+    EXPECT_EQ(stored["m_mixColors"], Json::parse(R"(["#FF1493FF", "#163ECCFF"])"));
+    SlimeInfo rec;
+    rec.m_strColor = stored["m_strColor"];
+    rec.m_mixColors = stored["m_mixColors"].get<std::vector<std::string>>();
+    rec.m_strMix = stored["m_strMix"];
+    ASSERT_TRUE(SlimeMix::Of(rec)) << rec.m_strMix;
+    fs::copy_file(dir / "saved.png", dir / "saved-first.png");
+
+    // A new run picks it from the list: the same lines where they were.
+    ASSERT_EQ(Play("wait 1.5\ntap SlimeBtn\nwait 1\ntap Cell 1\nwait 1.5\n"
+                   "screenshot @/again.png\ndump @/again.json\n",
+                   kThird),
+              0);
+    EXPECT_EQ(Dump("again")["game"]["picked"], 0);
+    const Image saved = Png(dir / "saved-first.png"), again = Png(dir / "again.png");
+    ASSERT_EQ(saved.width, again.width);
+    ASSERT_EQ(saved.height, again.height);
+    const std::vector<bool> before = Swirled(saved), after = Swirled(again);
+    size_t lines = 0, kept = 0, grown = 0;
+    for (size_t i = 0; i < before.size(); ++i) {
+        lines += before[i];
+        kept += before[i] && after[i];
+        grown += after[i] && !before[i];
+    }
+    EXPECT_GT(lines, before.size() / 200) << "the lines show on the saved slime";
+    // The decorations lie elsewhere on each visit and cover some of it.
+    EXPECT_GT(kept, lines * 8 / 10);
+    EXPECT_LT(grown, lines / 5);
 }
 
 }  // namespace
