@@ -21,6 +21,12 @@ void Global::saveData() {
     Prefs::Flush();
 }
 
+void Global::AddSlimeFirst(SlimeInfo slime) {
+    m_slimeData.m_slimeList.insert(m_slimeData.m_slimeList.begin(), std::move(slime));
+    if (m_nPlaying >= 0) ++m_nPlaying;
+    saveData();
+}
+
 void Global::loadData() {
     increaseRate();
     std::string text = Saved::SlimeListText();
@@ -167,7 +173,7 @@ std::string DefaultName(const SlimeInfo& rec) {
                          : KindOf(rec);
     const std::string kindName(kKindNames[size_t(std::clamp(kind, 0, 2))]);
     const std::string_view color = ColorName(PaletteIndexOf(rec.m_strColor));
-    if (color.empty()) return kindName;
+    if (color.empty()) return kindName + " Slime";
     const std::string first(color);
     const std::string_view second = rec.m_mixColors.empty()
                                         ? std::string_view()
@@ -178,6 +184,29 @@ std::string DefaultName(const SlimeInfo& rec) {
     }
     if (!rec.m_mixColors.empty()) return first + " Swirl " + kindName;
     return first + " " + kindName;
+}
+
+bool IsShowableName(std::string_view name) {
+    size_t points = 0;
+    for (size_t i = 0; i < name.size(); ++points) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const int length = c < 0x80         ? 1
+                           : (c >> 5) == 6  ? 2
+                           : (c >> 4) == 14 ? 3
+                           : (c >> 3) == 30 ? 4
+                                            : 0;
+        if (length == 0 || i + size_t(length) > name.size()) return false;
+        if (length == 1 && (c < 0x20 || c == 0x7F)) return false;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(name[i + size_t(k)]) >> 6) != 2) return false;
+        i += size_t(length);
+    }
+    return points <= kMaxNameLength;
+}
+
+std::string NameOf(const SlimeInfo& rec) {
+    return !rec.m_strName.empty() && IsShowableName(rec.m_strName) ? rec.m_strName
+                                                                   : DefaultName(rec);
 }
 
 namespace {

@@ -35,6 +35,11 @@ public:
 
     // The saved slime list; filled by loadData, changed in place by callers.
     static inline SlimeInfoList m_slimeData;
+    // The position in it of the slime being played; -1 for none.
+    static inline int m_nPlaying = -1;
+    // `slime` at the front of the list, saved; the slime being played keeps
+    // its mark (its position moves on by one).
+    static void AddSlimeFirst(SlimeInfo slime);
 
     // Slime kind of each first-run catalogue entry.
     static constexpr std::array<int, 23> m_consitencyType{1, 1, 1, 1, 0, 2, 2, 1, 1, 0, 1, 0,
@@ -149,8 +154,13 @@ int PaletteIndexOf(std::string_view colorText);
 // The name a slime goes by when the player gave it none: its colour's and
 // its kind's ("Pink Jelly", "Pink & Blue Jelly" or "Pink Swirl Jelly" with
 // swirled colours), at most kMaxNameLength code points; a colour that is
-// not the palette's is left out ("Jelly").
+// not the palette's is left out ("Jelly Slime").
 std::string DefaultName(const SlimeInfo& rec);
+// Whether a name can be shown as it is: UTF-8 with no control characters,
+// at most kMaxNameLength code points.
+bool IsShowableName(std::string_view name);
+// What the list calls the slime: the player's name for it, or its default.
+std::string NameOf(const SlimeInfo& rec);
 // The record's rest scale, damping and delay, each clamped into its range; a
 // value that is not a finite number takes the kind's default.
 SlimeFeel FeelOf(const SlimeInfo& rec);

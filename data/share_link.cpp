@@ -84,26 +84,6 @@ bool IsColorText(std::string_view s) {
     return s.size() == 9 && s[0] == '#' && ParseHtmlColor(s, c);
 }
 
-// A name as the list shows it, unchanged: UTF-8 with no control characters,
-// at most kMaxNameLength code points.
-bool IsShowableName(std::string_view name) {
-    size_t points = 0;
-    for (size_t i = 0; i < name.size(); ++points) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const int length = c < 0x80         ? 1
-                           : (c >> 5) == 6  ? 2
-                           : (c >> 4) == 14 ? 3
-                           : (c >> 3) == 30 ? 4
-                                            : 0;
-        if (length == 0 || i + size_t(length) > name.size()) return false;
-        if (length == 1 && (c < 0x20 || c == 0x7F)) return false;
-        for (int k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(name[i + size_t(k)]) >> 6) != 2) return false;
-        i += size_t(length);
-    }
-    return points <= Catalogue::kMaxNameLength;
-}
-
 }  // namespace
 
 std::string Encode(const SlimeInfo& s) {
@@ -247,7 +227,7 @@ Opened Open(std::string_view link) {
     if (auto it = j.find(kMix); it != j.end()) s.m_strMix = it->get<std::string>();
     if (auto it = j.find(kName); it != j.end()) {
         s.m_strName = it->get<std::string>();
-        if (!IsShowableName(s.m_strName))
+        if (!Catalogue::IsShowableName(s.m_strName))
             return refuse("the link's name is not a line of at most " +
                           std::to_string(Catalogue::kMaxNameLength) + " characters");
     }

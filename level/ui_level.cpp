@@ -99,6 +99,7 @@ void UILevel::SlimeSetUp(Color c, int d) {
     if (!main) return;
     main->m_color = c;
     main->m_bPaint = true;
+    Global::m_nPlaying = -1;  // the slime is the level's to make
     main->m_fSwirlRadius = 0;
     main->setAudio(ResMgr::GetAudio("slime"));
     main->m_fReadyDelay = 10;

@@ -11,16 +11,31 @@ void RegisterCellTemplate() {
     Resources::RegisterTemplate("Prefabs/Cell", [](Scene& scene, SceneObject* parent) {
         SceneObject* o = scene.CreateObject("Cell", parent);
         ui::Rt(o)->Apply(ui::At({0, 1}, {}, {UISimulator::kCellWidth, UISimulator::kCellHeight}));
+        // The slime being played: a ring round its card.
+        ui::Image* ring = ui::MakeImage(o, "Playing", ui::At({0.5f, 0.5f}, {}, {362, 262}),
+                                        "Sprites/ui/panel", ui::kPink);
+        ring->type = ui::Image::Type::Sliced;
+        ring->raycastTarget = false;
+        ring->object()->SetActive(false);
         ui::Image* card =
             ui::MakeImage(o, "Card", ui::At({0.5f, 0.5f}, {}, {340, 246}), "Sprites/ui/panel");
         card->type = ui::Image::Type::Sliced;
-        ui::Image* thumb = ui::MakeImage(o, "Thumb", ui::At({0.5f, 0.5f}, {0, 4}, {214, 214}), "");
+        // The bowl over its name; drawn 1.2 times as large for the slime
+        // being played, it still clears the name.
+        ui::Image* thumb = ui::MakeImage(o, "Thumb", ui::At({0.5f, 0.5f}, {0, 30}, {150, 150}), "");
         thumb->preserveAspect = true;
         thumb->raycastTarget = false;
+        ui::Text* name =
+            ui::MakeText(card->object(), "Name", ui::At({0.5f, 0.5f}, {0, -78}, {300, 44}), "", 34);
+        name->wrap = false;
+        name->shrinkToFit = true;
+        name->raycastTarget = false;
         auto* cell = o->AddComponent<Cell>();
         cell->m_thumb = thumb;
-        // Three little marks of the slime's decoration over the bowl's rim.
-        const Vec2 marks[] = {{-118, 76}, {118, 76}, {-118, -84}};
+        cell->m_name = name;
+        cell->m_playing = ring->object();
+        // Three little marks of the slime's decoration about the bowl.
+        const Vec2 marks[] = {{-120, 82}, {120, 82}, {-120, 4}};
         for (Vec2 m : marks) {
             ui::Image* mark = ui::MakeImage(o, "Mark", ui::At({0.5f, 0.5f}, m, {58, 58}), "");
             mark->raycastTarget = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "data/global.h"
 #include "grid/vector_grid.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -75,6 +76,7 @@ void UIASMR::LayCover() {
     UIMain* main = m_main.get();
     if (!main) return;
     main->m_fReadyDelay = 10;
+    Global::m_nPlaying = -1;  // the slime is a picture's cover now
     if (VectorGrid* grid = main->m_VectorGrid.get()) grid->Reset(m_ASMRColor);
 }
 

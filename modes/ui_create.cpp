@@ -72,6 +72,7 @@ void UICreate::OnShow() {
         main->m_fReadyDelay = 10;
     }
     SetActive(CoverObj, false);
+    Global::m_nPlaying = -1;  // the slime is the one being made
     RefillBottles();
     ResetBars();
     BeginSteps();
@@ -403,9 +404,8 @@ void UICreate::onClickComplete() {
         if (VectorGrid* grid = main->m_VectorGrid.get())
             if (std::optional<SlimeMix> mix = SlimeMix::Of(made))
                 grid->PaintWith([&](float u, float v) { return mix->At(u, v); });
-    auto& list = Global::m_slimeData.m_slimeList;
-    list.insert(list.begin(), made);
-    Global::saveData();
+    Global::AddSlimeFirst(made);
+    Global::m_nPlaying = 0;  // the new slime is the one being played
     if (UIMain* controller = scene.FindComponent<UIMain>())
         controller->m_state = UI_STATE::SIMULATOR;
     else if (main)

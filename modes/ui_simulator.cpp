@@ -18,6 +18,7 @@
 #include "shell/ddol.h"
 #include "shell/promotions.h"
 #include "shell/res_mgr.h"
+#include "shell/slime_dress.h"
 #include "shell/ui_main.h"
 
 namespace {
@@ -41,6 +42,7 @@ void Cell::SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex) {
         if (std::string tex = Catalogue::TextureName(info.m_nTexture); !tex.empty())
             picture = "food" + tex;
     if (thumb) thumb->sprite = ResMgr::GetSprite(picture);
+    if (ui::Text* name = m_name.get()) name->text = Catalogue::NameOf(info);
     bool hasEffect = info.m_nEffect >= 0 && size_t(info.m_nEffect) < EffectSprite.size();
     for (auto& r : ThumbEffect) {
         ui::Image* img = r.get();
@@ -153,6 +155,7 @@ void UISimulator::loadCell() {
     }
     activeFrom_ = 0;  // spawned active
     activeTo_ = int(m_contentsList.size());
+    ShowPlaying();
     ActivateCellsNearView();
 }
 
@@ -163,43 +166,22 @@ void UISimulator::onClickFood(int nIndex) {
     index = nIndex;
     const auto& list = Global::m_slimeData.m_slimeList;
     if (nIndex < 0 || size_t(nIndex) >= list.size()) return;
-    const SlimeInfo r = list[size_t(nIndex)];
-    Color c = Catalogue::ParseColorOr(r.m_strColor, Color(1, 1, 1, 0));
-    // A saved damping of 2 makes the slime run off within half a second.
-    const SlimeFeel feel = Catalogue::FeelOf(r);
-    if (!feel.adjusted.empty())
-        LogLine("simulator",
-                "slime " + std::to_string(nIndex) + " of \"slime_list\": " + feel.adjusted);
-    UIMain* main = m_main.get();
-    if (main) {
-        main->m_color = c;
-        main->setAudio(ResMgr::GetAudio(r.m_strSound));
-        main->m_fReadyDelay = feel.delay;
-        if (VectorGrid* grid = main->m_VectorGrid.get()) {
-            grid->m_RestDistanceScalar = feel.restDistanceScalar;
-            grid->m_VelocityDamping = feel.velocityDamping;
-            grid->ChangeMaterial(r.m_strMaterial);
-            grid->ChangeTexture(std::to_string(r.m_nTexture));
-            grid->DestroyEffect();
-            // A decoration number with no picture behind it means none.
-            grid->SetEffect(Catalogue::IsKnownEffect(r.m_nEffect) ? r.m_nEffect : -1, true);
-            grid->Reset(c);
-        }
-        std::string why;
-        const std::optional<SlimeMix> mix = SlimeMix::Of(r, &why);
-        if (!why.empty())
-            LogLine("simulator", "slime " + std::to_string(nIndex) +
-                                     " of \"slime_list\" is shown in one colour: " + why);
-        if (VectorGrid* grid = main->m_VectorGrid.get(); grid && mix)
-            grid->PaintWith([&](float u, float v) { return mix->At(u, v); });
-        main->m_bPaint = !mix;
-        main->m_fSwirlRadius = 0;
-    }
+    Global::m_nPlaying = nIndex;
+    if (UIMain* main = m_main.get())
+        DressSlime(*main, list[size_t(nIndex)],
+                   "slime " + std::to_string(nIndex) + " of \"slime_list\"");
+    ShowPlaying();
+}
+
+void UISimulator::ShowPlaying() {
     for (size_t i = 0; i < m_contentsList.size(); ++i) {
         Cell* cell = m_contentsList[i].get();
-        ui::Image* thumb = cell ? cell->m_thumb.get() : nullptr;
-        float s = int(i) == nIndex ? 1.2f : 1.0f;
-        if (thumb) thumb->object()->transform().localScale = {s, s, s};
+        if (!cell) continue;
+        const bool playing = int(i) == Global::m_nPlaying;
+        const float s = playing ? 1.2f : 1.0f;
+        if (ui::Image* thumb = cell->m_thumb.get())
+            thumb->object()->transform().localScale = {s, s, s};
+        if (SceneObject* ring = cell->m_playing.get()) ring->SetActive(playing);
     }
 }
 
@@ -263,9 +245,10 @@ void CreateSimulation::onSwitchSound() {
 void UISimulator::onClickShare() {
     PlayClick();
     const auto& list = Global::m_slimeData.m_slimeList;
-    if (index < 0 || size_t(index) >= list.size()) return;
+    const int playing = Global::m_nPlaying;
+    if (playing < 0 || size_t(playing) >= list.size()) return;
     const System::Shared r =
-        System::ShareLink(ShareLink::Make(list[size_t(index)], ShareLink::Page()));
+        System::ShareLink(ShareLink::Make(list[size_t(playing)], ShareLink::Page()));
     ui::Text* note = m_shareNote.get();
     if (!note) return;
     note->text = r == System::Shared::Copied  ? "Link copied: send it to a friend"
@@ -290,10 +273,12 @@ void UISimulator::Dump(Json& j) const {
     }
     j["cellScales"] = cells;
     j["picked"] = index;
+    j["playing"] = Global::m_nPlaying;
     // The link a friend would open: the slime being played.
     const auto& list = Global::m_slimeData.m_slimeList;
-    j["shareLink"] = index >= 0 && size_t(index) < list.size()
-                         ? ShareLink::Make(list[size_t(index)], ShareLink::Page())
+    const int playing = Global::m_nPlaying;
+    j["shareLink"] = playing >= 0 && size_t(playing) < list.size()
+                         ? ShareLink::Make(list[size_t(playing)], ShareLink::Page())
                          : "";
     j["effectOn"] = UIMain::EffectOn;
     if (Cell* c = m_contentsList.empty() ? nullptr : m_contentsList.front().get()) {
@@ -302,7 +287,9 @@ void UISimulator::Dump(Json& j) const {
         for (auto& m : c->ThumbEffect)
             if (ui::Image* img = m.get(); img && img->object()->activeSelf())
                 marks.push_back(img->spriteName());
+        ui::Text* name = c->m_name.get();
         j["firstCell"] = {{"thumb", t ? t->spriteName() : ""},
+                          {"name", name ? name->text : ""},
                           {"tint", t ? ToHtmlColor(t->color) : ""},
                           {"marks", marks}};
     }

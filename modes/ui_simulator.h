@@ -30,6 +30,8 @@ public:
     Ref<UISimulator> m_parent;
     Ref<ui::Button> m_button;
     Ref<ui::Image> m_thumb;
+    Ref<ui::Text> m_name;                     // what the slime is called
+    Ref<SceneObject> m_playing;               // the ring round the card of the slime being played
     std::vector<Ref<ui::Image>> ThumbEffect;  // decoration marks over the thumbnail
     SlimeInfo m_info;  // the record shown (a copy: the list may grow meanwhile)
     int m_nIndex = 0;
@@ -49,7 +51,9 @@ public:
     Ref<SceneObject> SlimeMenu;
     Ref<ui::Text> m_shareNote;  // "Link copied" and the like, for a moment
 
-    static inline int index = 0;  // list position of the slime picked last
+    // List position of the slime picked last (Global::m_nPlaying is the one
+    // being played, which a slime made or added since has moved on).
+    static inline int index = 0;
 
     static constexpr float kCellWidth = 370;
     static constexpr float kCellHeight = 264;
@@ -75,6 +79,7 @@ private:
     Sequence HideShareNote(int shown);
     int shareNotes_ = 0;
     bool CellsShowList() const;  // one cell per saved slime, in order
+    void ShowPlaying();          // the cell of the slime being played marked, and only it
     void ActivateCellsNearView();
     void ForgetCells();
     int activeFrom_ = 0, activeTo_ = 0;  // the cells [from, to) are active

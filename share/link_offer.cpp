@@ -41,9 +41,7 @@ void LinkOffer::OnUpdate() {
 void LinkOffer::onClickAdd() {
     PlayClick();
     if (m_slime) {
-        auto& list = Global::m_slimeData.m_slimeList;
-        list.insert(list.begin(), *m_slime);
-        Global::saveData();
+        Global::AddSlimeFirst(*m_slime);
         m_slime.reset();
     }
     ui::ClosePopup(m_dim.get());

@@ -30,6 +30,7 @@ void UIMain::OnStart() {
 }
 
 void UIMain::initGrid() {
+    Global::m_nPlaying = -1;  // the home's slime is none of the saved ones
     m_color = {1, 1, 1, 0};
     m_fReadyDelay = 10;
     VectorGrid* grid = m_VectorGrid.get();

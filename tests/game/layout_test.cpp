@@ -112,6 +112,7 @@ struct Item {
     bool panel = false;     // a panel with a picture: a card, a pill
     bool backdrop = false;  // a picture over (nearly) the whole screen
     bool draws = false;
+    bool cut = false;  // partly hidden by a mask: a list's entry scrolled to its edge
     float alpha = 1;
     float unitPx = 1;  // screen pixels per unit here
 };
@@ -163,6 +164,7 @@ private:
             r = {c.x - size.x * 0.5f, c.y - size.y * 0.5f, size.x, size.y};
         }
         it.rect = Intersect(r, shown);
+        it.cut = !Inside(r, shown);
         auto* g = o->GetComponent<ui::Graphic>();
         it.draws = Draws(g, alpha) && it.rect.w > 0 && it.rect.h > 0;
         if (auto* t = dynamic_cast<ui::Text*>(g); t && it.draws) {
@@ -216,7 +218,7 @@ std::vector<std::string> Faults(Scene& scene, bool phone) {
     auto fault = [&](const std::string& s) { out.push_back(s); };
     for (const Item* a : shown) {
         const std::string pa = PathOf(a->o);
-        if (a->text) {
+        if (a->text && !a->cut) {
             const std::string said = pa + " \"" + a->text->text + "\"";
             if (!Inside(a->ink, ui::Rt(a->o)->ScreenRect()))
                 fault(said + " runs out of its box: ink " + Show(a->ink) + " in " +

@@ -117,7 +117,11 @@ TEST_F(Session, BackLeadsHomeAndTheListIsBuiltAgainOnTheNextVisit) {
     EXPECT_EQ(home["game"]["state"], "SPLASH");
     EXPECT_EQ(home["game"]["cellScales"].size(), 0u) << "the cells are gone";
     EXPECT_EQ(again["game"]["cellScales"].size(), 23u);
-    for (const Json& s : again["game"]["cellScales"]) EXPECT_FLOAT_EQ(s.get<float>(), 1.0f);
+    // The slime picked is still the one on show: its cell stays marked.
+    const Json& scales = again["game"]["cellScales"];
+    for (size_t i = 0; i < scales.size(); ++i)
+        EXPECT_FLOAT_EQ(scales[i].get<float>(), i == 1 ? 1.2f : 1.0f) << i;
+    EXPECT_EQ(again["game"]["playing"], 1);
 }
 
 TEST_F(Session, MuteMakesTouchingSilent) {
