@@ -1,9 +1,11 @@
 // The slime a link brought (a command-line argument on the desktop, the
-// address's fragment in the browser), offered once the game is up: a card
-// with its picture, "Add" and "No thanks". Add puts exactly that slime at the
-// front of the list and saves it; nothing else changes, coins and unlocks
-// least of all. A link that holds no usable slime says so on the card and in
-// the log, and adds nothing.
+// address's fragment in the browser), offered once the game is up. On the
+// home screen the slime itself is put on show above a card with its name,
+// "Add" and "No thanks" (elsewhere the card shows its picture). Add puts
+// exactly that slime at the front of the list, saves it and keeps it on
+// show; No thanks brings the home's slime back. Nothing else changes, coins
+// and unlocks least of all. A link that holds no usable slime says so on the
+// card and in the log, and adds nothing.
 //
 //   ShareLink::Offer(link);            // before the scene is built (data/share_link.h)
 //   BuildLinkOffer(canvas, main);      // in the scene; it looks for the offer
@@ -29,8 +31,10 @@ protected:
     void OnUpdate() override;
 
 private:
+    void Close();  // the card goes; the home's buttons come back
     bool asked_ = false;
-    float waited_ = 0;  // seconds
+    bool onShow_ = false;  // the slime itself is on show, not its picture
+    float waited_ = 0;     // seconds
 };
 
 SceneObject* BuildLinkOffer(SceneObject* canvas, UIMain* main);

@@ -30,13 +30,17 @@ TEST_F(LinkSession, AddPutsExactlyTheLinkedSlimeFirst) {
         << Log();
     const Json offer = Dump("offer"), added = Dump("added");
     EXPECT_TRUE(Object(offer, "LinkOffer/Card/AddBtn")) << "the offer is up";
-    EXPECT_EQ(Label(offer, "LinkOffer/Card/Message"), "A friend shared this slime.");
+    EXPECT_EQ(Label(offer, "LinkOffer/Card/Message"), "A friend shared \"Bubblegum Putty\".");
+    EXPECT_EQ(offer["game"]["grid"]["texture"], "Textures/12") << "the slime itself on show";
+    EXPECT_FALSE(Object(offer, "LinkOffer/Card/Picture")) << "not its picture";
     ASSERT_EQ(ListSize(added), ListSize(offer) + 1);
     const SlimeListRead list = ReadSlimeList(added["settings"]["slime_list"].get<std::string>());
     EXPECT_EQ(list.data.m_slimeList.front(), shared);
     EXPECT_EQ(added["settings"].value("coin", 0), offer["settings"].value("coin", 0))
         << "a link carries no coins";
     EXPECT_FALSE(Object(added, "LinkOffer/Card")) << "the card is gone";
+    EXPECT_EQ(added["game"]["grid"]["texture"], "Textures/12");
+    EXPECT_EQ(added["game"]["playing"], 0) << "the slime on show is the one added";
 }
 
 TEST_F(LinkSession, NoThanksAddsNothing) {
@@ -46,6 +50,8 @@ TEST_F(LinkSession, NoThanksAddsNothing) {
               0)
         << Log();
     EXPECT_EQ(ListSize(Dump("after")), ListSize(Dump("offer")));
+    EXPECT_EQ(Dump("offer")["game"]["grid"]["texture"], "Textures/3");
+    EXPECT_EQ(Dump("after")["game"]["grid"]["texture"], "Textures/1") << "the home's slime again";
 }
 
 TEST_F(LinkSession, AnUnusableLinkAddsNothingAndSaysWhy) {
