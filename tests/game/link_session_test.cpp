@@ -38,6 +38,9 @@ TEST_F(LinkSession, AddPutsExactlyTheLinkedSlimeFirst) {
     EXPECT_EQ(list.data.m_slimeList.front(), shared);
     EXPECT_EQ(added["settings"].value("coin", 0), offer["settings"].value("coin", 0))
         << "a link carries no coins";
+    // Its premium colour (Bubblegum) and decoration (11) show, and stay locked.
+    EXPECT_FALSE(added["settings"].contains("color0"));
+    EXPECT_FALSE(added["settings"].contains("effect2"));
     EXPECT_FALSE(Object(added, "LinkOffer/Card")) << "the card is gone";
     EXPECT_EQ(added["game"]["grid"]["texture"], "Textures/12");
     EXPECT_EQ(added["game"]["playing"], 0) << "the slime on show is the one added";
