@@ -104,6 +104,20 @@ void UICreate::OnUpdate() {
                 ((open.ColorPainting() && painted->ColorRubbed < kHintUntil) ||
                  (open.EffectPainting() && painted->EffectRubbed < kHintUntil));
     if (hint->activeSelf() != show) hint->SetActive(show);
+    // The disc lies on the circle where rubbing counts, wherever the screen's
+    // shape and the banner put it.
+    if (show && hint->parent()) {
+        const UIMain::ScreenCircle c = main->PaintCircle();
+        const ui::Rect p = ui::Rt(hint->parent())->ScreenRect();
+        if (p.w > 0 && p.h > 0 && c.radius > 0) {
+            ui::RectTransform* rt = ui::Rt(hint);
+            rt->anchorMin = {(c.centre.x - c.radius - p.x) / p.w,
+                             (c.centre.y - c.radius - p.y) / p.h};
+            rt->anchorMax = {(c.centre.x + c.radius - p.x) / p.w,
+                             (c.centre.y + c.radius - p.y) / p.h};
+            rt->sizeDelta = {0, 0};
+        }
+    }
     // The hand rubs to and fro.
     if (show)
         if (SceneObject* hand = hint->FindChild("Hand"))

@@ -611,3 +611,26 @@ TEST_F(CreatorTest, AMadeSlimesCellIsDrawnFromItsRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hint's disc shows where rubbing counts, on a phone, a tall phone and a tablet.
+TEST_F(CreatorTest, TheRubHintsDiscLiesOnThePaintCircle) {
+    for (auto [w, h] : {std::pair{390, 844}, {1080, 1920}, {1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        Enter();
+        create->onClickContinue();
+        create->onClickColor(3);
+        Frames(2);
+        ASSERT_TRUE(Shown(create->RubHint));
+        const ui::Rect disc = ui::Rt(create->RubHint->FindChild("Circle"))->ScreenRect();
+        const UIMain::ScreenCircle c = main->PaintCircle();
+        EXPECT_NEAR(disc.x + disc.w / 2, c.centre.x, 1);
+        EXPECT_NEAR(disc.y + disc.h / 2, c.centre.y, 1);
+        EXPECT_NEAR(std::min(disc.w, disc.h) / 2, c.radius, 1);
+        Leave();
+    }
+}
+
+}  // namespace
