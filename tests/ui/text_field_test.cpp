@@ -238,3 +238,36 @@ TEST_F(TextFieldTest, TheCaretBlinksAndShowsAtOnceAfterAnEdit) {
 }
 
 }  // namespace
+
+// On a 390 x 844 phone (the game's 780-unit canvas, half a pixel a unit),
+// every key is a thumb's target and its label reads at 14 CSS pixels or more.
+TEST_F(TextFieldTest, KeysFitAThumbOnASmallPhone) {
+    Screen::SetSize(390, 844);
+    SceneObject* game = ui::MakeCanvas(scene, "Game", {780, 1080});
+    game->GetComponent<ui::Canvas>()->sortingOrder = 1;
+    ui::TextField* small =
+        ui::MakeTextField(game, "SmallField", ui::At({0.5f, 1}, {0, -200}, {600, 100}), "", 44);
+    Frame();
+    small->Focus();
+    Frames(15);
+    ui::Keyboard* kb = ui::Keyboard::Of(small->object());
+    ASSERT_NE(kb, keyboard()) << "one keyboard per canvas";
+    const float pxPerUnit = game->GetComponent<ui::Canvas>()->ScaleFactor();
+    int keys = 0;
+    for (const std::string& name : ui::Keyboard::KeyNames()) {
+        for (const char* layer : {"", "Letters/", "Symbols/"}) {
+            SceneObject* key = kb->object()->FindChild(std::string(layer) + name);
+            if (!key) continue;
+            SCOPED_TRACE(name);
+            ++keys;
+            const ui::Rect r = ui::Rt(key)->ScreenRect();
+            EXPECT_GE(r.w, 32);
+            EXPECT_GE(r.h, 44);
+            ui::Text* label = key->FindChild("Text")->GetComponent<ui::Text>();
+            label->Prepare();
+            EXPECT_GE(label->laidSize() * pxPerUnit, 14);
+        }
+    }
+    EXPECT_EQ(keys, int(ui::Keyboard::KeyNames().size()));
+    EXPECT_LT(kb->coveredHeight() * pxPerUnit, 844 * 0.4f) << "the field above it stays in sight";
+}
