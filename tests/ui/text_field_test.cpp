@@ -60,7 +60,8 @@ TEST_F(TextFieldTest, KeysAndAPhysicalKeyboardTypeIntoTheFocusedField) {
     EXPECT_FALSE(field->focused());
     EXPECT_EQ(field->label->text, "Name your slime") << "the placeholder while empty";
     Type("ignored");
-    EXPECT_EQ(field->text(), "") << "nothing takes text before a field is focused";
+    EXPECT_TRUE(TextInput::FrameEvents().empty()) << "dropped: no field is taking text";
+    EXPECT_EQ(field->text(), "");
 
     Edit();
     EXPECT_TRUE(TextInput::Active());
