@@ -52,14 +52,25 @@ float EaseOut(float t) {
 }
 }  // namespace
 
-Keyboard* Keyboard::Of(SceneObject* o) {
-    if (!o) return nullptr;
-    RectTransform* rt = o->GetComponent<RectTransform>();
+namespace {
+SceneObject* CanvasRoot(SceneObject* o) {
+    RectTransform* rt = o ? o->GetComponent<RectTransform>() : nullptr;
     Canvas* canvas = rt ? rt->canvas() : nullptr;
-    if (!canvas) return nullptr;
-    SceneObject* root = canvas->object();
-    for (SceneObject* child : root->children())
-        if (auto* kb = child->GetComponent<Keyboard>()) return kb;
+    return canvas ? canvas->object() : nullptr;
+}
+}  // namespace
+
+Keyboard* Keyboard::Find(SceneObject* o) {
+    if (SceneObject* root = CanvasRoot(o))
+        for (SceneObject* child : root->children())
+            if (auto* kb = child->GetComponent<Keyboard>()) return kb;
+    return nullptr;
+}
+
+Keyboard* Keyboard::Of(SceneObject* o) {
+    if (Keyboard* kb = Find(o)) return kb;
+    SceneObject* root = CanvasRoot(o);
+    if (!root || root->removing()) return nullptr;
     SceneObject* panel = MakePanel(root, "Keyboard", {}, "Sprites/ui/panel", kTray);
     auto* kb = panel->AddComponent<Keyboard>();
     panel->SetActive(false);

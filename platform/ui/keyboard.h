@@ -39,8 +39,9 @@ public:
     std::function<void()> onKey;  // every key pressed (the click sound)
 
     // The keyboard of the canvas that holds `o`, made hidden the first time;
-    // nullptr outside a canvas.
+    // nullptr outside a canvas. Find only finds one.
     static Keyboard* Of(SceneObject* o);
+    static Keyboard* Find(SceneObject* o);
     // Every key's object name, letters first.
     static std::vector<std::string> KeyNames();
 

@@ -87,7 +87,7 @@ void TextField::Blur() {
     if (!focused()) return;
     g_focused.reset();
     TextInput::Stop();
-    if (Keyboard* kb = Keyboard::Of(object()); kb && kb->field() == this) kb->Hide();
+    if (Keyboard* kb = Keyboard::Find(object()); kb && kb->field() == this) kb->Hide();
     std::string before = text_;
     text_ = utf8::CleanLine(text_, maxCodePoints);  // the gap kept for a next word goes
     Refresh();
@@ -109,7 +109,7 @@ void TextField::OnUpdate() {
     }
     // A press anywhere but on the field or the keyboard ends the editing
     // (and goes on to whatever it pressed).
-    Keyboard* kb = Keyboard::Of(object());
+    Keyboard* kb = Keyboard::Find(object());
     for (const Input::Event& e : Input::FrameEvents()) {
         if (!focused() || e.kind != Input::EventKind::Down) continue;
         SceneObject* hit = HitTest(e.position);
