@@ -183,6 +183,26 @@ TEST_F(TextFieldTest, EscapeOrATapElsewhereEndsTheEditingWithoutSubmitting) {
     EXPECT_FALSE(field->focused());
     EXPECT_EQ(behind, 1) << "and the tap goes on to what it pressed";
     EXPECT_TRUE(submitted.empty());
+
+    // Its screen going away mid-edit (the dialog closed) ends it too.
+    Edit();
+    field->object()->SetActive(false);
+    EXPECT_FALSE(TextInput::Active());
+    Frames(15);
+    EXPECT_FALSE(keyboard()->object()->activeSelf());
+    EXPECT_TRUE(submitted.empty());
+    field->object()->SetActive(true);
+    Edit();
+    scene.Remove(field->object());
+    Frame();
+    EXPECT_EQ(ui::TextField::Focused(), nullptr);
+    EXPECT_FALSE(TextInput::Active()) << "nor does a removed one keep the keyboard's text";
+    {
+        Scene other;  // a run that ends mid-edit
+        ui::MakeTextField(ui::MakeCanvas(other, "Canvas"), "Other", ui::Stretch(), "")->Focus();
+        EXPECT_TRUE(TextInput::Active());
+    }
+    EXPECT_FALSE(TextInput::Active());
 }
 
 TEST_F(TextFieldTest, TheKeyboardTakesEveryTouchOnIt) {
