@@ -143,7 +143,7 @@ void Keyboard::Build() {
     add(panel, "Key_Done", Action::Done, 0, 3, 8, 2, "Done", kDone);
 
     // The bubble over a pressed letter, drawn over the keys.
-    Image* bubble = MakeImage(panel, "KeyPop", {}, "Sprites/ui/button", Color::White());
+    Image* bubble = MakeImage(panel, "KeyPop", {}, "Sprites/ui/panel", Color::White());
     bubble->type = Image::Type::Sliced;
     bubble->borderScale = 0.6f;
     bubble->raycastTarget = false;
@@ -188,7 +188,7 @@ void Keyboard::Layout(Vec2 units) {
         RectTransform* brt = Rt(bo);
         brt->anchorMin = brt->anchorMax = {0, 1};
         brt->pivot = {0.5f, 0};
-        brt->sizeDelta = {keyW * 1.36f, keyH * 2.1f};
+        brt->sizeDelta = {keyW * 1.5f, keyH * 2.2f};
         if (Text* bl = bubbleLabel_.get()) {
             Rt(bl->object())->Apply(At({0.5f, 1}, {0, -keyH * 0.12f}, {keyW * 1.2f, keyH}));
             bl->fontSize = keyH * 0.62f;

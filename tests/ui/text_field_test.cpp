@@ -63,6 +63,8 @@ TEST_F(TextFieldTest, KeysAndAPhysicalKeyboardTypeIntoTheFocusedField) {
     EXPECT_TRUE(TextInput::FrameEvents().empty()) << "dropped: no field is taking text";
     EXPECT_EQ(field->text(), "");
 
+    int clicks = 0;
+    keyboard()->onKey = [&] { ++clicks; };
     Edit();
     EXPECT_TRUE(TextInput::Active());
     EXPECT_TRUE(keyboard()->object()->activeInHierarchy());
@@ -75,6 +77,7 @@ TEST_F(TextFieldTest, KeysAndAPhysicalKeyboardTypeIntoTheFocusedField) {
     EXPECT_EQ(field->text(), "Blue jelly");
     EXPECT_EQ(field->label->text, "Blue jelly");
     EXPECT_EQ(changes.size(), 6u) << "every change told";
+    EXPECT_EQ(clicks, 5) << "each key pressed clicks; typing on a physical keyboard does not";
     EXPECT_EQ(behind, 0) << "no key reached what is behind the keyboard";
 
     // Shift by hand, and the digits layer and back.
@@ -203,6 +206,23 @@ TEST_F(TextFieldTest, EscapeOrATapElsewhereEndsTheEditingWithoutSubmitting) {
         EXPECT_TRUE(TextInput::Active());
     }
     EXPECT_FALSE(TextInput::Active());
+}
+
+TEST_F(TextFieldTest, ATapOnAnotherFieldMovesTheFocusAndTheKeyboardStays) {
+    ui::TextField* other =
+        ui::MakeTextField(canvas, "OtherField", ui::At({0.5f, 1}, {0, -500}, {700, 120}), "", 56);
+    Edit();
+    Type("One");
+    const float up = keyboard()->coveredHeight();
+    Tap(Where("OtherField"));
+    EXPECT_TRUE(other->focused());
+    EXPECT_FALSE(field->focused());
+    EXPECT_EQ(keyboard()->field(), other) << "the canvas's one keyboard, now for it";
+    EXPECT_FLOAT_EQ(keyboard()->coveredHeight(), up) << "it stays up all the while";
+    Type("Two");
+    EXPECT_EQ(field->text(), "One");
+    EXPECT_EQ(other->text(), "Two");
+    EXPECT_TRUE(TextInput::Active());
 }
 
 TEST_F(TextFieldTest, TheKeyboardTakesEveryTouchOnIt) {
