@@ -108,23 +108,15 @@ void Keyboard::Build() {
         b->normalColor = kKeyUp;
         b->pressedColor = Color::White();
         b->pressedScale = 1.04f;  // a pressed key swells a little, as a finger's pad does
-        Key k;
-        k.button = b;
-        k.action = action;
-        k.ch = ch;
-        k.row = row;
-        k.x = x;
-        k.span = span;
         const bool light = action == Action::Done;
         Text* t = MakeText(o, "Text", Stretch(4, 8, 4, 2), std::move(label), 40,
                            light ? Color::White() : kInk);
         t->wrap = false;
         t->shrinkToFit = true;
         if (light) t->shadowColor = {kInk.r, kInk.g, kInk.b, 0.35f};
-        k.label = t;
         const size_t index = keys_.size();
         b->onClick = [this, index] { Press(keys_[index]); };
-        keys_.push_back(k);
+        keys_.push_back({b, t, action, ch, row, x, span});
     };
     for (int r = 0; r < 3; ++r) {
         int i = 0;

@@ -104,16 +104,8 @@ protected:
 
 TEST_P(KeyboardLookTest, TheKeyboardAndTheTypedNameShowInTheGamesLook) {
     const Size sz = GetParam();
-    AppOptions opt;
-    opt.headless = true;
-    opt.noAudio = true;
-    opt.memorySettings = true;
-    opt.width = sz.w;
-    opt.height = sz.h;
-    opt.screenGiven = true;
-    opt.scriptScreenshots = true;
     AppHooks hooks;
-    hooks.makeGraphics = MakeSdlGlBackend;
+    const AppOptions opt = rt::PictureRun(sz.w, sz.h, hooks);
     ASSERT_TRUE(run.Start(opt, BuildWithNameCard, hooks));
     Frames(90);  // the home screen's reveal
     const Image before = Shot("rest");
