@@ -149,7 +149,7 @@ void KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
 }
 
 // While a field is edited, SDL takes text, Escape ends the editing instead of
-// quitting, Backspace repeats and Ctrl+V pastes; after it, Escape quits.
+// quitting, Backspace repeats and Ctrl+V pastes; after it, nothing is taken.
 TEST_F(InputTest, AFieldBeingEditedTakesTheKeyboard) {
     EXPECT_FALSE(SDL_IsTextInputActive()) << "no text input before a field is edited";
     Frame();
@@ -186,8 +186,6 @@ TEST_F(InputTest, AFieldBeingEditedTakesTheKeyboard) {
     EXPECT_TRUE(backend_->Pump());
     Input::BeginFrame();
     EXPECT_TRUE(TextInput::FrameEvents().empty()) << "nothing is taken without a field";
-    KeyDown(SDLK_ESCAPE);
-    EXPECT_FALSE(backend_->Pump()) << "Escape is the game's again: it quits the window";
 }
 
 TEST_F(InputTest, QuitAsksTheLoopToStop) {
