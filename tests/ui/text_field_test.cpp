@@ -94,6 +94,21 @@ TEST_F(TextFieldTest, KeysAndAPhysicalKeyboardTypeIntoTheFocusedField) {
     TapKey("Key_Digits");
     TapKey("Key_A");
     EXPECT_EQ(field->text(), "Blue jellyXx7!a");
+
+    // A letter held down pops up above the finger, and types on release.
+    const ui::Rect g = ui::Rt(scene.Find("Key_G"))->ScreenRect();
+    Down(g.center());
+    Frame();
+    SceneObject* pop = keyboard()->object()->FindChild("KeyPop");
+    ASSERT_TRUE(pop->activeInHierarchy());
+    const ui::Rect bubble = ui::Rt(pop)->ScreenRect();
+    EXPECT_GT(bubble.yMax(), g.yMax() + g.h * 0.5f) << "above the key";
+    EXPECT_NEAR(bubble.center().x, g.center().x, 1);
+    EXPECT_EQ(pop->FindChild("Text")->GetComponent<ui::Text>()->text, "g");
+    Up(g.center());
+    Frame();
+    EXPECT_FALSE(pop->activeInHierarchy());
+    EXPECT_EQ(field->text(), "Blue jellyXx7!ag");
 }
 
 TEST_F(TextFieldTest, BackspaceTakesWholeCodePointsAndRepeatsWhileHeld) {
