@@ -140,10 +140,10 @@ void TextField::Refresh() {
         return;
     }
     // Editing: full size, and when the text is wider than the box its end
-    // stays in view beside the caret.
+    // stays in view beside the caret. Unwrapped and unshrunk, its width
+    // depends on neither its alignment nor its rectangle, so it is measured
+    // as it stands and laid out again only when those change.
     t->shrinkToFit = false;
-    t->alignment = TextAlign::MiddleLeft;
-    rt->Apply(Stretch());
     float endX = 0;
     const float viewW = view ? view->size().x : rt->size().x;
     if (!empty) {
@@ -159,6 +159,9 @@ void TextField::Refresh() {
         t->alignment = TextAlign::MiddleRight;
         rt->Apply(Stretch(0, 0, room + gap, 0));
         endX = viewW - room;
+    } else {
+        t->alignment = TextAlign::MiddleLeft;
+        rt->Apply(Stretch());
     }
     if (Image* c = caret.get()) {
         const float since = Time::Now() - float(caretSince_);
