@@ -128,8 +128,10 @@ void Keyboard::Build() {
             add(symbols_.get(), KeyName(*c), Action::Type, *c, r, kRowStart[r] + float(i), 1,
                 std::string(1, *c), kKey);
     }
-    add(letters_.get(), "Key_Shift", Action::Shift, 0, 2, 0, 1.5f, "\u21E7", kFunctionKey);
-    add(panel, "Key_Backspace", Action::Backspace, 0, 2, 8.5f, 1.5f, "\u232B", kFunctionKey);
+    // Written out, not escaped: the web build's fonts keep the characters
+    // the sources show.
+    add(letters_.get(), "Key_Shift", Action::Shift, 0, 2, 0, 1.5f, "⇧", kFunctionKey);
+    add(panel, "Key_Backspace", Action::Backspace, 0, 2, 8.5f, 1.5f, "⌫", kFunctionKey);
     add(panel, "Key_Digits", Action::Digits, 0, 3, 0, 2, "123", kFunctionKey);
     add(panel, "Key_Space", Action::Space, 0, 3, 2, 6, "space", kKey);
     add(panel, "Key_Done", Action::Done, 0, 3, 8, 2, "Done", kDone);
