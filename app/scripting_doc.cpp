@@ -20,6 +20,7 @@
 #include "platform/app.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/script.h"
 #include "platform/ui/widgets.h"
 #include "shell/ui_main.h"
@@ -45,6 +46,13 @@ const Verb kVerbs[] = {
      "then released; with FINGERS, more fingers 100 px below one another."},
     {"`hold X Y SECONDS`", "hold 540 960 2", "Press, keep still for SECONDS, release."},
     {"`wait SECONDS`", "wait 1.5", "Nothing for round(SECONDS × 60) frames."},
+    {"`type TEXT`", "type Blue jelly",
+     "The rest of the line after one blank (`#` and all), typed as a physical keyboard types "
+     "it, through the text-input queue in one frame, into the text field being edited. The run "
+     "stops with status 2 when no field is taking text (tap one first)."},
+    {"`key KEY`", "key backspace",
+     "One key of a physical keyboard for the field being edited, the same way: `backspace` "
+     "takes the last character, `enter` submits the field, `escape` ends its editing."},
     {"`screenshot FILE.png`", "screenshot out/home.png",
      "The frame as drawn, at the picture's full size, after this frame."},
     {"`dump FILE.json`", "dump out/home.json",
@@ -95,7 +103,7 @@ std::string Generate(const std::string& assets, std::string& error) {
         kinds.insert(int(p.steps().at(0).kind));
         md << "| " << v.syntax << " | " << Code(v.example) << " | " << v.meaning << " |\n";
     }
-    for (int k = 0; k <= int(Kind::Dump); ++k)
+    for (int k = 0; k <= int(Kind::Key); ++k)
         if (!kinds.count(k)) {
             error = "script step kind " + std::to_string(k) + " has no verb here";
             return "";
@@ -179,6 +187,15 @@ std::string Generate(const std::string& assets, std::string& error) {
         "Outside the screens' panels (the persistent root: the collection, shared popups, "
         "the banner)",
         nullptr);
+    md << "\n### The on-screen keyboard\n\n"
+          "Shown at the bottom of the canvas while a text field is being edited (a tap on the "
+          "field brings it up); only the keys of the layer on show can be tapped:";
+    bool firstKey = true;
+    for (const std::string& key : ui::Keyboard::KeyNames()) {
+        md << (firstKey ? " " : ", ") << Code(key);
+        firstKey = false;
+    }
+    md << ".\n";
 
     for (const GameScreen* s : order)
         if (s->screenName() == "home") main->Show(*s);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/text_input.h"
+
 namespace {
 std::vector<Touch> g_touches;
 std::vector<Input::Event> g_queue, g_applied;
@@ -60,6 +62,7 @@ void Queue(EventKind kind, int fingerId, Vec2 position) {
 }
 
 void BeginFrame() {
+    TextInput::BeginFrame();
     g_down = g_up = false;
     g_applied.clear();
     for (auto& t : g_touches) t.delta = {};
@@ -110,6 +113,7 @@ void BeginFrame() {
 }
 
 void Reset() {
+    TextInput::Reset();
     g_touches.clear();
     g_queue.clear();
     g_applied.clear();

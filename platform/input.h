@@ -3,7 +3,8 @@
 //
 // Backends (and the script player) queue raw events; Input::BeginFrame applies
 // them once per frame, so a finger that goes down and up between two frames
-// is still seen down for one frame and up in the next.
+// is still seen down for one frame and up in the next. It applies the typed
+// text of platform/text_input.h too, and Reset resets that as well.
 #pragma once
 
 #include <functional>
@@ -43,7 +44,7 @@ struct Event {
 
 // ---- backend side ----
 void Queue(EventKind kind, int fingerId, Vec2 position);
-void BeginFrame();  // applies queued events; call once before the frame's Step
-void Reset();       // no fingers, nothing queued
+void BeginFrame();  // applies queued events (typed text too); call once before the frame's Step
+void Reset();       // no fingers, nothing queued, no field taking text
 const std::vector<Event>& FrameEvents();  // the events applied this frame, in order
 }  // namespace Input

@@ -20,6 +20,7 @@
 
 #include "json.h"
 #include "log.h"
+#include "utf8.h"
 
 namespace {
 std::string Describe(const Json& v) {
@@ -318,24 +319,7 @@ private:
         }
     }
 
-    static void Append(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    static constexpr uint32_t kReplacement = 0xFFFD;
+    static constexpr uint32_t kReplacement = utf8::kReplacement;
 
     int Hex4(size_t at) const {
         if (at + 4 > s_.size()) return -1;
@@ -388,14 +372,14 @@ private:
                 }
                 if (e != 'u') {
                     Problem(i_, "an unknown escape in a string; replaced");
-                    Append(out, kReplacement);
+                    utf8::Append(out, kReplacement);
                     i_ += e ? 2 : 1;
                     continue;
                 }
                 const int hi = Hex4(i_ + 2);
                 if (hi < 0) {
                     Problem(i_, "a \\u escape without four hex digits; replaced");
-                    Append(out, kReplacement);
+                    utf8::Append(out, kReplacement);
                     i_ += 2;
                     continue;
                 }
@@ -414,7 +398,7 @@ private:
                 }
                 if (cp == kReplacement && hi != 0xFFFD)
                     Problem(i_, "a lone surrogate in a string; replaced");
-                Append(out, cp);
+                utf8::Append(out, cp);
                 i_ += used;
                 continue;
             }
@@ -439,7 +423,7 @@ private:
                 continue;
             }
             Problem(i_, "a byte that is not UTF-8 in a string; replaced");
-            Append(out, kReplacement);
+            utf8::Append(out, kReplacement);
             ++i_;
         }
         return Fail(start, "a string that does not end");

@@ -17,6 +17,7 @@
 #include "platform/render.h"
 #include "platform/settings.h"
 #include "platform/system.h"
+#include "platform/text_input.h"
 #include "platform/time.h"
 
 namespace {
@@ -218,13 +219,43 @@ struct SdlGlBackend::Impl {
                p.y <= float(Screen::Height());
     }
 
+    // The keys a field being edited takes; false for the rest (F11 among
+    // them). Backspace repeats while held; Escape ends the editing, so it
+    // neither leaves full screen nor quits.
+    static bool TypingKey(const SDL_KeyboardEvent& k) {
+        using TextInput::Key;
+        const SDL_Keycode sym = k.keysym.sym;
+        const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0, shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+        if (sym == SDLK_BACKSPACE) {
+            TextInput::QueueKey(Key::Backspace);
+        } else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_RETURN2) {
+            if (!k.repeat) TextInput::QueueKey(Key::Enter);
+        } else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+            if (!k.repeat) TextInput::QueueKey(Key::Escape);
+        } else if ((ctrl && sym == SDLK_v) || (shift && sym == SDLK_INSERT)) {
+            // Pasted as typed text: the field cleans it like any other.
+            if (!k.repeat && SDL_HasClipboardText())
+                if (char* text = SDL_GetClipboardText()) {
+                    TextInput::QueueText(text);
+                    SDL_free(text);
+                }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void Event(const SDL_Event& e) {
         using Input::EventKind;
         switch (e.type) {
             case SDL_QUIT:
                 quit = true;
                 break;
+            case SDL_TEXTINPUT:
+                if (TextInput::Active()) TextInput::QueueText(e.text.text);
+                break;
             case SDL_KEYDOWN:
+                if (TextInput::Active() && TypingKey(e.key)) break;
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11 && !offscreen) {
                     SetFullScreen(!fullScreen);
@@ -290,6 +321,7 @@ struct SdlGlBackend::Impl {
 
     void Close() {
         ScreenCapture::SetReader(nullptr);
+        if (videoUp) TextInput::SetPlatformHook(nullptr);
         if (context) {
             SDL_GL_MakeCurrent(window, context);
             renderer.Shutdown();
@@ -373,6 +405,10 @@ bool SdlGlBackend::Open(const AppOptions& opt, std::string& error) {
         return false;
     }
     d.videoUp = true;
+    // SDL starts taking text (and an input method's window) with the video;
+    // the game wants it only while a field is being edited.
+    SDL_StopTextInput();
+    TextInput::SetPlatformHook([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     if (!d.offscreen && !std::getenv("SDL_VIDEODRIVER") &&
         ShowsNothing(SDL_GetCurrentVideoDriver())) {
         error = "no display: cannot reach one (" + DisplayNames() + ")";

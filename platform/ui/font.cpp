@@ -15,6 +15,7 @@
 #pragma GCC diagnostic pop
 
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace ui {
 
@@ -143,9 +144,16 @@ Font::Face* Font::FaceFor(uint32_t cp, int& glyph) {
     return fallback_->FaceFor(cp, glyph);
 }
 
+Font::Face* Font::ShownFace(uint32_t cp, int& glyph) {
+    if (Face* f = FaceFor(cp, glyph)) return f;
+    // A character no face has shows as the replacement mark, not as
+    // nothing: a name of emoji the fonts lack is still seen to be there.
+    return cp >= 0x20 && cp != 0xFFFD ? FaceFor(0xFFFD, glyph) : nullptr;
+}
+
 float Font::Advance(uint32_t cp) {
     int g = 0;
-    Face* f = FaceFor(cp, g);
+    Face* f = ShownFace(cp, g);
     if (!f) return 0;
     int adv = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&f->info, g, &adv, &lsb);
@@ -154,8 +162,8 @@ float Font::Advance(uint32_t cp) {
 
 float Font::Kern(uint32_t a, uint32_t b) {
     int ga = 0, gb = 0;
-    Face* fa = FaceFor(a, ga);
-    Face* fb = FaceFor(b, gb);
+    Face* fa = ShownFace(a, ga);
+    Face* fb = ShownFace(b, gb);
     if (!fa || fa != fb) return 0;
     return float(stbtt_GetGlyphKernAdvance(&fa->info, ga, gb)) * fa->emScale;
 }
@@ -178,7 +186,7 @@ const Glyph* Font::GetGlyph(uint32_t cp, int pixelSize) {
     }
 
     int g = 0;
-    Face* f = FaceFor(cp, g);
+    Face* f = ShownFace(cp, g);
     if (!f) return nullptr;
     float scale = f->emScale * float(pixelSize);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -233,23 +241,7 @@ void Font::ResetAtlas() {
 
 void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
     out.clear();
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = uint8_t(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
-        bool ok = len > 0 && i + size_t(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k) {
-            auto c = uint8_t(s[i + size_t(k)]);
-            if ((c >> 6) != 2) ok = false;
-            cp = cp << 6 | (c & 0x3Fu);
-        }
-        // Overlong forms and surrogates are malformed too.
-        static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        out.push_back(ok ? cp : 0xFFFDu);
-        i += ok ? size_t(len) : 1;
-    }
+    for (size_t i = 0; i < s.size();) out.push_back(utf8::Next(s, i));
 }
 
 }  // namespace ui

@@ -6,7 +6,8 @@
 //
 // Faces load from the asset folder (Fonts/<name>.ttf, which the build copies
 // in), else from the system's font folders; a character the face lacks comes
-// from the fallback face (DejaVu). When the atlas is full it starts over and
+// from the fallback face (DejaVu), and one neither has shows as U+FFFD's
+// mark. When the atlas is full it starts over and
 // its generation changes, so cached layouts know to ask again.
 #pragma once
 
@@ -40,7 +41,8 @@ public:
     float lineGap() const { return lineGap_; }
     float Advance(uint32_t cp);
     float Kern(uint32_t a, uint32_t b);
-    // Rasterises on first use; nullptr for a character no face has.
+    // Rasterises on first use; a character no face has gets U+FFFD's glyph
+    // (nullptr for a control, or when no face has that either).
     const Glyph* GetGlyph(uint32_t cp, int pixelSize);
 
     static TexturePtr AtlasTexture();
@@ -51,6 +53,7 @@ private:
     struct Face;
     Font() = default;
     Face* FaceFor(uint32_t cp, int& glyphIndex);
+    Face* ShownFace(uint32_t cp, int& glyphIndex);  // FaceFor, else the replacement mark's
 
     std::unique_ptr<Face> face_;
     Font* fallback_ = nullptr;
@@ -60,7 +63,8 @@ private:
     uint32_t glyphsGen_ = 0;
 };
 
-// UTF-8 to code points; malformed bytes become U+FFFD. Keeps out's capacity.
+// UTF-8 to code points as utf8::Next reads them (each malformed part one
+// U+FFFD). Keeps out's capacity.
 void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out);
 
 }  // namespace ui

@@ -14,6 +14,7 @@
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/widgets.h"
 
 namespace ui {
@@ -146,6 +147,10 @@ Json ObjectJson(SceneObject* o) {
             j["sprite"] = img->sprite ? Json(img->sprite->name) : Json(nullptr);
             if (img->type == Image::Type::Filled) j["fill"] = Round2(img->fillAmount());
             if (!img->enabled()) j["imageEnabled"] = false;
+        } else if (auto* field = dynamic_cast<TextField*>(raw)) {
+            j["interactable"] = field->IsInteractable();
+            j["value"] = field->text();
+            j["focused"] = field->focused();
         } else if (auto* tg = dynamic_cast<Toggle*>(raw)) {
             j["interactable"] = tg->IsInteractable();
             j["isOn"] = tg->isOn();
@@ -169,6 +174,7 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
     pc_ = 0;
     frame_ = 0;
     settle_ = 0;
+    typed_ = SIZE_MAX;
     int lineNo = 0;
     for (std::string_view rawLine : text::Lines(script)) {
         ++lineNo;
@@ -242,8 +248,30 @@ bool ScriptPlayer::Parse(std::string_view script, std::string& error) {
             if (n != 2 || !EndsWith(t[1], ".json")) return bad("want dump FILE.json");
             s.kind = Kind::Dump;
             s.name = t[1];
+        } else if (cmd == "type") {
+            // The rest of the line as written, after one blank ('#' and all).
+            std::string_view rest = rawLine.substr(rawLine.find("type") + 4);
+            if (!rest.empty()) rest.remove_prefix(1);
+            if (rest.empty()) return bad("want type TEXT");
+            s.kind = Kind::Type;
+            s.name = std::string(rest);
+        } else if (cmd == "key") {
+            if (n != 2) return bad("want key backspace|enter|escape");
+            std::string k = t[1];
+            for (char& c : k)
+                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+            if (k == "backspace")
+                s.key = TextInput::Key::Backspace;
+            else if (k == "enter")
+                s.key = TextInput::Key::Enter;
+            else if (k == "escape")
+                s.key = TextInput::Key::Escape;
+            else
+                return bad(Quote(t[1]) + " is not a key (backspace, enter, escape)");
+            s.kind = Kind::Key;
         } else {
-            return bad("unknown step " + Quote(cmd) + " (tap, drag, hold, wait, screenshot, dump)");
+            return bad("unknown step " + Quote(cmd) +
+                       " (tap, drag, hold, wait, type, key, screenshot, dump)");
         }
         steps_.push_back(std::move(s));
     }
@@ -341,6 +369,15 @@ bool ScriptPlayer::Run(const Step& s, int f, int& exitCode, bool& done) {
         case Kind::Wait:
             done = f + 1 >= Frames(s.seconds);
             return true;
+        case Kind::Type:
+        case Kind::Key:
+            if (s.kind == Kind::Type)
+                TextInput::QueueText(s.name);
+            else
+                TextInput::QueueKey(s.key);
+            typed_ = pc_;
+            done = true;
+            return true;
         case Kind::Screenshot:
         case Kind::Dump:
             done = true;
@@ -353,6 +390,13 @@ bool ScriptPlayer::BeforeStep(Backend&, int& exitCode) {
     if (deferredExit_) {
         exitCode = deferredExit_;
         return false;
+    }
+    // The frame that applied them took them only if a field was taking text.
+    if (typed_ != SIZE_MAX) {
+        const size_t at = typed_;
+        typed_ = SIZE_MAX;
+        if (!TextInput::Active())
+            return Fail(steps_[at], "no text field is taking text (tap one first)", 2, exitCode);
     }
     while (pc_ < steps_.size()) {
         const Step& s = steps_[pc_];

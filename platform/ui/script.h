@@ -8,6 +8,8 @@
 //   drag 200 900 880 900 0.5      # one finger from (200, 900) to (880, 900) in 0.5 s
 //   drag 200 900 880 900 0.5 2    # two fingers, the second 100 px lower
 //   hold 540 960 2         # press, keep still for 2 s, release
+//   type Blue jelly        # the rest of the line, as a physical keyboard types it
+//   key backspace          # or enter, escape
 //   wait 0.5
 //   screenshot out/home.png
 //   dump out/home.json
@@ -16,7 +18,9 @@
 // code see exactly what a finger would give. A tap presses in one frame and
 // releases in the next; a drag presses, moves once per frame for
 // round(SECONDS * 60) frames and releases; waits and holds last
-// round(SECONDS * 60) frames. `tap NAME` works on UI objects (the centre of
+// round(SECONDS * 60) frames. `type` and `key` go through TextInput's queue
+// in one frame, like a physical keyboard; the step after them finds them
+// taken, or the run stops (no field was taking text). `tap NAME` works on UI objects (the centre of
 // their rectangle, which must be on the screen, inside any list view around
 // it and not fully faded out) and on world objects that draw or collide
 // (their projected point). Screenshots and dumps are taken after the frame
@@ -30,11 +34,13 @@
 // hierarchy order with its path, its screen rectangle ([x, y, w, h], pixels,
 // origin top-left) when it is a UI element or its projected point ([x, y])
 // when it draws or collides in the world; label texts, image sprites and fill
-// amounts, button and toggle states, material and texture names. The game
+// amounts, button and toggle states, a text field's `value` and `focused`,
+// material and texture names. The game
 // adds its own sections (the screen state, the slime's grid) with
 // AddDumpSection.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,21 +49,23 @@
 #include "platform/app.h"
 #include "platform/json.h"
 #include "platform/math.h"
+#include "platform/text_input.h"
 
 namespace ui {
 
 class ScriptPlayer {
 public:
-    enum class Kind { TapName, TapPoint, Drag, Hold, Wait, Screenshot, Dump };
+    enum class Kind { TapName, TapPoint, Drag, Hold, Wait, Screenshot, Dump, Type, Key };
     struct Step {
         Kind kind = Kind::Wait;
         int line = 0;      // 1-based, for messages
         std::string text;  // the line as written
-        std::string name;  // tap target, or the output file
+        std::string name;  // tap target, the output file, or the text typed
         int index = 1;     // tap NAME N: the N-th match, from 1
         Vec2 from, to;     // script pixels (origin top-left)
         float seconds = 0;
         int fingers = 1;
+        TextInput::Key key = TextInput::Key::Enter;
     };
 
     // False with "line N: ..." in `error` for the first bad line.
@@ -96,6 +104,7 @@ private:
     int settle_ = 0;
     Vec2 tapAt_;
     std::vector<size_t> pending_;  // screenshots and dumps for this frame's picture
+    size_t typed_ = SIZE_MAX;      // a type or key step whose text a field must have taken
     int deferredExit_ = 0;         // a failure seen after drawing, reported next frame
     std::string error_;
 };

@@ -5,6 +5,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/text_input.h"
 #include "platform/time.h"
 #include "render_test_util.h"
 
@@ -131,6 +136,56 @@ TEST_F(InputTest, TheMouseIsAFingerAndOnlyTheLeftButtonCounts) {
     SDL_PushEvent(&e);
     Frame();
     EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+void KeyDown(SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+// While a field is edited, SDL takes text, Escape ends the editing instead of
+// quitting, Backspace repeats and Ctrl+V pastes; after it, nothing is taken.
+TEST_F(InputTest, AFieldBeingEditedTakesTheKeyboard) {
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no text input before a field is edited";
+    Frame();
+    TextInput::Start();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Caf\xC3\xA9");
+    SDL_PushEvent(&text);
+    KeyDown(SDLK_BACKSPACE);
+    KeyDown(SDLK_BACKSPACE, KMOD_NONE, true);
+    KeyDown(SDLK_a);  // typed keys come as text, not as keys
+    SDL_SetClipboardText("pasted\ttext");
+    KeyDown(SDLK_v, KMOD_LCTRL);
+    KeyDown(SDLK_INSERT, KMOD_LSHIFT);
+    KeyDown(SDLK_RETURN);
+    KeyDown(SDLK_ESCAPE);
+    EXPECT_TRUE(backend_->Pump()) << "Escape does not quit while a field is edited";
+    Input::BeginFrame();
+    using TextInput::Key;
+    std::vector<std::string> got;
+    for (const TextInput::Event& e : TextInput::FrameEvents())
+        got.push_back(!e.isKey                  ? "text " + e.text
+                      : e.key == Key::Backspace ? "backspace"
+                      : e.key == Key::Enter     ? "enter"
+                                                : "escape");
+    EXPECT_EQ(got, (std::vector<std::string>{"text Caf\xC3\xA9", "backspace", "backspace",
+                                             "text pasted\ttext", "text pasted\ttext", "enter",
+                                             "escape"}));
+
+    TextInput::Stop();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    KeyDown(SDLK_BACKSPACE);
+    EXPECT_TRUE(backend_->Pump());
+    Input::BeginFrame();
+    EXPECT_TRUE(TextInput::FrameEvents().empty()) << "nothing is taken without a field";
 }
 
 TEST_F(InputTest, QuitAsksTheLoopToStop) {

@@ -19,6 +19,19 @@ std::unique_ptr<SdlGlBackend> OpenOffscreen(int width, int height, std::string& 
     return b;
 }
 
+AppOptions PictureRun(int width, int height, AppHooks& hooks) {
+    AppOptions opt;
+    opt.headless = true;
+    opt.noAudio = true;
+    opt.memorySettings = true;
+    opt.width = width;
+    opt.height = height;
+    opt.screenGiven = true;
+    opt.scriptScreenshots = true;
+    hooks.makeGraphics = MakeSdlGlBackend;
+    return opt;
+}
+
 Rgb At(const Image& img, int x, int y, int half) {
     Rgb sum;
     int n = 0;

@@ -17,6 +17,9 @@ namespace rt {
 
 // An offscreen SDL + GL ES backend of the given size; Screen follows it.
 std::unique_ptr<SdlGlBackend> OpenOffscreen(int width, int height, std::string& error);
+// A headless run of the given screen that draws (offscreen GL) and keeps its
+// settings in memory, silent: the options and the hooks that make it so.
+AppOptions PictureRun(int width, int height, AppHooks& hooks);
 
 struct Rgb {
     float r = 0, g = 0, b = 0;  // 0..255

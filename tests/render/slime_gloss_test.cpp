@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/ui/script.h"
+#include "render_test_util.h"
 
 namespace {
 
@@ -82,16 +83,8 @@ TEST_P(SlimeGlossTest, RubbingAddsNoFlatWhite) {
     ui::ScriptPlayer player;
     std::string err;
     ASSERT_TRUE(player.Parse(script, err)) << err;
-    AppOptions opt;
-    opt.headless = true;
-    opt.noAudio = true;
-    opt.memorySettings = true;
-    opt.width = sz.w;
-    opt.height = sz.h;
-    opt.screenGiven = true;
-    opt.scriptScreenshots = true;
     AppHooks hooks;
-    hooks.makeGraphics = MakeSdlGlBackend;
+    const AppOptions opt = rt::PictureRun(sz.w, sz.h, hooks);
     player.Install(hooks);
     ASSERT_EQ(RunApp(opt, BuildGameScene, hooks), 0);
 

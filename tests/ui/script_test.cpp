@@ -7,6 +7,7 @@
 
 #include "platform/render.h"
 #include "platform/settings.h"
+#include "platform/ui/text_field.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -39,6 +40,11 @@ TEST(ScriptParseTest, BadLinesAreRefusedNamingTheLine) {
         {"wait 1.2.3\n", "want wait"},
         {"wait .\n", "want wait"},
         {"hold 10 10 0x2\n", "'0x2' is not a number"},
+        {"type\n", "want type TEXT"},
+        {"type \n", "want type TEXT"},
+        {"key\n", "want key backspace|enter|escape"},
+        {"key tab\n", "'tab' is not a key"},
+        {"key enter now\n", "want key"},
     };
     for (const Case& c : cases) {
         ui::ScriptPlayer p;
@@ -95,6 +101,18 @@ TEST(ScriptParseTest, EveryStepKindReadsItsArguments) {
     EXPECT_EQ(s[5].kind, Kind::Wait);
     EXPECT_EQ(s[6].kind, Kind::Screenshot);
     EXPECT_EQ(s[7].name, "out/a.json");
+
+    // A typed text is the rest of the line as written, '#' and blanks included.
+    ASSERT_TRUE(
+        p.Parse("type Blue # jelly\n  type   two  gaps\r\nkey Escape\nkey backspace\n", err))
+        << err;
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(s[0].kind, Kind::Type);
+    EXPECT_EQ(s[0].name, "Blue # jelly");
+    EXPECT_EQ(s[1].name, "  two  gaps");
+    EXPECT_EQ(s[2].kind, Kind::Key);
+    EXPECT_EQ(s[2].key, TextInput::Key::Escape);
+    EXPECT_EQ(s[3].key, TextInput::Key::Backspace);
 }
 
 // Records the most fingers seen at once.
@@ -124,6 +142,31 @@ protected:
     ui::ScriptPlayer player;
     int frames = 0;
 };
+
+TEST_F(ScriptRunTest, TypeAndKeyReachTheFieldBeingEditedAsAKeyboardWould) {
+    ui::TextField* field =
+        ui::MakeTextField(canvas, "NameField", ui::At({0.5f, 1}, {0, -300}, {700, 120}), "", 56);
+    std::string submitted;
+    field->onSubmit = [&](const std::string& t) { submitted = t; };
+    EXPECT_EQ(Run("tap NameField\ntype Blue jelly\nkey backspace\ntype \xC3\xA9\nkey enter\n"), 0)
+        << player.error();
+    EXPECT_EQ(submitted, "Blue jell\xC3\xA9");
+    EXPECT_FALSE(field->focused());
+}
+
+TEST_F(ScriptRunTest, TypingWithNoFieldBeingEditedStopsTheRun) {
+    for (const char* script : {"wait 0.1\ntype hello\n", "key enter\nwait 1\n"}) {
+        SCOPED_TRACE(script);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Run(script), 2);
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(player.error().find("no text field is taking text"), std::string::npos)
+            << player.error();
+        EXPECT_NE(player.error().find(std::string("line ") + (script[0] == 'w' ? "2" : "1")),
+                  std::string::npos)
+            << player.error();
+    }
+}
 
 TEST_F(ScriptRunTest, TapByNameReachesTheButtonThroughTheHitTest) {
     int play = 0, second = 0, covered = 0;

@@ -116,6 +116,14 @@ TEST_F(TextTest, EveryCharacterDrawsThroughTheFallbackFace) {
     Label(" ");
     Frame();
     EXPECT_EQ(Quads(), 3u) << "a space draws nothing";
+    // A private-use character no face has shows as the replacement mark.
+    ui::Text* missing = Label("a\uE000b");
+    ui::Text* mark = Label("a\uFFFDb");
+    Frame();
+    EXPECT_EQ(Quads(), 9u);
+    missing->Prepare();
+    mark->Prepare();
+    EXPECT_FLOAT_EQ(missing->textWidth(), mark->textWidth());
 }
 
 TEST_F(TextTest, Utf8DecodesAndReplacesMalformedBytes) {
@@ -132,7 +140,7 @@ TEST_F(TextTest, Utf8DecodesAndReplacesMalformedBytes) {
          {'a', 0xFFFD, 'b'}},
         {"\xc0\xaf", {0xFFFD, 0xFFFD}},              // overlong '/'
         {"\xed\xa0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
-        {"\xe2\x9c", {0xFFFD, 0xFFFD}},              // cut short
+        {"\xe2\x9c", {0xFFFD}},                      // cut short: one mark for the part
     };
     std::vector<uint32_t> out;
     for (const Case& c : cases) {
