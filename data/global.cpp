@@ -9,6 +9,7 @@
 #include "platform/color.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/utf8.h"
 
 void Global::increaseRate() {
     int n = Saved::RateCount();
@@ -187,26 +188,12 @@ std::string DefaultName(const SlimeInfo& rec) {
 }
 
 bool IsShowableName(std::string_view name) {
-    size_t points = 0;
-    for (size_t i = 0; i < name.size(); ++points) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const int length = c < 0x80         ? 1
-                           : (c >> 5) == 6  ? 2
-                           : (c >> 4) == 14 ? 3
-                           : (c >> 3) == 30 ? 4
-                                            : 0;
-        if (length == 0 || i + size_t(length) > name.size()) return false;
-        if (length == 1 && (c < 0x20 || c == 0x7F)) return false;
-        for (int k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(name[i + size_t(k)]) >> 6) != 2) return false;
-        i += size_t(length);
-    }
-    return points <= kMaxNameLength;
+    return utf8::CleanLine(name, kMaxNameLength) == name;
 }
 
 std::string NameOf(const SlimeInfo& rec) {
-    return !rec.m_strName.empty() && IsShowableName(rec.m_strName) ? rec.m_strName
-                                                                   : DefaultName(rec);
+    std::string name = utf8::CleanLine(rec.m_strName, kMaxNameLength);
+    return name.empty() ? DefaultName(rec) : name;
 }
 
 namespace {

@@ -156,10 +156,11 @@ int PaletteIndexOf(std::string_view colorText);
 // swirled colours), at most kMaxNameLength code points; a colour that is
 // not the palette's is left out ("Jelly Slime").
 std::string DefaultName(const SlimeInfo& rec);
-// Whether a name can be shown as it is: UTF-8 with no control characters,
-// at most kMaxNameLength code points.
+// Whether a name is a clean line of at most kMaxNameLength code points, as
+// the creator saves one (platform/utf8.h): nothing a label could not show.
 bool IsShowableName(std::string_view name);
-// What the list calls the slime: the player's name for it, or its default.
+// What the list calls the slime: the player's name for it, cleaned (a name
+// from saved data is not trusted), or its default.
 std::string NameOf(const SlimeInfo& rec);
 // The record's rest scale, damping and delay, each clamped into its range; a
 // value that is not a finite number takes the kind's default.

@@ -8,6 +8,9 @@
 #include "modes/ui_create.h"
 #include "modes/ui_simulator.h"
 #include "platform/ui/build.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/text_field.h"
+#include "shell/audio_manager.h"
 #include "shell/ui_main.h"
 #include "shell/ui_splash.h"
 #include "shell/widgets_common.h"
@@ -155,10 +158,17 @@ SceneObject* BuildQuitDialog(SceneObject* panel, Ref<UICreate> self) {
 SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICreate> self) {
     SceneObject* dim = Backdrop(panel, "CompleteDialog");
     SceneObject* card =
-        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {640, 830}), "Sprites/ui/panel");
+        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {640, 950}), "Sprites/ui/panel");
     ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -36}, {580, 76}), "Your slime is ready!", 52);
+    // Its name, offered from its colour and type; a tap types another. It
+    // sits high on the card, clear of the keyboard, which covers Save while up.
+    ui::TextField* name = ui::MakeTextField(
+        card, "NameField", ui::At({0.5f, 1}, {0, -126}, {540, 100}), "Name your slime", 44);
+    name->maxCodePoints = Catalogue::kMaxNameLength;
+    create->m_nameField = name;
+    if (ui::Keyboard* keys = ui::Keyboard::Of(card)) keys->onKey = [] { PlayClick(); };
     // The slime as made: the plain slime's bowl in its colour, its decoration on top.
-    SceneObject* preview = ui::MakeNode(card, "Preview", ui::At({0.5f, 1}, {0, -118}, {320, 320}));
+    SceneObject* preview = ui::MakeNode(card, "Preview", ui::At({0.5f, 1}, {0, -240}, {300, 300}));
     ui::Image* slime = ui::MakeImage(preview, "SlimeImg", ui::Stretch(), "Sprites/food0");
     slime->preserveAspect = true;
     create->SlimeImg = slime->object();
@@ -171,8 +181,8 @@ SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICre
     }
     // The sound the slime will make, stepped with the arrows: its name large
     // between them, its neighbours' names under them.
-    const float row = -494;
-    ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -440}, {520, 48}),
+    const float row = -608;
+    ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -554}, {520, 48}),
                  UICreate::StepCount(UICreate::kWalkedSteps - 1) + ": its sound", 34,
                  Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
     ui::MakeIconButton(card, "SoundPrevBtn", ui::At({0.5f, 1}, {-254, row}, {92, 92}),

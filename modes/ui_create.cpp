@@ -13,7 +13,9 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/widgets.h"
+#include "platform/utf8.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/res_mgr.h"
@@ -314,6 +316,7 @@ void UICreate::onClickContinue() {
         for (auto& ref : EffectImg) SetActive(ref, m_nEffectIndex >= 0);
         // The dialog is the last step, the sound; the tabs stay as they are.
         ShowHeader(kWalkedSteps - 1);
+        if (ui::TextField* name = m_nameField.get()) name->SetText(DefaultName());
         if (UIMain* main = m_main.get()) main->m_state = UI_STATE::DIALOG;
         if (SceneObject* dlg = m_dlgComplete.get()) {
             ui::SetAlpha(dlg, 0);
@@ -321,6 +324,16 @@ void UICreate::onClickContinue() {
                 StartSequence(DDOL::instance->FadeCanvasGroup(dlg, 0, 1, true, 0.5f));
         }
     }
+}
+
+std::string UICreate::DefaultName() const {
+    const int m = m_nMatIndex >= 0 && m_nMatIndex < kTypes ? m_nMatIndex : 0;
+    SlimeInfo s;
+    s.m_fRestDistanceScalar = m_RestDistanceScalar[size_t(m)];
+    s.m_fVelocityDamping = m_VelocityDamping[size_t(m)];
+    if (const std::string* color = At(m_color, m_nColorIndex)) s.m_strColor = *color;
+    for (int i : m_mixIndex) s.m_mixColors.emplace_back(Catalogue::PaletteText(i));
+    return Catalogue::DefaultName(s);
 }
 
 void UICreate::onClickRefresh() {
@@ -411,7 +424,8 @@ void UICreate::onClickComplete() {
                    m_nEffectIndex,
                    sound ? *sound : m_audios[0],
                    "food0",
-                   "",
+                   m_nameField ? utf8::CleanLine(m_nameField->text(), Catalogue::kMaxNameLength)
+                               : std::string(),
                    mixTexts,
                    mixNodes};
     if (main)

@@ -21,6 +21,7 @@
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/text_field.h"
 #include "shell/painting_screen.h"
 
 class UIMain;
@@ -38,6 +39,7 @@ public:
     Ref<ui::Text> Heading;
     Ref<ui::Text> StepText;                   // "Step 1 of 4"
     Ref<SceneObject> SlimeImg;                // the completion dialog's slime
+    Ref<ui::TextField> m_nameField;           // the name it will be saved with
     std::vector<Ref<SceneObject>> EffectImg;  // its decoration pictures
     Ref<SceneObject> BtnContinue;
     Ref<SceneObject> RubHint;       // "Rub the slime!" until the rubbing starts
@@ -89,6 +91,8 @@ public:
     std::string_view screenName() const override { return "creator"; }
     void Dump(Json& game) const override;
 
+    // What the slime being made would be called: its colour's and type's name.
+    std::string DefaultName() const;
     // The shown step's choice is made and rubbed in (step 0 always is).
     bool StepDone() const;
     // The colour step is on show, its colour rubbed in and another may be swirled in.

@@ -17,6 +17,8 @@
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "platform/ui/build.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/text_field.h"
 #include "screen_fixture.h"
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
@@ -511,8 +513,8 @@ TEST_F(CreatorTest, CompletingSavesTheNewSlimeFirstAndPlaysWithIt) {
     create->onClickComplete();
     const auto& list = Global::m_slimeData.m_slimeList;
     ASSERT_EQ(list.size(), 2u);
-    const SlimeInfo expected{0, 0.55f,   0.1f,    0,  "food", "#0FA013FF",
-                             4, "waves", "food0", "", {},     ""};
+    const SlimeInfo expected{0,       0.55f,   0.1f,          0,  "food", "#0FA013FF", 4,
+                             "waves", "food0", "Green Putty", {}, ""};
     EXPECT_EQ(list[0], expected);
     EXPECT_EQ(list[1].m_strThumb, "food3");
     SlimeListRead stored = ReadSlimeList(Prefs::GetString("slime_list", ""));
@@ -631,6 +633,42 @@ TEST_F(CreatorTest, TheRubHintsDiscLiesOnThePaintCircle) {
         EXPECT_NEAR(std::min(disc.w, disc.h) / 2, c.radius, 1);
         Leave();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog offers a name from the colour and type; whatever is typed or
+// pasted instead is saved as a clean line of at most 24 characters.
+TEST_F(CreatorTest, TheSlimeIsSavedWithTheNameTypedForIt) {
+    Enter();
+    MakeSlime(0, 7, 1);
+    ui::TextField* name = create->m_nameField.get();
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), "Pink Jelly");
+    // At every shape of screen the field stays in sight above the keyboard.
+    for (auto [w, h] : {std::pair{390, 844}, {1080, 1920}, {1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen::SetSize(w, h);
+        name->Focus();
+        Frames(20);
+        ui::Keyboard* keys = ui::Keyboard::Find(name->object());
+        ASSERT_TRUE(keys && keys->shown());
+        ui::Canvas* canvas = ui::Rt(name->object())->canvas();
+        ASSERT_TRUE(canvas);
+        EXPECT_GT(keys->coveredHeight(), 300);
+        const float above = (canvas->bottomInset + keys->coveredHeight()) * canvas->ScaleFactor();
+        EXPECT_GT(ui::Rt(name->object())->ScreenRect().y, above + 20);
+        if (w != 1536) name->Blur();
+        Frames(20);
+    }
+    for (int i = 0; i < 12; ++i) name->Backspace();
+    name->Insert("Bob\x1b[2J\n\xE2\x80\xAEthe \xF0\x9F\x8C\x99 Blob of the deep deep sea");
+    name->Submit();
+    create->onClickComplete();
+    EXPECT_EQ(Global::m_slimeData.m_slimeList[0].m_strName,
+              "Bob[2J the \xF0\x9F\x8C\x99 Blob of the");
 }
 
 }  // namespace

@@ -97,3 +97,52 @@ TEST(DataCatalogue, ThumbnailAndSoundNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the list calls a slime: the name given, cleaned as saved data is, or
+// one from its colour and type; never longer than a name may be.
+TEST(DataCatalogue, ASlimeIsCalledByItsNameOrItsColourAndType) {
+    auto made = [](const char* color, int type, std::vector<std::string> mix = {},
+                   std::string name = "") {
+        SlimeInfo s;
+        s.m_nTexture = 0;
+        s.m_fRestDistanceScalar = Global::m_RestDistanceScalar[size_t(type)];
+        s.m_fVelocityDamping = Global::m_VelocityDamping[size_t(type)];
+        s.m_strColor = color;
+        s.m_mixColors = std::move(mix);
+        s.m_strName = std::move(name);
+        return s;
+    };
+    SlimeInfo ready = Global::FirstRunCatalogue()[5];  // texture 5, a putty, no colour
+    const struct {
+        SlimeInfo rec;
+        const char* called;
+    } cases[] = {
+        {made("#FF1493FF", 0), "Pink Jelly"},
+        {made("#ff1493ff", 1), "Pink Fluffy"},
+        {made("#163ECCFF", 2, {"#FFD300FF"}), "Blue & Yellow Putty"},
+        {made("#EF70BFFF", 1, {"#0FA08CFF"}), "Bubblegum & Teal Fluffy"},
+        {made("#EF70BFFF", 1, {"#A00F97FF"}), "Bubblegum Swirl Fluffy"},  // 25 would not fit
+        {made("#EF70BFFF", 1, {"#0FA08CFF", "#FF1493FF"}), "Bubblegum Swirl Fluffy"},
+        {made("#123456FF", 0), "Jelly Slime"},
+        {ready, "Putty Slime"},
+        {made("#FF1493FF", 0, {}, "Blobby"), "Blobby"},
+        {made("#FF1493FF", 0, {},
+              "  Bob\x1b[2J\n\xE2\x80\xAE"
+              "evil "),
+         "Bob[2J evil"},
+        {made("#FF1493FF", 0, {}, std::string(100, 'x')), "xxxxxxxxxxxxxxxxxxxxxxxx"},
+        {made("#FF1493FF", 0, {}, "\xE2\x80\x8B\t"), "Pink Jelly"},  // nothing to show
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.called);
+        EXPECT_EQ(Catalogue::NameOf(c.rec), c.called);
+        EXPECT_LE(Catalogue::NameOf(c.rec).size(), 4 * Catalogue::kMaxNameLength);
+    }
+    EXPECT_TRUE(Catalogue::IsShowableName("Blue Moon \xF0\x9F\x8C\x99"));
+    EXPECT_FALSE(Catalogue::IsShowableName("Blue\xE2\x80\xAEMoon"));
+    EXPECT_FALSE(Catalogue::IsShowableName(" Moon"));
+}
+
+}  // namespace
