@@ -249,10 +249,12 @@ bool AppRun::Frame() {
     }
     scene_->Step(dt);
     Audio::Update();
-    if (backend_->Draw(*scene_)) ++drawn_;
+    const bool draw =
+        !opt_.headless || !opt_.screenshot.empty() || !hooks_.wantsDraw || hooks_.wantsDraw();
+    if (draw && backend_->Draw(*scene_)) ++drawn_;
     if (hooks_.afterDraw) hooks_.afterDraw(*backend_);
     scene_->EndFrame();
-    backend_->Present();
+    if (draw) backend_->Present();
     ++frame_;
     return true;
 }

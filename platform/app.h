@@ -72,6 +72,10 @@ struct AppHooks {
     std::function<bool(Backend& backend, int& exitCode)> beforeStep;
     // After the frame is drawn.
     std::function<void(Backend& backend)> afterDraw;
+    // A headless run without --screenshot draws only the frames this asks
+    // for (the script's pictures): drawing in software is nearly all of a
+    // run's time and changes nothing else. Unset: every frame is drawn.
+    std::function<bool()> wantsDraw;
 };
 
 int RunApp(const AppOptions& opt, const std::function<void(Scene&)>& build, AppHooks hooks = {});

@@ -304,6 +304,12 @@ void ScriptPlayer::Install(AppHooks& hooks) {
         if (after) after(b);
         AfterDraw(b);
     };
+    hooks.wantsDraw = [this, wants = hooks.wantsDraw] {
+        if (wants && wants()) return true;
+        for (size_t i : pending_)
+            if (steps_[i].kind == Kind::Screenshot) return true;
+        return false;
+    };
 }
 
 Vec2 ScriptPlayer::ToEngine(Vec2 p) {

@@ -134,3 +134,57 @@ TEST(AppRunTest, FramesNotDrawnStillStepTheGameAndAreCounted) {
     run.Finish();
 }
 }  // namespace
+
+namespace {
+
+// A picture-taking backend that counts what it is asked to do.
+struct CountingBackend : Backend {
+    int* draws;
+    int* presents;
+    CountingBackend(int* d, int* p) : draws(d), presents(p) {}
+    bool Open(const AppOptions&, std::string&) override { return true; }
+    bool Pump() override { return true; }
+    bool Draw(Scene&) override { return ++*draws, true; }
+    bool Capture(Image&) override { return false; }
+    void Present() override { ++*presents; }
+    double WallSeconds() override { return 0; }
+};
+
+// Drawing in software is nearly all of a headless run's time: a script's run
+// draws only the frames it takes pictures of, and any other run every frame.
+TEST(AppRunTest, AHeadlessRunDrawsOnlyTheFramesItIsAskedFor) {
+    const struct {
+        const char* what;
+        bool asks;        // the run has a wantsDraw hook (a script)
+        bool screenshot;  // --screenshot: the last frame is captured
+        int drawn;
+    } cases[] = {
+        {"a script's run", true, false, 2},
+        {"a run without a script", false, false, 10},
+        {"a script's run with --screenshot", true, true, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int draws = 0, presents = 0, frame = 0;
+        AppOptions o = Headless(10);
+        o.scriptScreenshots = true;
+        if (c.screenshot) o.screenshot = "/dev/null";
+        AppHooks hooks;
+        hooks.makeGraphics = [&](bool) {
+            return std::unique_ptr<Backend>(new CountingBackend(&draws, &presents));
+        };
+        hooks.beforeStep = [&](Backend&, int&) { return ++frame, true; };
+        if (c.asks) hooks.wantsDraw = [&] { return frame == 3 || frame == 7; };
+        AppRun run;
+        ASSERT_TRUE(run.Start(
+            o, [](Scene&) {}, hooks));
+        while (run.Frame()) {
+        }
+        run.Finish();
+        EXPECT_EQ(draws, c.drawn);
+        EXPECT_EQ(run.framesDrawn(), c.drawn);
+        EXPECT_EQ(presents, c.drawn);
+    }
+}
+
+}  // namespace
