@@ -42,6 +42,14 @@ void RegisterCellTemplate() {
             mark->preserveAspect = true;
             cell->ThumbEffect.emplace_back(mark);
         }
+        // Drops of the colours swirled into it, beside the bowl.
+        for (Vec2 at : {Vec2{108, 2}, Vec2{136, 22}}) {
+            ui::Image* dot = ui::MakeImage(o, "SwirlDot", ui::At({0.5f, 0.5f}, at, {30, 30}),
+                                           "Sprites/ui/circle");
+            dot->raycastTarget = false;
+            dot->object()->SetActive(false);
+            cell->SwirlDots.emplace_back(dot);
+        }
         for (int i = 0; i < Catalogue::kEffectCount; ++i)
             cell->EffectSprite.push_back(
                 Resources::LoadSprite("Textures/" + Catalogue::EffectPictureName(i)));

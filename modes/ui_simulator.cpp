@@ -52,6 +52,13 @@ void Cell::SetInfo(const SlimeInfo& info, UISimulator* parent, int nIndex) {
     }
     Color c = Catalogue::ParseColorOr(info.m_strColor, Color(0, 0, 0, 0));
     if (thumb && c.a != 0) thumb->color = c;
+    const std::optional<SlimeMix> mix = SlimeMix::Of(info);
+    for (size_t i = 0; i < SwirlDots.size(); ++i)
+        if (ui::Image* dot = SwirlDots[i].get()) {
+            const bool shown = mix && i < mix->extra.size();
+            if (shown) dot->color = mix->extra[i];
+            dot->object()->SetActive(shown);
+        }
 }
 
 void Cell::onClick() {

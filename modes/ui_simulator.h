@@ -33,6 +33,7 @@ public:
     Ref<ui::Text> m_name;                     // what the slime is called
     Ref<SceneObject> m_playing;               // the ring round the card of the slime being played
     std::vector<Ref<ui::Image>> ThumbEffect;  // decoration marks over the thumbnail
+    std::vector<Ref<ui::Image>> SwirlDots;    // a drop of each colour swirled in
     SlimeInfo m_info;  // the record shown (a copy: the list may grow meanwhile)
     int m_nIndex = 0;
     std::vector<SpritePtr> EffectSprite;  // by decoration number
