@@ -38,13 +38,6 @@ protected:
         unsetenv("XDG_PICTURES_DIR");
         Session::TearDown();
     }
-    static Image Png(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-        Image img;
-        EXPECT_TRUE(DecodePng(bytes, img)) << p;
-        return img;
-    }
     std::vector<fs::path> Pictures(const fs::path& folder) {
         std::vector<fs::path> out;
         if (fs::is_directory(folder))

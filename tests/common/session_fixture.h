@@ -21,8 +21,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/json.h"
+#include "platform/resources.h"
 
 namespace fs = std::filesystem;
 
@@ -73,6 +75,14 @@ protected:
         Json j = Json::parse(ss.str(), nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << name << " is not a dump";
         return j;
+    }
+    // A picture the game wrote (a screenshot, a saved painting), decoded.
+    static Image Png(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+        Image img;
+        EXPECT_TRUE(DecodePng(bytes, img)) << p;
+        return img;
     }
     static const Json* Object(const Json& dump, const std::string& pathEnd) {
         for (const Json& o : dump["objects"])

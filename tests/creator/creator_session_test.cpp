@@ -146,13 +146,6 @@ const std::string kSwirl =
 
 class SwirlSession : public CreatorSession {
 protected:
-    static Image Png(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
-        Image img;
-        EXPECT_TRUE(DecodePng(bytes, img)) << p;
-        return img;
-    }
     // The slime's pixels far from its green, the swirled pink and blue (the
     // decorations are pale and green-tinted), clear of the buttons around it.
     static std::vector<bool> Swirled(const Image& img) {
