@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/global.h"
+#include "data/slime_mix.h"
 #include "fuzz_check.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/settings.h"
+#include "platform/utf8.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Log::SetEcho(false);
@@ -48,6 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)Catalogue::ParseColorOr(rec.m_strColor, Color(1, 1, 1, 0));
         (void)Catalogue::IsKnownThumb(rec.m_strThumb);
         (void)Catalogue::IsKnownSound(rec.m_strSound);
+        // The name shown is a clean line; a swirl shown is a whole lattice
+        // whose colours are numbers at every corner of the slime.
+        const std::string name = Catalogue::NameOf(rec);
+        FUZZ_CHECK(!name.empty() && utf8::IsValid(name) &&
+                   utf8::CodePoints(name) <= Catalogue::kMaxNameLength);
+        FUZZ_CHECK(utf8::CleanLine(name, Catalogue::kMaxNameLength) == name);
+        if (const std::optional<SlimeMix> mix = SlimeMix::Of(rec)) {
+            FUZZ_CHECK(mix->nodes.size() == SlimeMix::kNodes);
+            for (float u : {0.0f, 0.37f, 1.0f})
+                for (float v : {0.0f, 0.61f, 1.0f}) {
+                    const Color c = mix->At(u, v);
+                    FUZZ_CHECK(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) &&
+                               std::isfinite(c.a));
+                }
+        }
     }
     // What the game saved reads back complete, record for record.
     const SlimeListRead again = ReadSlimeList(Saved::SlimeListText());
