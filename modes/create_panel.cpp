@@ -157,11 +157,12 @@ SceneObject* BuildQuitDialog(SceneObject* panel, Ref<UICreate> self) {
 
 SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICreate> self) {
     SceneObject* dim = Backdrop(panel, "CompleteDialog");
-    SceneObject* card =
-        ui::MakePanel(dim, "Card", ui::At({0.5f, 0.5f}, {}, {640, 950}), "Sprites/ui/panel");
+    SceneObject* card = ui::MakePanel(
+        dim, "Card", ui::At({0.5f, 0.5f}, {}, {640, UICreate::kDialogHeight}), "Sprites/ui/panel");
+    create->m_completeCard = card;
     ui::MakeText(card, "Title", ui::At({0.5f, 1}, {0, -36}, {580, 76}), "Your slime is ready!", 52);
-    // Its name, offered from its colour and type; a tap types another. It
-    // sits high on the card, clear of the keyboard, which covers Save while up.
+    // Its name, offered from its colour and type; a tap types another (while
+    // the keyboard is up the card holds only the name and the slime).
     ui::TextField* name = ui::MakeTextField(
         card, "NameField", ui::At({0.5f, 1}, {0, -126}, {540, 100}), "Name your slime", 44);
     name->maxCodePoints = Catalogue::kMaxNameLength;
@@ -182,13 +183,19 @@ SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICre
     // The sound the slime will make, stepped with the arrows: its name large
     // between them, its neighbours' names under them.
     const float row = -608;
-    ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -554}, {520, 48}),
-                 UICreate::StepCount(UICreate::kWalkedSteps - 1) + ": its sound", 34,
-                 Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f));
-    ui::MakeIconButton(card, "SoundPrevBtn", ui::At({0.5f, 1}, {-254, row}, {92, 92}),
-                       "Sprites/ui/arrow_left", Call(self, &UICreate::onClickPre), ui::kSky);
-    ui::MakeIconButton(card, "SoundNextBtn", ui::At({0.5f, 1}, {254, row}, {92, 92}),
-                       "Sprites/ui/arrow_right", Call(self, &UICreate::onClickNext), ui::kSky);
+    auto& rest = create->m_dialogBelowName;
+    rest.emplace_back(ui::MakeText(card, "SoundTitle", ui::At({0.5f, 1}, {0, -554}, {520, 48}),
+                                   UICreate::StepCount(UICreate::kWalkedSteps - 1) + ": its sound",
+                                   34, Color(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.75f))
+                          ->object());
+    rest.emplace_back(
+        ui::MakeIconButton(card, "SoundPrevBtn", ui::At({0.5f, 1}, {-254, row}, {92, 92}),
+                           "Sprites/ui/arrow_left", Call(self, &UICreate::onClickPre), ui::kSky)
+            ->object());
+    rest.emplace_back(
+        ui::MakeIconButton(card, "SoundNextBtn", ui::At({0.5f, 1}, {254, row}, {92, 92}),
+                           "Sprites/ui/arrow_right", Call(self, &UICreate::onClickNext), ui::kSky)
+            ->object());
     const Color faint(ui::kInk.r, ui::kInk.g, ui::kInk.b, 0.6f);
     auto label = [&](const char* name, const ui::Place& place, float size, Color c,
                      ui::TextAlign align) {
@@ -203,8 +210,11 @@ SceneObject* BuildCompleteDialog(SceneObject* panel, UICreate* create, Ref<UICre
                               ui::TextAlign::MiddleLeft);
     create->m_nextText = label("NextText", ui::At({0.5f, 1}, {150, row - 112}, {240, 40}), 30,
                                faint, ui::TextAlign::MiddleRight);
-    ui::MakeButton(card, "SaveBtn", ui::At({0.5f, 0}, {0, 36}, {360, 120}), "Save",
-                   Call(self, &UICreate::onClickComplete), ui::kPink);
+    for (ui::Text* t : {create->m_curText.get(), create->m_preText.get(), create->m_nextText.get()})
+        rest.emplace_back(t->object());
+    rest.emplace_back(ui::MakeButton(card, "SaveBtn", ui::At({0.5f, 0}, {0, 36}, {360, 120}),
+                                     "Save", Call(self, &UICreate::onClickComplete), ui::kPink)
+                          ->object());
     dim->SetActive(false);
     return dim;
 }

@@ -29,6 +29,8 @@ constexpr Color kNoColor{1, 1, 1, 0};
 constexpr float kSoundPreviewSeconds = 2.5f;
 // The rub hint stays until the open step has this many rubs.
 constexpr float kHintUntil = 12;
+// Units between the keyboard and the naming dialog's card.
+constexpr float kAboveKeyboard = 28;
 // How wide a swirled colour's line is: squared local units, as the push's radius.
 constexpr float kSwirlRadius = 0.05f;
 
@@ -95,7 +97,28 @@ void UICreate::OnShow() {
     SetActive(BtnContinue, true);
 }
 
+void UICreate::FitDialogToKeyboard() {
+    SceneObject* card = m_completeCard.get();
+    if (!card || !card->activeInHierarchy()) return;
+    ui::Keyboard* keys = ui::Keyboard::Find(card);
+    const float covered = keys ? keys->coveredHeight() : 0;
+    const bool naming = covered > 0;
+    for (const Ref<SceneObject>& o : m_dialogBelowName)
+        if (SceneObject* p = o.get(); p && p->activeSelf() == naming) p->SetActive(!naming);
+    ui::RectTransform* rt = ui::Rt(card);
+    const float h = naming ? kNamingDialogHeight : kDialogHeight;
+    rt->sizeDelta = {rt->sizeDelta.x, h};
+    // Its bottom rides a little above the keyboard as it slides.
+    float lift = 0;
+    if (naming && card->parent()) {
+        const float room = ui::Rt(card->parent())->rect().h;
+        lift = std::max(0.0f, covered + kAboveKeyboard + h / 2 - room / 2);
+    }
+    rt->SetAnchoredPosition({0, lift});
+}
+
 void UICreate::OnUpdate() {
+    FitDialogToKeyboard();
     SceneObject* hint = RubHint.get();
     if (!hint) return;
     UIMain* main = m_main.get();

@@ -37,9 +37,15 @@ public:
     Ref<SceneObject> m_scrollMaterial, m_scrollColor, m_scrollEffect, m_scrollSound;  // tabs 0..3
     std::vector<Ref<ui::Image>> m_thumbMaterial;  // by slime type
     Ref<ui::Text> Heading;
-    Ref<ui::Text> StepText;                   // "Step 1 of 4"
-    Ref<SceneObject> SlimeImg;                // the completion dialog's slime
-    Ref<ui::TextField> m_nameField;           // the name it will be saved with
+    Ref<ui::Text> StepText;           // "Step 1 of 4"
+    Ref<SceneObject> SlimeImg;        // the completion dialog's slime
+    Ref<ui::TextField> m_nameField;   // the name it will be saved with
+    Ref<SceneObject> m_completeCard;  // its card
+    // What lies below the name on it (the sound, Save): out of the way while
+    // the keyboard is up, the card then no taller than the name and the
+    // slime, and kept above the keyboard.
+    std::vector<Ref<SceneObject>> m_dialogBelowName;
+    static constexpr float kDialogHeight = 950, kNamingDialogHeight = 570;
     std::vector<Ref<SceneObject>> EffectImg;  // its decoration pictures
     Ref<SceneObject> BtnContinue;
     Ref<SceneObject> RubHint;       // "Rub the slime!" until the rubbing starts
@@ -107,6 +113,7 @@ private:
     // The bottles once the colour is rubbed in: those in the slime marked,
     // the others open for a swirl while one more may go in.
     void ShowBottles();
+    void FitDialogToKeyboard();
     // The colour was rubbed in on this visit of its step: the bottles may
     // swirl; a colour tapped after leaving the step and coming back replaces it.
     bool mixOpen_ = false;

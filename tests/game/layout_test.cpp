@@ -48,6 +48,7 @@ constexpr float kMinCssPx = 14;        // the smallest label on the phone
 constexpr float kRimUnits = 16;        // a label's ink keeps this far inside its panel or button
 constexpr float kRimShare = 0.2f;      // ... or, on a pill's round ends, this share of its height
 constexpr float kPillMost = 150;       // units: what is taller is a card, its corners small
+constexpr float kKeyRimUnits = 8;      // a keyboard key's glyph keeps this far inside it
 constexpr float kGapUnits = 16;        // between a label and a control beside it
 constexpr float kBackdropShare = 0.9;  // a picture this much of the screen is a backdrop
 
@@ -227,9 +228,14 @@ std::vector<std::string> Faults(Scene& scene, bool phone) {
             if (phone && css < kMinCssPx - 0.05f)
                 fault(said + " is " + std::to_string(css).substr(0, 4) + " CSS px");
             if (const Item* b = base(a)) {
-                // Clear of the rim, more so on a pill's round ends.
+                // Clear of the rim, more so on a pill's round ends; a key of the
+                // on-screen keyboard holds one glyph, as large as a thumb
+                // wants it, and only keeps off its edge.
                 const float h = b->rect.h / b->unitPx;
-                const float rim = h <= kPillMost ? std::max(kRimUnits, kRimShare * h) : kRimUnits;
+                const bool key = PathOf(b->o).find("Keyboard/") != std::string::npos;
+                const float rim = key              ? kKeyRimUnits
+                                  : h <= kPillMost ? std::max(kRimUnits, kRimShare * h)
+                                                   : kRimUnits;
                 const float left = (a->ink.x - b->rect.x) / b->unitPx;
                 const float right = (b->rect.xMax() - a->ink.xMax()) / b->unitPx;
                 const float below = (a->ink.y - b->rect.y) / b->unitPx;
@@ -500,6 +506,8 @@ void LayoutTest::Walk(int w, int h) {
     look("creator: rub the color in");
     g.Rub(shown("ContinueBtn")), g.Frames(20);
     look("creator: color rubbed in");
+    g.Tap("ColorBtn", 8), g.Frames(20);
+    look("creator: a color swirled in");
     g.Tap("ContinueBtn"), g.Frames(40);
     look("creator: decorations");
     g.Tap("EffectBtn", 10), g.Frames(20);
@@ -515,6 +523,11 @@ void LayoutTest::Walk(int w, int h) {
     look("creator: your slime is ready");
     g.Tap("SoundNextBtn"), g.Frames(5);
     look("creator: your slime is ready, its second sound");
+    g.Tap("NameField"), g.Frames(30);
+    look("creator: naming the slime");
+    g.Tap("Key_Digits"), g.Frames(5);
+    look("creator: naming the slime, digits");
+    g.Tap("Key_Done"), g.Frames(30);
     g.Tap("SaveBtn"), g.Frames(40);
     look("creator: playing with the new slime");
     g.Tap("BackBtn"), g.Frames(120);
