@@ -70,6 +70,14 @@ void Cell::onClick() {
 
 void UISimulator::OnShow() {
     if (ui::Text* t = Coin_text.get()) t->text = std::to_string(Saved::Coins());
+    // Play on the home screen opens the list, whatever was shown when the
+    // player last left.
+    UIMain* main = m_main.get();
+    SceneObject* menu = SlimeMenu.get();
+    if (main && menu && main->shownBefore() == UI_STATE::SPLASH && !menu->activeSelf()) {
+        ui::SetAlpha(menu, 0);
+        StartDdolFade(menu, 1, true);
+    }
 }
 
 void UISimulator::OnUpdate() {

@@ -132,6 +132,7 @@ void UIMain::HandOverRiders(UI_STATE state) {
     GameScreen* shown = screen(state);
     const UI_STATE before = left ? left->ridersOf() : m_shown;
     const UI_STATE now = shown ? shown->ridersOf() : state;
+    if (m_shown != state) m_shownBefore = m_shown;
     m_shown = state;
     if (!grid) return;
     if (left && before != now && !left->keepsRidersWhenLeft()) grid->RemoveRidersOf(int(before));

@@ -96,6 +96,9 @@ public:
     // name or registered already, DIALOG, or a state another screen holds.
     bool RegisterScreen(GameScreen* screen, std::optional<UI_STATE> state = std::nullopt);
     GameScreen* screen(UI_STATE state) const;
+    // The screen shown before the one on show now (its OnShow can tell where
+    // the player came from).
+    UI_STATE shownBefore() const { return m_shownBefore; }
     SceneObject* panel(UI_STATE state) const;
     // The registered screens, in the order they registered.
     std::span<const Ref<GameScreen>> screens() const { return m_screens; }
@@ -169,6 +172,7 @@ private:
 
     std::vector<Ref<GameScreen>> m_screens;
     UI_STATE m_shown = UI_STATE::SPLASH;  // the screen last shown (m_state may move within it)
+    UI_STATE m_shownBefore = UI_STATE::SPLASH;  // the one shown before it
     int m_nextOwnState = int(UI_STATE::LEVEL) + 1;
     std::vector<Ref<ui::Text>> m_coinLabels;
     Ref<Camera> m_camera;  // found once, again only if it goes away

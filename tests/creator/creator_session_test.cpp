@@ -118,10 +118,11 @@ TEST_F(CreatorSession, QuittingLeavesForTheSimulatorAndSavesNothing) {
 TEST_F(CreatorSession, TheSimulatorsListShowsANewSlimeWithoutARestart) {
     ASSERT_EQ(Play(std::string(kToCreator) + kMake +
                    "tap SaveBtn\nwait 0.7\ntap BackBtn\nwait 1.5\ntap SlimeBtn\nwait 1\n"
-                   "tap BackBtn\nwait 0.8\ndump @/list.json\ntap Cell 1\nwait 0.6\n"
+                   "dump @/list.json\ntap Cell 1\nwait 0.6\n"
                    "dump @/picked.json\n"),
               0);
     Json list = Dump("list");
+    EXPECT_TRUE(Object(list, "SlimeMenu/ListCard")) << "Play on the home screen opens the list";
     EXPECT_EQ(list["game"]["cellScales"].size(), 24u);
     EXPECT_EQ(list["game"]["firstCell"]["tint"], "#0FA013FF");
     Json picked = Dump("picked");
