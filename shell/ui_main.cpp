@@ -110,6 +110,8 @@ void UIMain::Fade(SceneObject* p, bool in) {
 
 void UIMain::showUI(UI_STATE state) {
     m_state = state;
+    // The creator's thin swirling line is its colour step's alone.
+    m_fSwirlRadius = 0;
     // A state with a panel, or a screen's own: it fades in, every other screen out.
     GameScreen* shown = screen(state);
     if (shown || HasPanel(state)) {

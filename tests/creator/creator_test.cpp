@@ -672,3 +672,37 @@ TEST_F(CreatorTest, TheSlimeIsSavedWithTheNameTypedForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once its colour is rubbed in, two more bottles can be swirled in, each
+// once; the thin line they paint belongs to the colour step alone.
+TEST_F(CreatorTest, TwoMoreColoursSwirlInOnceTheColourIsRubbedIn) {
+    Enter();
+    create->onClickContinue();
+    create->onClickColor(3);
+    EXPECT_FALSE(create->CanMix()) << "not while the colour is rubbed in";
+    Rub(StepPainting::kColorLength);
+    ASSERT_TRUE(create->CanMix());
+    EXPECT_EQ(Text(create->Heading), "Swirl In a Color");
+    for (int i = 0; i < PaintingScreen::kColors; ++i)
+        EXPECT_EQ(ButtonOn(create->m_thumbColor[size_t(i)]), i != 3) << i;
+
+    create->onClickColor(7);
+    EXPECT_EQ(create->m_mixIndex, std::vector<int>{7});
+    EXPECT_EQ(main->m_color, Html("#FF1493FF")) << "the finger paints the pink";
+    EXPECT_GT(main->m_fSwirlRadius, 0.0f);
+    EXPECT_LT(main->m_fSwirlRadius, main->m_ForceRadius) << "in a thinner line than a push";
+    EXPECT_FALSE(ButtonOn(create->m_thumbColor[7]));
+    create->onClickColor(2);
+    EXPECT_EQ(create->m_mixIndex, (std::vector<int>{7, 2}));
+    EXPECT_FALSE(create->CanMix()) << "two at most";
+    for (auto& b : create->m_thumbColor) EXPECT_FALSE(ButtonOn(b));
+    EXPECT_EQ(Text(create->Heading), "Add Color");
+    EXPECT_TRUE(Shown(create->BtnContinue)) << "the way on stays open";
+
+    Leave();
+    EXPECT_EQ(main->m_fSwirlRadius, 0.0f) << "play paints no swirl";
+}
+
+}  // namespace
