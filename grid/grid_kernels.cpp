@@ -335,7 +335,9 @@ GRID_INLINE void PushBody(GridState& s, const PushParams& p) {
     const float mx = p.previous.x - p.finger.x, my = p.previous.y - p.finger.y;
     const float radius = p.radius, force = p.force, now = p.now;
     const bool paint = p.hasColor, moves = p.moves;
-    const float *px = s.px.data(), *py = s.py.data(), *pz = s.pz.data(), *im = s.inverseMass.data();
+    const float *px = p.atRest ? s.ox.data() : s.px.data(),
+                *py = p.atRest ? s.oy.data() : s.py.data();
+    const float *pz = s.pz.data(), *im = s.inverseMass.data();
     float *ax = s.ax.data(), *ay = s.ay.data(), *az = s.az.data();
     float *damping = s.damping.data(), *last = s.lastForceTime.data();
     const PaintTargets targets{s.tr.data(), s.tg.data(), s.tb.data(), s.ir.data(), s.ig.data(),

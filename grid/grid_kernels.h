@@ -26,6 +26,10 @@ struct PushParams {
     bool hasColor = false;
     float now = 0;
     bool moves = true;  // false: only the paint, the points neither pushed, slowed nor stamped
+    // The paint reaches what rests near the finger rather than what lies
+    // under it now: a line drawn on a sheet the finger drags lands where the
+    // finger went once the sheet settles, not pulled back with it.
+    bool atRest = false;
 };
 void PushGrid(GridState& s, const PushParams& p);
 void PaintGrid(GridState& s, Vec3 finger, float radius, Color color);

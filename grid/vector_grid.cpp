@@ -316,6 +316,7 @@ void VectorGrid::BuildMesh() {
         m_Paint.Build(s, m_Smooth.Samples());
     else
         m_Paint.Clear();
+    m_RestXs.clear(), m_RestYs.clear();
     // A grid dense enough to gain nothing from the patch is drawn as it is.
     if (auto* holder = object()->GetComponent<MeshHolder>())
         holder->display = m_Smooth.Refines() ? m_Display : nullptr;
@@ -469,11 +470,24 @@ void VectorGrid::AddGridPaint(Vec3 curPosition, float radius, Color color) {
     p.hasColor = true;
     p.now = Now();
     p.moves = false;
+    p.atRest = true;
     grid_detail::PushGrid(m_VectorGridPoints, p);
-    if (Paints())
-        grid_detail::PushLayer(
-            m_Paint, m_Smooth.Xs().data(), m_Smooth.Ys().data(), p,
-            m_Paint.Within(m_VectorGridPoints, p.finger, radius > 0.0f ? std::sqrt(radius) : 0.0f));
+    if (!Paints()) return;
+    // The samples at rest lie on the points' lattice, `step` to a cell.
+    const GridState& s = m_VectorGridPoints;
+    const size_t n = size_t(m_Paint.count());
+    if (m_RestXs.size() != n) {
+        m_RestXs.resize(n), m_RestYs.resize(n);
+        const float step = float(m_Paint.step), sc = m_GridScale;
+        for (int i = 0; i < m_Paint.w; ++i)
+            for (int j = 0; j < m_Paint.h; ++j) {
+                const size_t k = size_t(i) * size_t(m_Paint.h) + size_t(j);
+                m_RestXs[k] = sc * (float(i) / step) - sc * float(s.w) / 2;
+                m_RestYs[k] = sc * (float(j) / step) - sc * float(s.h) / 2;
+            }
+    }
+    grid_detail::PushLayer(m_Paint, m_RestXs.data(), m_RestYs.data(), p,
+                           {0, m_Paint.w, 0, m_Paint.h});
 }
 
 void VectorGrid::AddGridColor(Vec3 worldPosition, float /*force*/, float radius, Color color) {

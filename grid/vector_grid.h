@@ -292,6 +292,7 @@ private:
     grid_detail::PaintLayer m_Paint;  // the drawn samples' own paint, while the surface refines
     bool Paints() const;              // m_Paint matches the surface's samples
     bool m_Repaint = false;           // the layer eased this frame: publish it
+    std::vector<float> m_RestXs, m_RestYs;  // where the drawn samples lie at rest (AddGridPaint)
     MeshPtr m_Display;
     uint64_t m_DisplayTopology = 0;
     void UpdateSurface(bool normals);

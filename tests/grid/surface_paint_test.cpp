@@ -117,3 +117,36 @@ TEST(PaintLayerSpan, HoldsEverySampleWithinReachOfADraggedSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A swirled colour's thin line (AddGridPaint) drawn while the finger's push
+// drags the sheet along lands where the finger went once the sheet settles:
+// before, it was painted on what the drag had pulled under the finger and
+// sprang back with it, short of the finger's end and behind its start.
+TEST_F(SurfacePaintTest, AThinLineLandsWhereTheFingerWentOnADraggedSheet) {
+    VectorGrid* grid = MakeSlime([](VectorGrid& g) { g.m_GridScale = 0.5f; });
+    ASSERT_TRUE(grid->surface().Refines());
+    grid->Reset({1, 1, 1, 1});
+    const Vec3 from = grid->Point(2, 8)->m_Position, to = grid->Point(6, 8)->m_Position;
+    const int frames = 40;
+    Vec3 last = from;
+    for (int i = 0; i <= frames; ++i) {
+        const Vec3 at = from + (to - from) * (float(i) / frames);
+        grid->m_TouchGate = {true, 0};
+        grid->AddGridForce(at, last, -1.0f, 0.5f, {}, false);
+        grid->AddGridPaint(at, 0.05f, {1, 1, 0, 1});
+        last = at;
+        scene.Frame(1.0f / 60);
+    }
+    grid->m_TouchGate = {false, 0};
+    for (int i = 0; i < 400; ++i) scene.Frame(1.0f / 60);
+    for (float t : {0.1f, 0.5f, 0.9f}) {
+        const Vec3 on = from + (to - from) * t;
+        EXPECT_LT(BlueAt(*grid, on.x, on.y), 0.5f) << "painted " << t << " of the way";
+    }
+    const Vec3 behind = from - (to - from) * 0.3f;
+    EXPECT_GT(BlueAt(*grid, behind.x, behind.y), 0.9f) << "nothing behind the start";
+}
+
+}  // namespace
