@@ -10,18 +10,22 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 
-void PrepareGame(bool demo) {
+void PrepareGameUndumped(bool demo) {
     Resources::SetGenerator(BuiltInAssets());
     RegisterRiderTemplates();
     // Decorations and coins about a cell of the game's slime across; the
     // demo keeps the templates' own sizes for its larger cells.
     if (!demo) SetRiderSizes({0.5f, 0.5f});
     RegisterGameTemplates();
-    RegisterGameDump();
     // Earned in two browser tabs at once, these add up when the tabs' changes meet.
     SettingsStore::CountKeys({std::string(Saved::kCoin), std::string(Saved::kRateCount)});
     // And a slime made in either keeps its place in the list.
     SettingsStore::JoinKey(std::string(Saved::kSlimeList), JoinSlimeLists);
+}
+
+void PrepareGame(bool demo) {
+    PrepareGameUndumped(demo);
+    RegisterGameDump();
 }
 
 void OpenSoundDevice() {

@@ -705,7 +705,11 @@ int main() {
         opt.seed = uint64_t(seed);
         opt.seedGiven = true;
     }
+#if SLIME_WEB_TEST
     PrepareGame(opt.demo);
+#else
+    PrepareGameUndumped(opt.demo);
+#endif
     // A shared slime's link: offered once the game is up (its check refuses
     // one that is not ours, however long), then taken off the address.
     ShareLink::SetPage(PagePart(0));
