@@ -53,6 +53,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/time.h"
@@ -153,6 +154,28 @@ EM_JS(void, slime_drop_fragment, (), {
         history.replaceState(null, "", location.pathname + location.search);
 });
 // clang-format on
+
+// The data file's bytes (web/tools/pack.mjs), which the page fetched before
+// main() (Module.slimeData), copied into `out` and let go of on the page.
+// clang-format off
+EM_JS(int, slime_data_size, (), {
+    return Module["slimeData"] ? Module["slimeData"].byteLength : -1;
+});
+EM_JS(void, slime_data_take, (char* out), {
+    HEAPU8.set(new Uint8Array(Module["slimeData"]), out);
+    Module["slimeData"] = null;
+});
+// clang-format on
+
+// The data file's files under /assets, where the store looks for them.
+void MountData() {
+    const int size = slime_data_size();
+    std::string pack(size_t(std::max(0, size)), '\0');
+    if (size >= 0) slime_data_take(pack.data());
+    std::string why = size < 0 ? "the page fetched none" : "";
+    if (why.empty() && Resources::MountPack(pack, "/assets", &why)) return;
+    LogLine("web", "the data file is not read (" + why + "): no fonts, no promoted apps");
+}
 
 static std::string PagePart(int part) {
     std::string text(size_t(std::max(0, slime_page_part(part, nullptr, 0))), '\0');
@@ -688,6 +711,7 @@ int main() {
     // in the player's console; module lines about what is missing still go.
     Log::SetDebugEcho(false);
 #endif
+    MountData();
 #if SLIME_WEB_TEST
     if (slime_page_has("replay")) {
         Resources::SetRoot("/assets");
@@ -696,7 +720,7 @@ int main() {
     }
 #endif
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
-    Resources::SetRoot("/assets");  // the preloaded data file's folder
+    Resources::SetRoot("/assets");  // the data file's folder
 
     AppOptions& opt = g_opt;  // a live, windowed run: wall clock, no frame limit
     opt.demo = slime_page_has("demo") != 0;
