@@ -261,7 +261,8 @@ TEST(MountPackTest, APackThatIsNotOneKeepsNoneOfItsFiles) {
         {"slimepack\n2 a", "its list of files has no end"},
         {"slimepack\n2 a\nx2 b\n\naaxx", "a line of its list is not '<bytes> <name>'"},
         {"slimepack\n2\n\naa", "a line of its list is not '<bytes> <name>'"},
-        {"slimepack\n2 a\n2 ../b\n\naabb", "the name '../b' is refused (it holds a '.' or '..' part)"},
+        {"slimepack\n2 a\n2 ../b\n\naabb",
+         "the name '../b' is refused (it holds a '.' or '..' part)"},
         {"slimepack\n2 a\n99999999999 b\n\naa", "its files run past its end"},
         {"slimepack\n2 a\n\naab", "its files and its length disagree"},
     };
