@@ -5,7 +5,11 @@
 #include "data/global.h"
 #include "grid/riders.h"
 #include "platform/audio.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_audio.h"
+#else
 #include "platform/gfx/openal_device.h"
+#endif
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
@@ -30,7 +34,11 @@ void PrepareGame(bool demo) {
 
 void OpenSoundDevice() {
     std::string err;
+#ifdef __EMSCRIPTEN__
+    if (auto dev = WebAudioDevice::Open(err))
+#else
     if (auto dev = OpenAlDevice::OpenDefault(err))
+#endif
         Audio::SetDevice(std::move(dev));
     else
         LogLine("audio", err + "; playing silently");

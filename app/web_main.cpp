@@ -49,7 +49,6 @@
 #include "data/share_link.h"
 #include "platform/app.h"
 #include "platform/audio.h"
-#include "platform/gfx/openal_device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
