@@ -275,13 +275,24 @@ void QueueSlice() {
     slime_post_idle();
 }
 
-void Tick() {
+// The loop: a frame of the game in each animation frame, for as long as
+// slime_tick says to go on. (Emscripten's own main loop is more code than
+// the page needs.)
+// clang-format off
+EM_JS(void, slime_loop_start, (), {
+    function frame() {
+        if (Module["_slime_tick"]()) requestAnimationFrame(frame);
+    }
+    requestAnimationFrame(frame);
+});
+// clang-format on
+
+bool Tick() {
     double start = emscripten_get_now();
     if (!g_run.Frame()) {
-        emscripten_cancel_main_loop();
         g_running = false;
         slime_notify_stopped(g_run.Finish());
-        return;
+        return false;
     }
     double end = emscripten_get_now();
     int i = int(g_timed % kTimed);
@@ -292,6 +303,7 @@ void Tick() {
     ++g_timed;
     if (++g_frames == 1) slime_notify_first_frame();
     QueueSlice();
+    return true;
 }
 
 // The pictures the first frame shows: the 3D scene's and those in the UI's
@@ -423,6 +435,10 @@ double Percentile(const double* v, int n, double q, std::vector<double>& scratch
 }  // namespace
 
 extern "C" {
+EMSCRIPTEN_KEEPALIVE int slime_tick() {
+    return Tick() ? 1 : 0;
+}
+
 // In the worker (web/maker.js): makes one picture or sound and posts it.
 EMSCRIPTEN_KEEPALIVE void slime_maker_make(int sound, const char* path, int titleWidth) {
     const std::string name = path ? path : "";
@@ -699,8 +715,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         g_awaitingFirst = false;
         g_loopStarted = true;
         slime_mark("slime:pictures");
-        // 0 fps: the browser's animation frame paces the loop.
-        emscripten_set_main_loop(Tick, 0, false);
+        slime_loop_start();
     }
 }
 

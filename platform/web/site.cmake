@@ -88,7 +88,7 @@ function(slime_web_link target linked)
     -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
     # The page holds main() back until the data file is in (a run dependency).
-    "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,addRunDependency,removeRunDependency")
+    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,addRunDependency,removeRunDependency")
 endfunction()
 slime_web_link(slime ${SLIME_LINKED})
 slime_web_link(slime_test ${SLIME_LINKED}-test)
