@@ -114,3 +114,31 @@ add_custom_command(
   COMMENT "Assembling the tests' web site in ${SLIME_SITE}-test"
   VERBATIM)
 add_custom_target(site_test DEPENDS ${SLIME_SITE}-test/sw.js)
+
+# Code compiled for size (-Os) in the browser's build: what runs at start or
+# on a tap, not every frame. The grid's physics, the drawing and the sound
+# making stay at the build type's -O2 (web/README.md: what -Os cost them).
+# Each entry a library or a source file (from the top of the tree).
+set(SLIME_WEB_SMALL
+  slime_modes slime_level slime_collection slime_ads slime_share slime_data
+  # building the scene and setting it up, the settings and the store
+  app/game_scene.cpp app/demo_scene.cpp app/game_setup.cpp
+  platform/ui/build.cpp platform/ui/widgets.cpp platform/ui/script.cpp
+  platform/settings.cpp platform/resources.cpp platform/web/web_settings.cpp
+  platform/web/web_system.cpp
+  # the screens and panels of the shell; the controller, the camera, the
+  # squish, the paint ring and the touch's feel run every frame
+  shell/painting_screen.cpp shell/premium.cpp shell/ui_splash.cpp shell/step_painting.cpp
+  shell/menus.cpp shell/controller_dump.cpp shell/promotions.cpp shell/widgets_common.cpp)
+foreach(entry ${SLIME_WEB_SMALL})
+  if(TARGET ${entry})
+    target_compile_options(${entry} PRIVATE -Os)
+  else()
+    get_filename_component(dir ${CMAKE_SOURCE_DIR}/${entry} DIRECTORY)
+    while(NOT EXISTS ${dir}/CMakeLists.txt)  # the folder whose target compiles it
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${entry} DIRECTORY ${dir}
+                                PROPERTIES COMPILE_OPTIONS -Os)
+  endif()
+endforeach()
