@@ -675,6 +675,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         // and its pictures are those made next.
         WebStepUndrawn(1);
         g_run.Frame();
+        // The UI's pictures in this step's draw list (buttons, the coin),
+        // asked now: the worker makes them while the next steps run.
+        for (const TexturePtr& tex : FirstPictures())
+            if (tex && tex->image.rgba.empty() && tex->name != "Sprites/ui/title") Ask(tex->name);
         slime_post(++g_settled < kSettleSteps ? kSettle : kFirstPictures);
         return;
     }
