@@ -216,35 +216,18 @@ void WebAudioDevice::DestroyVoice(uint32_t voice) {
     voices_[voice - 1] = false;
 }
 
-// Drops the buffers of clips that are gone.
-void WebAudioDevice::FreeUnusedBuffers() {
-    for (auto it = buffers_.begin(); it != buffers_.end();) {
-        if (it->second.clip.expired()) {
-            slime_audio_buffer_free(it->second.id);
-            it = buffers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 int WebAudioDevice::BufferFor(const AudioClipPtr& clip) {
-    auto it = buffers_.find(clip.get());
-    if (it != buffers_.end() && it->second.clip.lock() == clip &&
-        it->second.samples == clip->samples.size())
-        return it->second.id;
-    FreeUnusedBuffers();
-    it = buffers_.find(clip.get());
-    if (it != buffers_.end()) {  // stale: the clip changed, or another clip took the address
-        slime_audio_buffer_free(it->second.id);
-        buffers_.erase(it);
-    }
+    if (const int id = buffers_.Find(clip)) return id;
+    buffers_.Clear(clip, [](int id) {
+        slime_audio_buffer_free(id);
+        return true;
+    });
     const int id = ++nextBuffer_;
     const int frames = int(clip->samples.size() / size_t(clip->channels));
     if (frames <= 0 ||
         !slime_audio_buffer(id, clip->samples.data(), frames, clip->channels, clip->sampleRate))
         return 0;
-    buffers_.emplace(clip.get(), Buffer{clip, id, clip->samples.size()});
+    buffers_.Add(clip, id);
     return id;
 }
 

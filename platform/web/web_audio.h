@@ -49,19 +49,13 @@ private:
         bool paused = false;
         uint64_t framesQueued = 0;
     };
-    struct Buffer {
-        std::weak_ptr<AudioClip> clip;
-        int id = 0;
-        size_t samples = 0;
-    };
     bool Live(uint32_t voice) const;
     int BufferFor(const AudioClipPtr& clip);
-    void FreeUnusedBuffers();
     void Refill(uint32_t voice, Streamed& s);
     Streamed* StreamOf(uint32_t voice);
 
-    std::vector<bool> voices_;  // voice v is voices_[v - 1]
-    std::map<const AudioClip*, Buffer> buffers_;
+    std::vector<bool> voices_;              // voice v is voices_[v - 1]
+    ClipBuffers<int> buffers_;              // AudioBuffers on the page, by number
     std::map<uint32_t, Streamed> streams_;  // by voice
     int nextBuffer_ = 0;
     uint64_t plays_ = 0;  // seeds each stream's play

@@ -26,17 +26,23 @@ function recordBuffers() {
   };
 }
 
-test('a button plays its click whole, from one buffer made once', async () => {
+// Play, the first slime, its menu and the sound screen, every buffer recorded.
+async function openSoundScreen() {
   const { context, page, touch } = await h.phone({ scale: FAST });
   await page.addInitScript(recordBuffers);
   await h.open(page);
   await tapNamed(page, touch, 'SlimeBtn');
   await tapNamed(page, touch, 'Cell', 1);
+  for (const button of ['MenuBtn', 'SoundBtn']) {
+    await frames(page, 30);
+    await tapNamed(page, touch, button);
+  }
   await frames(page, 30);
-  await tapNamed(page, touch, 'MenuBtn');
-  await frames(page, 30);
-  await tapNamed(page, touch, 'SoundBtn');
-  await frames(page, 30);
+  return { context, page, touch };
+}
+
+test('a button plays its click whole, from one buffer made once', async () => {
+  const { context, page, touch } = await openSoundScreen();
   const clicks = await page.evaluate(() => window.started.filter((b) => b.seconds > 0.03));
   assert.ok(clicks.length >= 3, `each tap played a clip (${JSON.stringify(clicks)})`);
   for (const c of clicks) {
@@ -48,16 +54,7 @@ test('a button plays its click whole, from one buffer made once', async () => {
 });
 
 test('rain plays on without a gap', async () => {
-  const { context, page, touch } = await h.phone({ scale: FAST });
-  await page.addInitScript(recordBuffers);
-  await h.open(page);
-  await tapNamed(page, touch, 'SlimeBtn');
-  await tapNamed(page, touch, 'Cell', 1);
-  await frames(page, 30);
-  await tapNamed(page, touch, 'MenuBtn');
-  await frames(page, 30);
-  await tapNamed(page, touch, 'SoundBtn');
-  await frames(page, 30);
+  const { context, page, touch } = await openSoundScreen();
   const from = await page.evaluate(() => window.started.length);
   await tapNamed(page, touch, 'RainBtn');
   await page.waitForTimeout(4000);
