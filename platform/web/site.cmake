@@ -125,7 +125,8 @@ set(SLIME_WEB_SMALL
   app/game_scene.cpp app/demo_scene.cpp app/game_setup.cpp
   platform/ui/build.cpp platform/ui/widgets.cpp platform/ui/script.cpp
   platform/settings.cpp platform/resources.cpp platform/web/web_settings.cpp
-  platform/web/web_system.cpp
+  platform/web/web_system.cpp platform/png.cpp platform/log.cpp platform/system.cpp
+  platform/calendar.cpp platform/ads.cpp grid/riders.cpp
   # the screens and panels of the shell; the controller, the camera, the
   # squish, the paint ring and the touch's feel run every frame
   shell/painting_screen.cpp shell/premium.cpp shell/ui_splash.cpp shell/step_painting.cpp
