@@ -49,10 +49,10 @@
 #include "data/share_link.h"
 #include "platform/app.h"
 #include "platform/audio.h"
-#include "platform/gfx/openal_device.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/system.h"
 #include "platform/time.h"
@@ -154,6 +154,28 @@ EM_JS(void, slime_drop_fragment, (), {
 });
 // clang-format on
 
+// The data file's bytes (web/tools/pack.mjs), which the page fetched before
+// main() (Module.slimeData), copied into `out` and let go of on the page.
+// clang-format off
+EM_JS(int, slime_data_size, (), {
+    return Module["slimeData"] ? Module["slimeData"].byteLength : -1;
+});
+EM_JS(void, slime_data_take, (char* out), {
+    HEAPU8.set(new Uint8Array(Module["slimeData"]), out);
+    Module["slimeData"] = null;
+});
+// clang-format on
+
+// The data file's files under /assets, where the store looks for them.
+void MountData() {
+    const int size = slime_data_size();
+    std::string pack(size_t(std::max(0, size)), '\0');
+    if (size >= 0) slime_data_take(pack.data());
+    std::string why = size < 0 ? "the page fetched none" : "";
+    if (why.empty() && Resources::MountPack(pack, "/assets", &why)) return;
+    LogLine("web", "the data file is not read (" + why + "): no fonts, no promoted apps");
+}
+
 static std::string PagePart(int part) {
     std::string text(size_t(std::max(0, slime_page_part(part, nullptr, 0))), '\0');
     slime_page_part(part, text.data(), int(text.size()) + 1);
@@ -253,13 +275,24 @@ void QueueSlice() {
     slime_post_idle();
 }
 
-void Tick() {
+// The loop: a frame of the game in each animation frame, for as long as
+// slime_tick says to go on. (Emscripten's own main loop is more code than
+// the page needs.)
+// clang-format off
+EM_JS(void, slime_loop_start, (), {
+    function frame() {
+        if (Module["_slime_tick"]()) requestAnimationFrame(frame);
+    }
+    requestAnimationFrame(frame);
+});
+// clang-format on
+
+bool Tick() {
     double start = emscripten_get_now();
     if (!g_run.Frame()) {
-        emscripten_cancel_main_loop();
         g_running = false;
         slime_notify_stopped(g_run.Finish());
-        return;
+        return false;
     }
     double end = emscripten_get_now();
     int i = int(g_timed % kTimed);
@@ -270,6 +303,7 @@ void Tick() {
     ++g_timed;
     if (++g_frames == 1) slime_notify_first_frame();
     QueueSlice();
+    return true;
 }
 
 // The pictures the first frame shows: the 3D scene's and those in the UI's
@@ -401,6 +435,10 @@ double Percentile(const double* v, int n, double q, std::vector<double>& scratch
 }  // namespace
 
 extern "C" {
+EMSCRIPTEN_KEEPALIVE int slime_tick() {
+    return Tick() ? 1 : 0;
+}
+
 // In the worker (web/maker.js): makes one picture or sound and posts it.
 EMSCRIPTEN_KEEPALIVE void slime_maker_make(int sound, const char* path, int titleWidth) {
     const std::string name = path ? path : "";
@@ -637,6 +675,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         // and its pictures are those made next.
         WebStepUndrawn(1);
         g_run.Frame();
+        // The UI's pictures in this step's draw list (buttons, the coin),
+        // asked now: the worker makes them while the next steps run.
+        for (const TexturePtr& tex : FirstPictures())
+            if (tex && tex->image.rgba.empty() && tex->name != "Sprites/ui/title") Ask(tex->name);
         slime_post(++g_settled < kSettleSteps ? kSettle : kFirstPictures);
         return;
     }
@@ -677,8 +719,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void slime_stage(int stage) {
         g_awaitingFirst = false;
         g_loopStarted = true;
         slime_mark("slime:pictures");
-        // 0 fps: the browser's animation frame paces the loop.
-        emscripten_set_main_loop(Tick, 0, false);
+        slime_loop_start();
     }
 }
 
@@ -688,6 +729,7 @@ int main() {
     // in the player's console; module lines about what is missing still go.
     Log::SetDebugEcho(false);
 #endif
+    MountData();
 #if SLIME_WEB_TEST
     if (slime_page_has("replay")) {
         Resources::SetRoot("/assets");
@@ -696,7 +738,7 @@ int main() {
     }
 #endif
     Prefs::Use(std::make_unique<WebSettings>("slime.settings"));
-    Resources::SetRoot("/assets");  // the preloaded data file's folder
+    Resources::SetRoot("/assets");  // the data file's folder
 
     AppOptions& opt = g_opt;  // a live, windowed run: wall clock, no frame limit
     opt.demo = slime_page_has("demo") != 0;
@@ -705,7 +747,11 @@ int main() {
         opt.seed = uint64_t(seed);
         opt.seedGiven = true;
     }
+#if SLIME_WEB_TEST
     PrepareGame(opt.demo);
+#else
+    PrepareGameUndumped(opt.demo);
+#endif
     // A shared slime's link: offered once the game is up (its check refuses
     // one that is not ours, however long), then taken off the address.
     ShareLink::SetPage(PagePart(0));

@@ -44,8 +44,11 @@ std::string PictureFileName(long long when) {
     std::time_t t = std::time_t(when);
     std::tm local{};
     char buf[64];
+    // snprintf, not strftime: the browser's build then carries no strftime.
     if (!localtime_r(&t, &local) ||
-        !std::strftime(buf, sizeof buf, "slime-%Y%m%d-%H%M%S.png", &local))
+        std::snprintf(buf, sizeof buf, "slime-%04d%02d%02d-%02d%02d%02d.png", local.tm_year + 1900,
+                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                      local.tm_sec) <= 0)
         return "slime.png";
     return buf;
 }

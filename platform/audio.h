@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/resources.h"
@@ -51,6 +52,50 @@ public:
     }
     // Once a frame: streamed voices get their next samples.
     virtual void Update() {}
+};
+
+// A sound device's buffer per clip (`Id`, 0 for none): found again while
+// the clip lives with the same samples. Clear, before a new buffer is made,
+// frees the buffers of clips that are gone and a stale one at the clip's
+// address (the clip changed, or another took its place); `free(id)` says
+// whether the device let it go (one still playing may not).
+template <class Id>
+class ClipBuffers {
+public:
+    Id Find(const AudioClipPtr& clip) const {
+        auto it = entries_.find(clip.get());
+        return it != entries_.end() && it->second.clip.lock() == clip &&
+                       it->second.samples == clip->samples.size()
+                   ? it->second.id
+                   : Id{};
+    }
+    // False when the stale buffer at the clip's address could not be freed.
+    template <class Free>
+    bool Clear(const AudioClipPtr& clip, Free&& free) {
+        for (auto it = entries_.begin(); it != entries_.end();)
+            it = it->second.clip.expired() && free(it->second.id) ? entries_.erase(it) : ++it;
+        auto it = entries_.find(clip.get());
+        if (it == entries_.end()) return true;
+        if (!free(it->second.id)) return false;
+        entries_.erase(it);
+        return true;
+    }
+    void Add(const AudioClipPtr& clip, Id id) {
+        entries_[clip.get()] = Entry{clip, id, clip->samples.size()};
+    }
+    template <class Free>
+    void FreeAll(Free&& free) {
+        for (auto& [clip, e] : entries_) free(e.id);
+        entries_.clear();
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<AudioClip> clip;
+        Id id{};
+        size_t samples = 0;
+    };
+    std::map<const AudioClip*, Entry> entries_;
 };
 
 namespace Audio {

@@ -57,9 +57,10 @@ struct LogFile {
         ::clock_gettime(CLOCK_REALTIME, &ts);
         tm local{};
         ::localtime_r(&ts.tv_sec, &local);
+        // snprintf, not strftime: the browser's build then carries no strftime.
         char stamp[32];
-        size_t n = std::strftime(stamp, sizeof stamp, "%H:%M:%S", &local);
-        std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", int(ts.tv_nsec / 1000000));
+        std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d ", local.tm_hour, local.tm_min,
+                      local.tm_sec, int(ts.tv_nsec / 1000000));
         std::string text = stamp + line + "\n";
         // One write per line, so copies of the game sharing the file never
         // interleave within a line.
@@ -172,8 +173,9 @@ bool UseFile(const std::string& path, std::string& error, size_t maxBytes) {
     std::time_t now = std::time(nullptr);
     tm local{};
     ::localtime_r(&now, &local);
-    char day[16];
-    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    char day[32];
+    std::snprintf(day, sizeof day, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
     g_file.Write(std::string("---- ") + day + ": process " + std::to_string(::getpid()) +
                  " started");
     for (const std::string& line : g_lines) g_file.Write(line);

@@ -169,6 +169,9 @@ struct Store {
     // Bytes of the pictures decoded from files so far, against their budget.
     uint64_t pictureBytes = 0;
     uint64_t pictureBudget = kPictureFileBudget;
+    // Files held in memory (Resources::MountPack), by path, and their folders.
+    std::map<std::string, std::string, std::less<>> mounted;
+    std::set<std::string, std::less<>> mountedFolders;
 };
 Store& S() {
     static Store s;
@@ -227,6 +230,7 @@ void ForgetMisses() {
 // False when the asset file's folder does not exist (remembered).
 bool FolderThere(const std::string& file) {
     const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    if (S().mountedFolders.count(folder)) return true;
     auto it = S().folders.find(folder);
     if (it == S().folders.end()) {
         struct stat st {};
@@ -236,9 +240,26 @@ bool FolderThere(const std::string& file) {
     return it->second;
 }
 
+// A mounted file's bytes: false when there is none of that path.
+bool ReadMounted(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why,
+                 bool& found) {
+    auto it = S().mounted.find(path);
+    found = it != S().mounted.end();
+    if (!found) return false;
+    if (it->second.size() > limit) {
+        if (why) *why = "more than " + std::to_string(limit);
+        return false;
+    }
+    out.assign(it->second.begin(), it->second.end());
+    return true;
+}
+
 // An asset file's bytes (see Resources::ReadFile).
 bool ReadAssetFile(const std::string& file, std::vector<uint8_t>& out, size_t limit = SIZE_MAX,
                    std::string* why = nullptr) {
+    bool found = false;
+    const bool read = ReadMounted(file, out, limit, why, found);
+    if (found) return read;
     return FolderThere(file) && text::ReadFile(file, out, limit, why);
 }
 
@@ -266,7 +287,56 @@ bool IsSafePath(std::string_view p) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit, std::string* why) {
-    return text::ReadFile(path, out, limit, why);
+    bool found = false;
+    const bool read = ReadMounted(path, out, limit, why, found);
+    return found ? read : text::ReadFile(path, out, limit, why);
+}
+
+bool MountPack(std::string_view pack, const std::string& folder, std::string* why) {
+    auto fail = [&](const std::string& what) {
+        if (why) *why = what;
+        return false;
+    };
+    constexpr std::string_view kMagic = "slimepack\n";
+    if (pack.substr(0, kMagic.size()) != kMagic) return fail("it does not start with 'slimepack'");
+    size_t at = kMagic.size();
+    std::vector<std::pair<std::string, size_t>> files;
+    uint64_t total = 0;
+    for (;;) {
+        const size_t end = pack.find('\n', at);
+        if (end == std::string_view::npos) return fail("its list of files has no end");
+        const std::string_view line = pack.substr(at, end - at);
+        at = end + 1;
+        if (line.empty()) break;
+        const size_t space = line.find(' ');
+        const std::string_view digits = line.substr(0, space);
+        uint64_t size = 0;
+        if (space == std::string_view::npos || digits.empty() || digits.size() > 12)
+            return fail("a line of its list is not '<bytes> <name>'");
+        for (char c : digits) {
+            if (c < '0' || c > '9') return fail("a line of its list is not '<bytes> <name>'");
+            size = size * 10 + uint64_t(c - '0');
+        }
+        const std::string_view name = line.substr(space + 1);
+        if (const char* unsafe = Unsafe(name))
+            return fail("the name " + LogQuote(name) + " is refused (" + unsafe + ")");
+        total += size;
+        if (total > pack.size()) return fail("its files run past its end");
+        files.emplace_back(std::string(name), size_t(size));
+    }
+    if (total != pack.size() - at) return fail("its files and its length disagree");
+    for (auto& [name, size] : files) {
+        std::string path = folder + "/" + name;
+        S().mountedFolders.insert(path.substr(0, path.find_last_of('/') + 1));
+        S().mounted[std::move(path)] = std::string(pack.substr(at, size));
+        at += size;
+    }
+    return true;
+}
+
+void UnmountPacks() {
+    S().mounted.clear();
+    S().mountedFolders.clear();
 }
 
 // On a miss, `where` says what was tried.

@@ -198,6 +198,15 @@ bool IsSafePath(std::string_view path);
 // not a regular file, without waiting on it (text::ReadFile).
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t limit = SIZE_MAX,
               std::string* why = nullptr);
+// Files held in memory, read in place of the disk's by ReadFile and the
+// asset loads: the browser's site has no file system and fetches its few
+// files (the fonts, ads.json) as one pack, written by web/tools/pack.mjs:
+//   "slimepack\n", a line "<bytes> <name>\n" a file, an empty line, the
+//   files' bytes in that order.
+// Each name is put under `folder` ("/assets" + "/" + "Fonts/a.ttf"). A pack
+// that is not one keeps none of its files: false, and `why` says what is wrong.
+bool MountPack(std::string_view pack, const std::string& folder, std::string* why = nullptr);
+void UnmountPacks();  // tests
 
 TexturePtr LoadTexture(std::string_view path);
 SpritePtr LoadSprite(std::string_view path);

@@ -4,7 +4,7 @@
 // page's main thread then only copies the bytes in, so neither its start-up
 // nor its frames wait on a picture being made.
 //
-//   page -> worker   { module, js, data }          once: start the instance
+//   page -> worker   { module, js }                once: start the instance
 //                    { path, sound, titleWidth }   make one (titleWidth: the title's, 0 for others)
 //   worker -> page   { path, sound, width, height, rate, loop, bytes }   bytes empty: no such asset
 //                    { failed }                    the instance did not start: the page makes its own
@@ -24,10 +24,7 @@ self.onmessage = function (e) {
 
 function start(m) {
   self.Module = {
-    noInitialRun: true,
-    // The data file holds the fonts, which nothing here reads: blank bytes of
-    // its size stand in, and nothing is downloaded twice.
-    getPreloadedPackage: function (name, size) { return new ArrayBuffer(size); },
+    noInitialRun: true,  // no main(): nothing here reads the data file
     print: function (t) { console.log(t); },
     printErr: function (t) { console.warn(t); },
     instantiateWasm: function (imports, done) {

@@ -95,7 +95,7 @@ OpenAlDevice::~OpenAlDevice() {
             alSourceStop(s);
             alDeleteSources(1, &s);
         }
-    for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.id);
+    buffers_.FreeAll([](ALuint id) { alDeleteBuffers(1, &id); });
     if (alcGetCurrentContext() == Ctx(context_)) alcMakeContextCurrent(nullptr);
     if (context_) alcDestroyContext(Ctx(context_));
     if (device_) alcCloseDevice(Dev(device_));
@@ -147,39 +147,19 @@ void OpenAlDevice::DestroyVoice(uint32_t voice) {
     sources_[voice - 1] = 0;
 }
 
-// Drops buffers whose clip is gone and that no source still holds.
-void OpenAlDevice::FreeUnusedBuffers() {
-    for (auto it = buffers_.begin(); it != buffers_.end();) {
-        if (!it->second.clip.expired()) {
-            ++it;
-            continue;
-        }
-        alGetError();
-        alDeleteBuffers(1, &it->second.id);
-        if (alGetError() == AL_NO_ERROR)
-            it = buffers_.erase(it);
-        else
-            ++it;
-    }
-}
-
 uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
-    auto it = buffers_.find(clip.get());
-    if (it != buffers_.end() && it->second.clip.lock() == clip &&
-        it->second.samples == clip->samples.size())
-        return it->second.id;
-    FreeUnusedBuffers();
-    it = buffers_.find(clip.get());
-    if (it != buffers_.end()) {  // stale: the clip changed, or another clip took the address
+    if (const uint32_t id = buffers_.Find(clip)) return id;
+    // A buffer that a source still holds is not freed (AL says so).
+    const bool cleared = buffers_.Clear(clip, [](ALuint id) {
         alGetError();
-        alDeleteBuffers(1, &it->second.id);
-        if (alGetError() != AL_NO_ERROR) return 0;
-        buffers_.erase(it);
-    }
-    Buffer b;
-    alGenBuffers(1, &b.id);
+        alDeleteBuffers(1, &id);
+        return alGetError() == AL_NO_ERROR;
+    });
+    if (!cleared) return 0;
+    ALuint id = 0;
+    alGenBuffers(1, &id);
     if (clip->channels == 2) {
-        alBufferData(b.id, AL_FORMAT_STEREO16, clip->samples.data(),
+        alBufferData(id, AL_FORMAT_STEREO16, clip->samples.data(),
                      ALsizei(clip->samples.size() * sizeof(int16_t)), clip->sampleRate);
     } else {
         // A mono buffer is panned to the middle, well below a stereo one of
@@ -187,13 +167,11 @@ uint32_t OpenAlDevice::BufferFor(const AudioClipPtr& clip) {
         pcm_.resize(clip->samples.size() * 2);
         for (size_t i = 0; i < clip->samples.size(); ++i)
             pcm_[2 * i] = pcm_[2 * i + 1] = clip->samples[i];
-        alBufferData(b.id, AL_FORMAT_STEREO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)),
+        alBufferData(id, AL_FORMAT_STEREO16, pcm_.data(), ALsizei(pcm_.size() * sizeof(int16_t)),
                      clip->sampleRate);
     }
-    b.clip = clip;
-    b.samples = clip->samples.size();
-    buffers_.emplace(clip.get(), b);
-    return b.id;
+    buffers_.Add(clip, id);
+    return id;
 }
 
 void OpenAlDevice::Play(uint32_t voice, const AudioClipPtr& clip, bool loop, float volume) {

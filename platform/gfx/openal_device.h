@@ -60,20 +60,14 @@ private:
     Streamed* StreamOf(uint32_t voice);
 
     OpenAlDevice() = default;
-    struct Buffer {
-        std::weak_ptr<AudioClip> clip;
-        uint32_t id = 0;
-        size_t samples = 0;
-    };
     uint32_t Source(uint32_t voice) const;
     uint32_t BufferFor(const AudioClipPtr& clip);
-    void FreeUnusedBuffers();
 
     void* device_ = nullptr;   // ALCdevice*
     void* context_ = nullptr;  // ALCcontext*
     void (*render_)(void*, void*, int) = nullptr;
     std::vector<uint32_t> sources_;  // voice v is sources_[v - 1]; 0 = free slot
-    std::map<const AudioClip*, Buffer> buffers_;
+    ClipBuffers<uint32_t> buffers_;
     std::map<uint32_t, Streamed> streams_;  // by voice
     uint64_t plays_ = 0;                    // seeds each stream's play
     std::vector<float> mix_;

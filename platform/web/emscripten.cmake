@@ -28,6 +28,13 @@ endif()
 # wasm is about 3 KB of gzip smaller.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
 
+# Release builds are optimised across the libraries at the link (each
+# function keeps its file's -O2 or -Os, platform/web/site.cmake): measured
+# side by side, 6 KiB of gzip smaller, start-up 391 against 407 ms and
+# rubbing the same (web/README.md).
+add_compile_options($<$<CONFIG:Release>:-flto>)
+add_link_options($<$<CONFIG:Release>:-flto>)
+
 # Its libc++ has only <experimental/coroutine> (platform/coro.h picks it); clang
 # 14 warns on every use that it will go away in clang 15, which this toolchain
 # is not.

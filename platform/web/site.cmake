@@ -14,8 +14,10 @@ set(SLIME_LINKED ${CMAKE_BINARY_DIR}/linked)  # the link's own slime.js/.wasm/.d
 set(SLIME_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
 
 # What must exist as files in the browser: the UI's fonts (platform/ui's
-# SLIME_FONT_FILES, from Debian's packages). Pictures and sounds are generated
-# at run time and ship as code. Packed into slime.data, mounted at /assets.
+# SLIME_FONT_FILES, from Debian's packages) and ads.json. Pictures and sounds
+# are generated at run time and ship as code. Packed into slime.data
+# (web/tools/pack.mjs), which the page fetches and the game holds in memory
+# under /assets (Resources::MountPack): the site links no file system.
 # Both faces are cut to the characters the game's texts can show (printable
 # ASCII and whatever else its sources hold, web/tools/font-subset.py): 229 KB
 # gzip become about 9 KB.
@@ -56,16 +58,24 @@ add_custom_command(OUTPUT ${preload_deps}
 file(MAKE_DIRECTORY ${SLIME_PRELOAD})
 add_custom_target(web_preload DEPENDS ${preload_deps})
 
+find_program(SLIME_NODE node REQUIRED)
+
 # Both links (the site's, the tests'): the same flags, each into a folder of
-# its own under the name the site's assembly expects.
+# its own under the name the site's assembly expects, the data file beside.
 function(slime_web_link target linked)
   target_link_libraries(${target} PRIVATE platform_web)
-  add_dependencies(${target} web_preload)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME slime
     RUNTIME_OUTPUT_DIRECTORY ${linked}
-    SUFFIX ".js"
-    LINK_DEPENDS "${preload_deps}")  # relink when a preloaded file changes
+    SUFFIX ".js")
+  add_custom_command(OUTPUT ${linked}/slime.data
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${linked}
+    COMMAND ${SLIME_NODE} ${SLIME_WEB_SRC}/tools/pack.mjs ${SLIME_PRELOAD} ${linked}/slime.data
+    DEPENDS ${preload_deps} ${SLIME_PRELOAD}/ads.json ${SLIME_WEB_SRC}/tools/pack.mjs
+    VERBATIM)
+  add_custom_target(${target}_pack DEPENDS ${linked}/slime.data)
+  add_dependencies(${target}_pack web_preload)
+  add_dependencies(${target} ${target}_pack)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sENVIRONMENT=web,worker  # a worker makes pictures and sounds beside the page
@@ -77,21 +87,22 @@ function(slime_web_link target linked)
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
     -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_TRACK_ERRORS=0 -sGL_POOL_TEMP_BUFFERS=0
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-    "-sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString"
-    -lopenal
-    --preload-file ${SLIME_PRELOAD}@/assets)
+    # The page holds main() back until the data file is in (a run dependency).
+    "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,addRunDependency,removeRunDependency")
 endfunction()
 slime_web_link(slime ${SLIME_LINKED})
 slime_web_link(slime_test ${SLIME_LINKED}-test)
+# No file system in the site: a third of slime.js. The tests' build keeps
+# one, where a replayed script writes its dump.
+target_link_options(slime PRIVATE -sFILESYSTEM=0)
 
 # The page, manifest, icons and service worker around the build's output.
 file(GLOB SLIME_WEB_FILES CONFIGURE_DEPENDS ${SLIME_WEB_SRC}/*.html ${SLIME_WEB_SRC}/*.svg
      ${SLIME_WEB_SRC}/*.webmanifest ${SLIME_WEB_SRC}/*.js ${SLIME_WEB_SRC}/tools/*.mjs)
-find_program(SLIME_NODE node REQUIRED)
 add_custom_command(
   OUTPUT ${SLIME_SITE}/sw.js
   COMMAND ${SLIME_NODE} ${SLIME_WEB_SRC}/tools/build-site.mjs ${SLIME_WEB_SRC} ${SLIME_LINKED} ${SLIME_SITE}
-  DEPENDS slime ${SLIME_WEB_FILES}
+  DEPENDS slime ${SLIME_LINKED}/slime.data ${SLIME_WEB_FILES}
   COMMENT "Assembling the web site in ${SLIME_SITE}"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${SLIME_SITE}/sw.js)
@@ -99,7 +110,36 @@ add_custom_target(site ALL DEPENDS ${SLIME_SITE}/sw.js)
 add_custom_command(
   OUTPUT ${SLIME_SITE}-test/sw.js
   COMMAND ${SLIME_NODE} ${SLIME_WEB_SRC}/tools/build-site.mjs ${SLIME_WEB_SRC} ${SLIME_LINKED}-test ${SLIME_SITE}-test
-  DEPENDS slime_test ${SLIME_WEB_FILES}
+  DEPENDS slime_test ${SLIME_LINKED}-test/slime.data ${SLIME_WEB_FILES}
   COMMENT "Assembling the tests' web site in ${SLIME_SITE}-test"
   VERBATIM)
 add_custom_target(site_test DEPENDS ${SLIME_SITE}-test/sw.js)
+
+# Code compiled for size (-Os) in the browser's build: what runs at start or
+# on a tap, not every frame. The grid's physics, the drawing and the sound
+# making stay at the build type's -O2 (web/README.md: what -Os cost them).
+# Each entry a library or a source file (from the top of the tree).
+set(SLIME_WEB_SMALL
+  slime_modes slime_level slime_collection slime_ads slime_share slime_data
+  # building the scene and setting it up, the settings and the store
+  app/game_scene.cpp app/demo_scene.cpp app/game_setup.cpp
+  platform/ui/build.cpp platform/ui/widgets.cpp platform/ui/script.cpp
+  platform/settings.cpp platform/resources.cpp platform/web/web_settings.cpp
+  platform/web/web_system.cpp platform/png.cpp platform/log.cpp platform/system.cpp
+  platform/calendar.cpp platform/ads.cpp grid/riders.cpp
+  # the screens and panels of the shell; the controller, the camera, the
+  # squish, the paint ring and the touch's feel run every frame
+  shell/painting_screen.cpp shell/premium.cpp shell/ui_splash.cpp shell/step_painting.cpp
+  shell/menus.cpp shell/controller_dump.cpp shell/promotions.cpp shell/widgets_common.cpp)
+foreach(entry ${SLIME_WEB_SMALL})
+  if(TARGET ${entry})
+    target_compile_options(${entry} PRIVATE -Os)
+  else()
+    get_filename_component(dir ${CMAKE_SOURCE_DIR}/${entry} DIRECTORY)
+    while(NOT EXISTS ${dir}/CMakeLists.txt)  # the folder whose target compiles it
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${entry} DIRECTORY ${dir}
+                                PROPERTIES COMPILE_OPTIONS -Os)
+  endif()
+endforeach()

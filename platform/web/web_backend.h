@@ -5,7 +5,7 @@
 //   AppHooks hooks;
 //   hooks.makeGraphics = [](bool) { return MakeWebBackend(); };
 //   run.Start(opt, BuildGame, hooks);
-//   emscripten_set_main_loop(Tick, 0, false);   // Tick calls run.Frame()
+//   requestAnimationFrame → Tick → run.Frame()   (app/web_main.cpp)
 //
 // The canvas (#canvas, sized by CSS to the viewport) gets a drawing buffer of
 // its CSS size times devicePixelRatio, checked every frame, so rotation,

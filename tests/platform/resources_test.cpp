@@ -228,3 +228,50 @@ TEST(WavTest, RejectsWhatIsNot16BitPcm) {
     EXPECT_FALSE(DecodeWav(bytes, c));
 }
 }  // namespace
+
+// The browser's data file: its files are read from memory, before the disk's.
+TEST(MountPackTest, ItsFilesAreReadInPlaceOfTheDisks) {
+    Resources::UnmountPacks();
+    Resources::ClearCache();
+    Resources::SetRoot("/no-such-folder");
+    Resources::SetGenerator({});
+    const std::string mat = "shader slime\ncolor 1 0.5 0.25 1\n";
+    const std::string pack = "slimepack\n" + std::to_string(mat.size()) +
+                             " Materials/food.mat\n3 ads.json\n\n" + mat + "{ }";
+    std::string why;
+    ASSERT_TRUE(Resources::MountPack(pack, "/no-such-folder", &why)) << why;
+    auto m = Resources::LoadMaterial("Materials/food");
+    ASSERT_TRUE(m) << "an asset load finds it, though no folder of it exists";
+    EXPECT_EQ(m->GetColor("_Color"), (Color{1, 0.5f, 0.25f, 1}));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(Resources::ReadFile("/no-such-folder/ads.json", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "{ }");
+    EXPECT_FALSE(Resources::ReadFile("/no-such-folder/ads.json", bytes, 2, &why));
+    EXPECT_EQ(why, "more than 2");
+    EXPECT_FALSE(Resources::ReadFile("/no-such-folder/other.json", bytes));
+    Resources::UnmountPacks();
+    Resources::ClearCache();
+}
+
+TEST(MountPackTest, APackThatIsNotOneKeepsNoneOfItsFiles) {
+    const struct {
+        std::string pack, why;
+    } cases[] = {
+        {"", "it does not start with 'slimepack'"},
+        {"slimepack\n2 a", "its list of files has no end"},
+        {"slimepack\n2 a\nx2 b\n\naaxx", "a line of its list is not '<bytes> <name>'"},
+        {"slimepack\n2\n\naa", "a line of its list is not '<bytes> <name>'"},
+        {"slimepack\n2 a\n2 ../b\n\naabb",
+         "the name '../b' is refused (it holds a '.' or '..' part)"},
+        {"slimepack\n2 a\n99999999999 b\n\naa", "its files run past its end"},
+        {"slimepack\n2 a\n\naab", "its files and its length disagree"},
+    };
+    for (const auto& c : cases) {
+        Resources::UnmountPacks();
+        std::string why;
+        EXPECT_FALSE(Resources::MountPack(c.pack, "/m", &why)) << c.pack;
+        EXPECT_EQ(why, c.why) << c.pack;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(Resources::ReadFile("/m/a", bytes)) << "nothing kept of " << c.pack;
+    }
+}

@@ -45,6 +45,9 @@ const put = (plain, data, { hashed = true } = {}) => {
 };
 
 for (const f of ['slime.js', 'slime.wasm', 'slime.data']) put(f, fs.readFileSync(path.join(linked, f)));
+// Our own page and scripts go out without their comments (the page's too)
+// and indentation (a fifth of their gzip); none holds a multi-line string.
+const lean = (text) => text.split('\n').filter((l) => !/^\s*\/\//.test(l)).map((l) => l.trimStart()).join('\n');
 // The 512 px icons are lossless WebP (the same pixels, a third smaller than
 // the PNG in full colour); iOS wants a PNG touch icon, and the 192 px one
 // stays PNG for browsers that take no WebP icon.
@@ -69,7 +72,7 @@ for (const [name, px, maskable] of [['icon-192.png', 192, false], ['icon-512.web
   put(name, name.endsWith('.webp') ? losslessWebp(png) : png);
 }
 put('icon.svg', Buffer.from(iconSvg));
-put('maker.js', fs.readFileSync(path.join(src, 'maker.js')));
+put('maker.js', lean(fs.readFileSync(path.join(src, 'maker.js'), 'utf8')));
 
 const manifest = JSON.parse(fs.readFileSync(path.join(src, 'manifest.webmanifest'), 'utf8'));
 for (const icon of manifest.icons) icon.src = names[icon.src] || icon.src;
@@ -93,7 +96,7 @@ if (left) {
   console.error(`build-site: index.html names ${left[0]}, which the build does not make`);
   process.exit(1);
 }
-put('index.html', page, { hashed: false });
+put('index.html', lean(page.replace(/<!--[\s\S]*?-->\n?/g, '')), { hashed: false });
 
 // The worker's copy for offline play: the page (as ./ and index.html) and
 // every file it or the manifest names. Its version is a hash of them all, so
@@ -103,7 +106,7 @@ const version = hashOf(Buffer.concat(['index.html', ...files].map((n) => fs.read
 const sw = fs.readFileSync(path.join(src, 'sw.js'), 'utf8')
   .replace("'@VERSION@'", JSON.stringify(version))
   .replace("['@FILES@']", JSON.stringify(files));
-put('sw.js', sw, { hashed: false });
+put('sw.js', lean(sw), { hashed: false });
 
 const COMPRESS = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest', '.svg']);
 for (const name of fs.readdirSync(site)) {
