@@ -55,12 +55,12 @@ TEST(ShareLinkTest, EverySlimeTheGameMakesComesBackWhole) {
 
 TEST(ShareLinkTest, ANamedSwirledSlimeComesBackWhole) {
     SlimeInfo s{0, 0.55f, 0.1f, 0, "food", "#163ECCFF", 14, "forest", "food0", "", {}, ""};
-    s.m_strName = "Blue Moon \xF0\x9F\x8C\x99";
+    for (size_t i = 0; i < Catalogue::kMaxNameLength; ++i) s.m_strName += "\xF0\x9F\x8C\x99";
     s.m_mixColors = {"#FF1493FF", "#FFD300FF"};
     for (size_t i = 0; i < SlimeMix::kNodes; ++i)  // the link alphabet at its busiest
         s.m_strMix += SlimeMix::kAlphabet[(i * 37) % 64];
     const std::string link = ShareLink::Make(s, kPage);
-    EXPECT_LT(link.size(), ShareLink::kMaxLink);
+    EXPECT_LT(link.size(), 3500u) << "the longest link the game makes: " << link.size();
     const ShareLink::Opened o = ShareLink::Open(link);
     ASSERT_TRUE(o.slime) << o.why;
     EXPECT_EQ(*o.slime, s);
