@@ -19,6 +19,7 @@
 #include "shell/audio_manager.h"
 #include "shell/ddol.h"
 #include "shell/res_mgr.h"
+#include "shell/slime_dress.h"
 #include "shell/step_painting.h"
 #include "shell/ui_main.h"
 #include "shell/widgets_common.h"
@@ -401,43 +402,8 @@ void UICreate::onClickComplete() {
     if (SceneObject* ui = CreateUI.get(); ui && DDOL::instance)
         StartSequence(DDOL::instance->FadeCanvasGroup(ui, ui::GetAlpha(ui), 0, false, 0.5f));
     const std::string* colorText = At(m_color, m_nColorIndex);
-    Color c = colorText ? Catalogue::ParseColorOr(*colorText, kNoColor) : kNoColor;
-    // The swirl as the rubs leave it, read before the slime is made afresh.
-    std::vector<std::string> mixTexts;
-    std::string mixNodes;
-    if (UIMain* m = m_main.get(); m && colorText && c.a > 0)
-        if (VectorGrid* grid = m->m_VectorGrid.get()) {
-            std::vector<Color> extra;
-            for (int i : m_mixIndex)
-                if (std::optional<Color> k = Catalogue::PaletteColor(i)) {
-                    extra.push_back(*k);
-                    mixTexts.emplace_back(Catalogue::PaletteText(i));
-                }
-            if (!extra.empty())
-                mixNodes = SlimeMix::Fit(
-                    c, extra, [grid](float u, float v) { return grid->SettlingColorAt(u, v); });
-            // Swirled colours never rubbed in leave the slime of one colour.
-            if (mixNodes == SlimeMix::Pack(std::string(SlimeMix::kNodes, SlimeMix::kAlphabet[0]))) {
-                mixTexts.clear();
-                mixNodes.clear();
-            }
-        }
     const int m = m_nMatIndex >= 0 && m_nMatIndex < kTypes ? m_nMatIndex : 0;
     const std::string* sound = At(m_audios, m_nSoundIndex);
-    UIMain* main = m_main.get();
-    if (main) {
-        main->m_color = c;
-        main->setAudio(ResMgr::GetAudio("slime"));
-        main->m_fReadyDelay = m_fDelays[size_t(m)];
-        if (VectorGrid* grid = main->m_VectorGrid.get()) {
-            grid->m_RestDistanceScalar = m_RestDistanceScalar[size_t(m)];
-            grid->m_VelocityDamping = m_VelocityDamping[size_t(m)];
-            grid->ChangeMaterial("food");
-            grid->ChangeTexture("0");
-            grid->SetEffect(m_nEffectIndex, true);
-            grid->Reset(c);
-        }
-    }
     SlimeInfo made{0,
                    m_RestDistanceScalar[size_t(m)],
                    m_VelocityDamping[size_t(m)],
@@ -449,18 +415,42 @@ void UICreate::onClickComplete() {
                    "food0",
                    m_nameField ? utf8::CleanLine(m_nameField->text(), Catalogue::kMaxNameLength)
                                : std::string(),
-                   mixTexts,
-                   mixNodes};
-    if (main)
-        if (VectorGrid* grid = main->m_VectorGrid.get())
-            if (std::optional<SlimeMix> mix = SlimeMix::Of(made))
-                grid->PaintWith([&](float u, float v) { return mix->At(u, v); });
+                   {},
+                   ""};
+    // Read before the slime is dressed afresh as the record.
+    ReadSwirl(made);
+    UIMain* main = m_main.get();
+    if (main) {
+        DressSlime(*main, made, "the slime just made");
+        main->setAudio(ResMgr::GetAudio("slime"));
+    }
     Global::AddSlimeFirst(made);
     Global::m_nPlaying = 0;  // the new slime is the one being played
     if (UIMain* controller = scene.FindComponent<UIMain>())
         controller->m_state = UI_STATE::SIMULATOR;
     else if (main)
         main->m_state = UI_STATE::SIMULATOR;
+}
+
+void UICreate::ReadSwirl(SlimeInfo& made) const {
+    UIMain* main = m_main.get();
+    VectorGrid* grid = main ? main->m_VectorGrid.get() : nullptr;
+    const Color base = Catalogue::ParseColorOr(made.m_strColor, kNoColor);
+    if (!grid || base.a <= 0) return;
+    std::vector<Color> extra;
+    std::vector<std::string> texts;
+    for (int i : m_mixIndex)
+        if (std::optional<Color> k = Catalogue::PaletteColor(i)) {
+            extra.push_back(*k);
+            texts.emplace_back(Catalogue::PaletteText(i));
+        }
+    if (extra.empty()) return;
+    std::string nodes = SlimeMix::Fit(
+        base, extra, [grid](float u, float v) { return grid->SettlingColorAt(u, v); });
+    // Swirled colours never rubbed in leave the slime of one colour.
+    if (nodes == SlimeMix::Pack(std::string(SlimeMix::kNodes, SlimeMix::kAlphabet[0]))) return;
+    made.m_mixColors = std::move(texts);
+    made.m_strMix = std::move(nodes);
 }
 
 void UICreate::Dump(Json& j) const {

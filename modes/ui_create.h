@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "data/slime_info.h"
 #include "platform/resources.h"
 #include "platform/scene.h"
 #include "platform/ui/graphic.h"
@@ -114,6 +115,9 @@ private:
     // the others open for a swirl while one more may go in.
     void ShowBottles();
     void FitDialogToKeyboard();
+    // The colours swirled in, as the rubs left them on the slime, onto the
+    // record being made (none when none was rubbed in).
+    void ReadSwirl(SlimeInfo& made) const;
     // The colour was rubbed in on this visit of its step: the bottles may
     // swirl; a colour tapped after leaving the step and coming back replaces it.
     bool mixOpen_ = false;

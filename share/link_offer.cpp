@@ -23,9 +23,10 @@ namespace {
 constexpr float kWaitSeconds = 1.5f;
 
 // A screen out of sight and out of the way of the touches, and of the
-// decorations (which keep clear of the controls they could hide).
+// decorations (which keep clear of the controls they could hide); coming
+// back, it takes touches again and fades in.
 void Hide(SceneObject* screen, bool hidden) {
-    ui::SetAlpha(screen, hidden ? 0.0f : ui::GetAlpha(screen));
+    if (hidden) ui::SetAlpha(screen, 0);
     if (auto* group = screen->GetComponent<ui::CanvasGroup>()) group->blocksRaycasts = !hidden;
 }
 }  // namespace
