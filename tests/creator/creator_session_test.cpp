@@ -123,6 +123,12 @@ TEST_F(CreatorSession, TheSimulatorsListShowsANewSlimeWithoutARestart) {
               0);
     Json list = Dump("list");
     EXPECT_TRUE(Object(list, "SlimeMenu/ListCard")) << "Play on the home screen opens the list";
+    EXPECT_EQ(list["game"]["firstCell"]["name"], "Green Putty");
+    EXPECT_EQ(list["game"]["playing"], 0) << "the slime just made is the one played";
+    size_t rings = 0;
+    for (const Json& o : list["objects"])
+        rings += o["path"].get<std::string>().ends_with("/Cell/Playing");
+    EXPECT_EQ(rings, 1u) << "one ring, round the slime being played";
     EXPECT_EQ(list["game"]["cellScales"].size(), 24u);
     EXPECT_EQ(list["game"]["firstCell"]["tint"], "#0FA013FF");
     Json picked = Dump("picked");
@@ -177,11 +183,17 @@ TEST_F(SwirlSession, TwoColoursSwirledInAreSavedAndShownTheSameAfterARestart) {
     fs::copy_file(dir / "saved.png", dir / "saved-first.png");
 
     // A new run picks it from the list: the same lines where they were.
-    ASSERT_EQ(Play("wait 1.5\ntap SlimeBtn\nwait 1\ntap Cell 1\nwait 1.5\n"
+    ASSERT_EQ(Play("wait 1.5\ntap SlimeBtn\nwait 1\ndump @/list.json\ntap Cell 1\nwait 1.5\n"
                    "screenshot @/again.png\ndump @/again.json\n",
                    kThird),
               0);
     EXPECT_EQ(Dump("again")["game"]["picked"], 0);
+    // Its card in the list shows a drop of each colour swirled in.
+    const Json list = Dump("list");
+    size_t drops = 0;
+    for (const Json& o : list["objects"])
+        drops += o["path"].get<std::string>().ends_with("/Cell/SwirlDot");
+    EXPECT_EQ(drops, 2u);
     const Image saved = Png(dir / "saved-first.png"), again = Png(dir / "again.png");
     ASSERT_EQ(saved.width, again.width);
     ASSERT_EQ(saved.height, again.height);

@@ -79,8 +79,14 @@ TEST_F(DataTest, ASlimeInsertedAtTheFrontIsFirstAfterRestart) {
     made.m_nEffect = 4;
     made.m_strSound = "fire";
     made.m_strThumb = "food0";
-    auto& list = Global::m_slimeData.m_slimeList;
-    list.insert(list.begin(), made);
+    // The slime being played keeps its mark as the list moves on; none stays none.
+    Global::m_nPlaying = 2;
+    Global::AddSlimeFirst(made);
+    EXPECT_EQ(Global::m_nPlaying, 3);
+    Global::m_nPlaying = -1;
+    Global::AddSlimeFirst(made);
+    EXPECT_EQ(Global::m_nPlaying, -1);
+    Global::m_slimeData.m_slimeList.erase(Global::m_slimeData.m_slimeList.begin());
     Global::saveData();
     EXPECT_FALSE(store->dirty());
 
